@@ -1,0 +1,126 @@
+// Units, transfer records, the transfer estimate, speed conversions and the
+// texts of speeds, bandwidths and durations.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace zovorad {
+
+// All fractional quantities are 80-bit extended floats.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Zovorad needs long double with a 64-bit significand (x87 extended precision)");
+
+// A data size; multiplier 2^(10 * ordinal) bytes.
+enum TSizeUnit : std::uint8_t {
+    suBytes,
+    suKilobytes,
+    suMegabytes,
+    suGigabytes,
+    suTerabytes,
+    suPetabytes,
+    suExabytes,
+};
+
+// A transfer speed in bytes per second; multiplier 2^(10 * ordinal).
+enum TTransferUnit : std::uint8_t { tuBps, tuKBps, tuMBps, tuGBps, tuTBps };
+
+// A bandwidth in bits per second; multiplier 1024^ordinal.
+enum TBandwidthUnit : std::uint8_t { buBps, buKbps, buMbps, buGbps, buTbps };
+
+inline constexpr int SizeUnitCount = 7;
+inline constexpr int TransferUnitCount = 5;
+inline constexpr int BandwidthUnitCount = 5;
+
+// A transfer speed ready for display.
+struct TTransferSpeed {
+    std::string Description;
+    Extended Value = 0;
+    TTransferUnit Unit = tuBps;
+};
+
+// A bandwidth ready for display; also a catalogue entry.
+struct TBandwidthPreset {
+    std::string Description;
+    Extended Value = 0;
+    TBandwidthUnit Unit = buBps;
+};
+
+// A duration broken into calendar-like units.
+struct TTransferPeriod {
+    Extended TotalSeconds = 0;
+    std::uint64_t Years = 0;
+    std::uint64_t Months = 0;
+    std::uint64_t Weeks = 0;
+    std::uint64_t Days = 0;
+    std::uint64_t Hours = 0;
+    std::uint64_t Minutes = 0;
+    Extended Seconds = 0;
+    std::uint16_t Milliseconds = 0;
+};
+
+struct TTransferEstimate {
+    Extended Speed = 0;     // bytes per second, efficiency applied
+    std::uint64_t Size = 0; // whole bytes
+    TTransferPeriod Period;
+};
+
+// A value rounded to a whole number left the signed 64-bit range, or zero was
+// divided by zero. Callers tell it apart from every other failure.
+class ERangeError : public std::runtime_error {
+public:
+    ERangeError() : std::runtime_error("Range check error") {}
+};
+
+// A non-zero amount divided by zero.
+class EZeroDivide : public std::runtime_error {
+public:
+    EZeroDivide() : std::runtime_error("Floating point division by zero") {}
+};
+
+std::string SizeUnitName(TSizeUnit Unit);
+std::string TransferUnitName(TTransferUnit Unit);
+std::string BandwidthUnitName(TBandwidthUnit Unit);
+
+// 2^(10 * Power) as an exact extended value.
+Extended Power1024(int Power);
+
+TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extended Bandwidth,
+                                   TBandwidthUnit BandwidthUnit, std::uint8_t Efficiency,
+                                   bool ShortFormat);
+
+// Number of decimal places X needs (tolerance 1e-10).
+int CountDecimals(Extended X);
+// "%.0f", "%.1f" or "%.2f", picked from the hundredths of X.
+std::string DecimalsFormat(Extended X);
+// "%.Nf" with N = CountDecimals(X).
+std::string PreciseFormat(Extended X);
+
+// X as text with a format "%.Nf": first to 18 significant digits (ties to
+// even), then half away from zero at the N-th decimal. Full stop as decimal
+// separator, no grouping, whatever the process locale.
+std::string FormatFloat(const std::string& Format, Extended X);
+// The same with N given directly.
+std::string FormatFixed(Extended X, int Decimals);
+
+// A whole number (X rounded to no decimals by the rule above) with its digits
+// grouped in threes by Separator ("%.0n").
+std::string FormatGrouped(Extended X, const std::string& Separator);
+
+TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond);
+// Steps 0: steps of 1000 (network cards); Steps 1: steps of 1024.
+TBandwidthPreset MakeBandwidth(int Steps, Extended BitsPerSecond);
+std::string FormatPresetSpeed(Extended Value, TBandwidthUnit Unit);
+std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds);
+
+TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransferPeriod& Period);
+TBandwidthPreset SpeedToBandwidth(Extended Value, TTransferUnit Unit);
+
+// Round to nearest, ties to even, as a signed 64-bit integer; ERangeError
+// when the result does not fit.
+std::int64_t RoundToInt64(Extended X);
+
+} // namespace zovorad

@@ -1,0 +1,544 @@
+#include "window/Controls.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zovorad {
+
+// ---------------------------------------------------------------------------
+// Errors
+
+std::string ErrorBoxText(const std::string& Message) {
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {
+        return Message + ".";
+    }
+    return Message;
+}
+
+void ShowDefaultError(IMessageBoxes& Boxes, const std::string& Message) {
+    Boxes.MessageBox(ErrorBoxText(Message), ApplicationTitle, TMsgIcon::Error);
+}
+
+void DispatchEvent(IMessageBoxes& Boxes, const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+        ShowDefaultError(Boxes, E.what());
+    } catch (...) {
+        ShowDefaultError(Boxes, "Unknown error");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TControl
+
+void TControl::SetEnabled(bool Value) {
+    if (FEnabled != Value) {
+        FEnabled = Value;
+        Changed();
+    }
+}
+
+void TControl::SetVisible(bool Value) {
+    if (FVisible != Value) {
+        FVisible = Value;
+        Changed();
+    }
+}
+
+void TControl::SetHint(const std::string& Value) {
+    if (FHint != Value) {
+        FHint = Value;
+        Changed();
+    }
+}
+
+void TControl::Changed() {
+    for (auto& View : FViews) {
+        View();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TNumericField
+
+namespace {
+
+constexpr int SignificantDigits = 15;
+
+// Rounds the decimal digit string Digits (no sign, no point) half away from
+// zero so that it keeps Keep digits; returns true on a carry out of the
+// first digit ("999" kept to 2 becomes "100" with a carry).
+bool RoundDigits(std::string& Digits, std::size_t Keep) {
+    if (Digits.size() <= Keep) {
+        return false;
+    }
+    bool Up = Digits[Keep] >= '5';
+    Digits.resize(Keep);
+    if (!Up) {
+        return false;
+    }
+    for (std::size_t I = Keep; I-- > 0;) {
+        if (Digits[I] == '9') {
+            Digits[I] = '0';
+        } else {
+            ++Digits[I];
+            return false;
+        }
+    }
+    Digits.insert(Digits.begin(), '1');
+    return true;
+}
+
+// The first 15 significant digits of |X| (nearest, ties to even) and the
+// decimal exponent of the first digit.
+void SignificantOf(Extended X, std::string& Digits, int& Exponent) {
+    char Buffer[64];
+    auto [End, Ec] =
+        std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(X), std::chars_format::scientific,
+                      SignificantDigits - 1);
+    (void)Ec;
+    std::string Text(Buffer, End);
+    auto E = Text.find('e');
+    Exponent = std::atoi(Text.c_str() + E + 1);
+    Digits.clear();
+    for (std::size_t I = 0; I < E; ++I) {
+        if (Text[I] != '.') {
+            Digits += Text[I];
+        }
+    }
+}
+
+} // namespace
+
+TNumericField::TNumericField(const TLocaleSeparators& Locale, TValueKind Kind, int Decimals)
+    : FLocale(Locale), FKind(Kind), FDecimals(Kind == TValueKind::Whole ? 0 : Decimals) {
+    FText = FormatValue(0);
+}
+
+std::string TNumericField::FormatValue(Extended X) const {
+    if (!std::isfinite(X)) {
+        X = 0;
+    }
+    const int Decimals = FKind == TValueKind::Whole ? 0 : FDecimals;
+    std::string Digits;
+    int Exponent = 0;
+    SignificantOf(X, Digits, Exponent);
+    const bool Negative = X < 0;
+    std::string Text;
+    if (X == 0) {
+        Exponent = 0;
+    }
+    if (Exponent + 1 > SignificantDigits) {
+        // Exponent notation: d.ddd...E+NN without trailing zeros.
+        while (Digits.size() > 1 && Digits.back() == '0') {
+            Digits.pop_back();
+        }
+        Text = Digits.substr(0, 1);
+        if (Digits.size() > 1) {
+            Text += FLocale.Decimal + Digits.substr(1);
+        }
+        Text += "E+" + std::to_string(Exponent);
+    } else {
+        // Fixed notation: Digits stands for 0.d1d2... x 10^(Exponent + 1).
+        int IntegerDigits = Exponent + 1;
+        if (IntegerDigits <= 0) {
+            Digits.insert(0, static_cast<std::size_t>(-IntegerDigits), '0');
+            IntegerDigits = 0;
+        }
+        const std::size_t Keep = static_cast<std::size_t>(IntegerDigits + Decimals);
+        if (RoundDigits(Digits, Keep)) {
+            ++IntegerDigits;
+        }
+        Digits.resize(static_cast<std::size_t>(IntegerDigits + Decimals), '0');
+        std::string Whole = Digits.substr(0, static_cast<std::size_t>(IntegerDigits));
+        if (Whole.empty()) {
+            Whole = "0";
+        }
+        Text = Whole;
+        if (Decimals > 0) {
+            Text += FLocale.Decimal + Digits.substr(static_cast<std::size_t>(IntegerDigits));
+        }
+        if (Text.find_first_not_of("0" + FLocale.Decimal) == std::string::npos) {
+            return Text; // no negative zero
+        }
+    }
+    return Negative ? "-" + Text : Text;
+}
+
+bool TNumericField::ParseText(const std::string& Text, Extended& Result) const {
+    std::string Plain;
+    for (std::size_t I = 0; I < Text.size();) {
+        if (!FLocale.Decimal.empty() && Text.compare(I, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
+            Plain += '.';
+            I += FLocale.Decimal.size();
+        } else if (Text[I] == ' ') {
+            ++I;
+        } else {
+            Plain += Text[I++];
+        }
+    }
+    if (Plain.empty()) {
+        return false;
+    }
+    const char* First = Plain.data();
+    const char* Last = First + Plain.size();
+    if (*First == '+') {
+        ++First;
+    }
+    bool HasDigit = false;
+    for (const char* P = First; P != Last && *P != 'e' && *P != 'E'; ++P) {
+        HasDigit = HasDigit || (*P >= '0' && *P <= '9');
+    }
+    if (!HasDigit) {
+        return false;
+    }
+    Extended Value = 0;
+    auto [End, Ec] = std::from_chars(First, Last, Value, std::chars_format::general);
+    if (End != Last) {
+        return false;
+    }
+    if (Ec == std::errc::result_out_of_range) {
+        // Beyond the extended range: the sign tells which limit it reads as.
+        Value = (*First == '-' ? -1 : 1) * std::numeric_limits<Extended>::infinity();
+    } else if (Ec != std::errc()) {
+        return false;
+    }
+    Result = Value;
+    return true;
+}
+
+Extended TNumericField::Clamp(Extended X) const {
+    if (std::isnan(X)) {
+        return FMinValue;
+    }
+    if (FMaxEnforced && X > FMaxValue) {
+        X = FMaxValue;
+    }
+    if (FMinEnforced && X < FMinValue) {
+        X = FMinValue;
+    }
+    if (!std::isfinite(X)) {
+        X = X < 0 ? -std::numeric_limits<Extended>::max() : std::numeric_limits<Extended>::max();
+    }
+    return X;
+}
+
+void TNumericField::Assign(const std::string& Text, Extended X) {
+    const bool ValueChanged = X != FValue;
+    const bool TextChanged = Text != FText;
+    FText = Text;
+    FValue = X;
+    if (TextChanged || ValueChanged) {
+        Changed();
+    }
+    if (ValueChanged && OnChange) {
+        OnChange();
+    }
+}
+
+void TNumericField::SetValue(Extended X) {
+    const std::string Text = FormatValue(Clamp(X));
+    Extended Shown = 0;
+    if (!ParseText(Text, Shown)) {
+        Shown = FMinValue;
+    }
+    Assign(Text, Shown);
+}
+
+std::int64_t TNumericField::AsInteger() const { return RoundToInt64(FValue); }
+
+void TNumericField::SetDecimals(int Decimals) {
+    if (FKind == TValueKind::Whole) {
+        Decimals = 0;
+    }
+    FDecimals = Decimals;
+    SetValue(FValue);
+}
+
+void TNumericField::SetMinValue(Extended X, bool Enforced) {
+    FMinValue = X;
+    FMinEnforced = Enforced;
+    if (Enforced && FValue < X) {
+        SetValue(X);
+    }
+}
+
+void TNumericField::SetMaxValue(Extended X, bool Enforced) {
+    FMaxValue = X;
+    FMaxEnforced = Enforced;
+    if (Enforced && FValue > X) {
+        SetValue(X);
+    }
+}
+
+void TNumericField::ClearMaxValue() {
+    FMaxEnforced = false;
+    FMaxValue = 0;
+}
+
+void TNumericField::StepUp() { SetValue(FValue + Increment); }
+void TNumericField::StepDown() { SetValue(FValue - Increment); }
+
+bool TNumericField::UserEdit(const std::string& NewText) {
+    // Accept only text that is, or can still become, a number of this kind:
+    // [sign] digits [separator digits] [E [sign] digits], with no more
+    // decimals than the field shows.
+    const bool Real = FKind == TValueKind::Real;
+    std::size_t I = 0;
+    const std::size_t N = NewText.size();
+    auto IsDigit = [&](std::size_t K) { return K < N && NewText[K] >= '0' && NewText[K] <= '9'; };
+    auto SeparatorAt = [&](std::size_t K) -> std::size_t {
+        if (K < N && NewText[K] == '.') {
+            return 1;
+        }
+        if (!FLocale.Decimal.empty() && NewText.compare(K, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
+            return FLocale.Decimal.size();
+        }
+        return 0;
+    };
+    if (I < N && (NewText[I] == '-' || NewText[I] == '+')) {
+        ++I;
+    }
+    while (IsDigit(I)) {
+        ++I;
+    }
+    if (std::size_t S = SeparatorAt(I); S > 0) {
+        if (!Real || FDecimals <= 0) {
+            return false;
+        }
+        I += S;
+        int Fraction = 0;
+        while (IsDigit(I)) {
+            ++I;
+            ++Fraction;
+        }
+        if (Fraction > FDecimals) {
+            return false;
+        }
+    }
+    if (I < N && (NewText[I] == 'e' || NewText[I] == 'E')) {
+        if (!Real || I == 0) {
+            return false;
+        }
+        ++I;
+        if (I < N && (NewText[I] == '-' || NewText[I] == '+')) {
+            ++I;
+        }
+        while (IsDigit(I)) {
+            ++I;
+        }
+    }
+    if (I != N) {
+        return false;
+    }
+
+    Extended Typed = 0;
+    if (!ParseText(NewText, Typed)) {
+        Assign(NewText, FMinValue);
+        return true;
+    }
+    const Extended Limited = Clamp(Typed);
+    if (Limited != Typed) {
+        SetValue(Limited);
+    } else {
+        Assign(NewText, Typed);
+    }
+    return true;
+}
+
+void TNumericField::UserFinishEdit() { SetValue(FValue); }
+
+// ---------------------------------------------------------------------------
+// TComboBox
+
+void TComboBox::AddItem(const std::string& Caption, const std::string& Picture) {
+    FItems.push_back(Caption);
+    FPictures.push_back(Picture);
+    Changed();
+}
+
+void TComboBox::ClearItems() {
+    FItems.clear();
+    FPictures.clear();
+    FItemIndex = -1;
+    Changed();
+}
+
+void TComboBox::SetItemIndex(int Index) {
+    if (Index < -1 || Index >= static_cast<int>(FItems.size())) {
+        Index = -1;
+    }
+    if (Index != FItemIndex) {
+        FItemIndex = Index;
+        Changed();
+    }
+}
+
+void TComboBox::UserSelect(int Index) {
+    if (!Enabled() || Index < 0 || Index >= static_cast<int>(FItems.size())) {
+        return;
+    }
+    SetItemIndex(Index);
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fields and buttons
+
+void TEdit::SetText(const std::string& Text) {
+    if (Text == FText) {
+        return;
+    }
+    FText = Text;
+    Changed();
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+void TResultField::SetText(const std::string& Text) {
+    if (Text != FText) {
+        FText = Text;
+        Changed();
+    }
+}
+
+void TCheckBox::SetChecked(bool Value) {
+    if (FChecked != Value) {
+        FChecked = Value;
+        Changed();
+    }
+}
+
+void TCheckBox::UserClick() {
+    if (!Enabled()) {
+        return;
+    }
+    SetChecked(!FChecked);
+    if (OnClick) {
+        OnClick();
+    }
+}
+
+void TButton::SetPressed(bool Value) {
+    if (FPressed != Value) {
+        FPressed = Value;
+        Changed();
+    }
+}
+
+void TButton::Click() {
+    if (!Enabled()) {
+        return;
+    }
+    if (ModalResult != TModalResult::None && FOwner) {
+        FOwner->ModalResult = ModalResult;
+    }
+    if (OnClick) {
+        OnClick();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void TMenuItem::SetChecked(bool Value) {
+    if (FChecked != Value) {
+        FChecked = Value;
+        Changed();
+    }
+}
+
+void TMenuItem::Click() {
+    if (!Enabled() || IsSeparator()) {
+        return;
+    }
+    if (AutoCheck) {
+        SetChecked(!FChecked);
+    }
+    if (OnClick) {
+        OnClick();
+    }
+}
+
+std::vector<TMenuItem*> TPopupMenu::Popup() {
+    if (OnPopup) {
+        OnPopup();
+    }
+    return ShownItems();
+}
+
+std::vector<TMenuItem*> TPopupMenu::ShownItems() const {
+    std::vector<TMenuItem*> Shown;
+    for (TMenuItem* Item : Items) {
+        if (!Item->Visible()) {
+            continue;
+        }
+        if (Item->IsSeparator() && (Shown.empty() || Shown.back()->IsSeparator())) {
+            continue;
+        }
+        Shown.push_back(Item);
+    }
+    while (!Shown.empty() && Shown.back()->IsSeparator()) {
+        Shown.pop_back();
+    }
+    return Shown;
+}
+
+// ---------------------------------------------------------------------------
+// TListView
+
+void TListView::Clear() {
+    FItems.clear();
+    FItemIndex = -1;
+    Changed();
+}
+
+void TListView::SetItemIndex(int Index) {
+    if (Index < -1 || Index >= Count()) {
+        Index = -1;
+    }
+    if (Index != FItemIndex) {
+        FItemIndex = Index;
+        Changed();
+    }
+}
+
+void TListView::UserSelect(int Index) {
+    if (Index < -1 || Index >= Count() || Index == FItemIndex) {
+        return;
+    }
+    const int Old = FItemIndex;
+    FItemIndex = Index;
+    Changed();
+    if (OnSelectItem) {
+        if (Old >= 0) {
+            OnSelectItem(*FItems[Old], false);
+        }
+        if (Index >= 0) {
+            OnSelectItem(*FItems[Index], true);
+        }
+    }
+}
+
+void TListView::UserDblClick() {
+    if (OnDblClick) {
+        OnDblClick();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TForm
+
+bool TForm::Execute() {
+    ModalResult = TModalResult::None;
+    return FHost.ShowModal(*this) == TModalResult::Ok;
+}
+
+} // namespace zovorad

@@ -1,0 +1,396 @@
+// Control models shared by every window: plain values, enabled states and
+// change events, with no GUI toolkit in them. A front end binds real widgets
+// to these models: it forwards the user's actions through the User* calls and
+// redraws a widget whenever its model calls the view observers.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/TransferUtils.h"
+
+namespace zovorad {
+
+inline constexpr const char* ApplicationTitle = "Zovorad";
+
+// ---------------------------------------------------------------------------
+// Outside world
+
+// The locale's separators as UTF-8 texts (for example "," and "." or "." and ",").
+struct TLocaleSeparators {
+    std::string Decimal = ".";
+    std::string Thousands = ",";
+};
+
+enum class TMsgIcon { Error, Information };
+
+// Modal message boxes; each has one OK button and returns when it is closed.
+class IMessageBoxes {
+public:
+    virtual ~IMessageBoxes() = default;
+    // A message box with one OK button.
+    virtual void MessageBox(const std::string& Text, const std::string& Caption, TMsgIcon Icon) = 0;
+    // An information dialog showing the application's icon, with one button
+    // captioned ButtonCaption.
+    virtual void ShowInformation(const std::string& Title, const std::string& Message,
+                                 const std::string& ButtonCaption) = 0;
+};
+
+// A silent failure: ends an event without any message (a cancelled wait,
+// for example).
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// The text of an error as the default error box shows it: a full stop is
+// appended when the last character sorts after the full stop.
+std::string ErrorBoxText(const std::string& Message);
+
+// The default error box: ErrorBoxText(Message), captioned with the
+// application title, error icon, one OK button.
+void ShowDefaultError(IMessageBoxes& Boxes, const std::string& Message);
+
+// Runs Handler; an exception that leaves it is shown by the default error box
+// and goes no further (the event ends, the program goes on); EAbort ends it
+// silently. Every front end dispatches user events through this.
+void DispatchEvent(IMessageBoxes& Boxes, const std::function<void()>& Handler);
+
+// ---------------------------------------------------------------------------
+// Observers
+
+// The views that redraw a control when its model changes. Not copyable: a
+// control has one identity.
+class TControl {
+public:
+    TControl() = default;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+    virtual ~TControl() = default;
+
+    std::string Name; // the control name; the widget's objectName
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& Value);
+
+    // A view registers to be told of every change of the control's state.
+    void Observe(std::function<void()> View) { FViews.push_back(std::move(View)); }
+
+protected:
+    void Changed();
+
+private:
+    bool FEnabled = true;
+    bool FVisible = true;
+    std::string FHint;
+    std::vector<std::function<void()>> FViews;
+};
+
+class TLabel : public TControl {
+public:
+    std::string Caption;
+};
+
+// ---------------------------------------------------------------------------
+// Numeric field
+
+enum class TValueKind { Real, Whole };
+
+// A number with decimals and limits. Its value is always the number that its
+// text shows; empty text, or text that is no number, reads as the lower limit.
+class TNumericField : public TControl {
+public:
+    TNumericField(const TLocaleSeparators& Locale, TValueKind Kind, int Decimals);
+
+    // Raised on every change of the value, by typing or from code; never
+    // when the value stays.
+    std::function<void()> OnChange;
+
+    Extended Value() const { return FValue; }
+    // Brings Value within the enforced limits, shows it with the field's
+    // decimals (at most 15 significant digits, exponent notation beyond 15
+    // integer digits) and reads the shown number back as the value.
+    void SetValue(Extended Value);
+    // The value rounded to a whole number (ties to even), for whole fields.
+    std::int64_t AsInteger() const;
+
+    const std::string& Text() const { return FText; }
+
+    TValueKind Kind() const { return FKind; }
+    int Decimals() const { return FDecimals; }
+    // Shows the current value again with the new decimals, rounding it.
+    void SetDecimals(int Decimals);
+
+    Extended MinValue() const { return FMinValue; }
+    Extended MaxValue() const { return FMaxValue; }
+    bool MinEnforced() const { return FMinEnforced; }
+    bool MaxEnforced() const { return FMaxEnforced; }
+    // Changing a limit brings the current value within it at once.
+    void SetMinValue(Extended Value, bool Enforced = true);
+    void SetMaxValue(Extended Value, bool Enforced = true);
+    void ClearMaxValue(); // no upper limit
+
+    // Up/down buttons (and the arrow keys) with a step; 0 means none.
+    Extended Increment = 0;
+    void StepUp();
+    void StepDown();
+
+    // The user edited the text to NewText. Returns false when the edit cannot
+    // form a number (a key that is dropped): the text stays as it was. A
+    // number beyond an enforced limit is replaced by the limit at once; an
+    // incomplete number ("", "-", ".") is kept as typed and reads as the
+    // lower limit. A typed "." counts as the decimal separator.
+    bool UserEdit(const std::string& NewText);
+    // The user left the field: the text is shown again in the field's format.
+    void UserFinishEdit();
+
+    // The number shown for Value, in this field's format.
+    std::string FormatValue(Extended Value) const;
+    // The number a text reads as; false when it is no number.
+    bool ParseText(const std::string& Text, Extended& Value) const;
+
+private:
+    Extended Clamp(Extended Value) const;
+    void Assign(const std::string& Text, Extended Value);
+
+    const TLocaleSeparators& FLocale;
+    TValueKind FKind;
+    int FDecimals;
+    Extended FMinValue = 0;
+    Extended FMaxValue = 0;
+    bool FMinEnforced = true;
+    bool FMaxEnforced = false;
+    Extended FValue = 0;
+    std::string FText;
+};
+
+// ---------------------------------------------------------------------------
+// Lists, fields and buttons
+
+// A drop-down list whose entries cannot be edited. The user's choice raises
+// OnChange; a selection from code raises nothing.
+class TComboBox : public TControl {
+public:
+    std::function<void()> OnChange;
+
+    const std::vector<std::string>& Items() const { return FItems; }
+    // Optional picture of each entry (a key the front end understands).
+    const std::vector<std::string>& Pictures() const { return FPictures; }
+    void AddItem(const std::string& Caption, const std::string& Picture = {});
+    void ClearItems();
+
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Index); // from code: no event
+    void UserSelect(int Index);   // the user's choice: raises OnChange
+
+    int DropDownCount = 8;
+
+private:
+    std::vector<std::string> FItems;
+    std::vector<std::string> FPictures;
+    int FItemIndex = -1;
+};
+
+// A one-line text field. OnChange runs after every change of the text, by
+// typing or from code.
+class TEdit : public TControl {
+public:
+    std::function<void()> OnChange;
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& Text);
+    void UserEdit(const std::string& Text) { SetText(Text); }
+
+private:
+    std::string FText;
+};
+
+// A read-only, selectable text field with a hint.
+class TResultField : public TControl {
+public:
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& Text);
+    bool ShowHint = false;
+
+private:
+    std::string FText;
+};
+
+class TCheckBox : public TControl {
+public:
+    std::string Caption;
+    std::function<void()> OnClick; // the user toggled it
+
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value); // from code: no event
+    void UserClick();            // toggles, then OnClick (only while enabled)
+
+private:
+    bool FChecked = false;
+};
+
+enum class TModalResult { None, Ok, Cancel };
+
+class TForm;
+
+// Push buttons, menu buttons and the flat two-state button.
+class TButton : public TControl {
+public:
+    explicit TButton(TForm* Owner = nullptr) : FOwner(Owner) {}
+
+    std::string Caption;
+    int Tag = 0;
+    int Picture = -1;                           // index into the window's pictures
+    TModalResult ModalResult = TModalResult::None; // set on the owner before OnClick
+    bool Default = false;                       // Enter
+    bool Cancel = false;                        // Esc
+    std::function<void()> OnClick;
+
+    bool Pressed() const { return FPressed; }
+    void SetPressed(bool Value);
+
+    // A click: nothing while disabled; otherwise the button's modal result is
+    // set on its form first, then OnClick runs (an exception passes on).
+    void Click();
+
+private:
+    TForm* FOwner;
+    bool FPressed = false;
+};
+
+// ---------------------------------------------------------------------------
+// Pop-up menus
+
+class TMenuItem : public TControl {
+public:
+    std::string Caption; // "-" for a separator
+    bool AutoCheck = false;
+    std::function<void()> OnClick;
+
+    bool IsSeparator() const { return Caption == "-"; }
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+
+    // Chosen by the user: a checkable item toggles itself, then OnClick.
+    void Click();
+
+private:
+    bool FChecked = false;
+};
+
+class TPopupMenu : public TControl {
+public:
+    std::function<void()> OnPopup; // about to open
+
+    std::vector<TMenuItem*> Items;
+
+    // Runs OnPopup, then returns the items to show: the visible ones, without
+    // a separator that would stand first, last or next to another separator.
+    std::vector<TMenuItem*> Popup();
+    std::vector<TMenuItem*> ShownItems() const;
+};
+
+// ---------------------------------------------------------------------------
+// List view in report style
+
+class TListItem {
+public:
+    virtual ~TListItem() = default;
+    std::string Caption;
+    std::vector<std::string> SubItems;
+    int GroupID = -1;
+};
+
+struct TListColumn {
+    std::string Caption;
+    int Width = 0; // 0: the toolkit's default; -1: fill the rest
+    bool RightAligned = false;
+};
+
+struct TListGroup {
+    int GroupID = 0;
+    std::string Header;
+    std::string Subtitle;
+    bool Collapsible = true;
+};
+
+class TListView : public TControl {
+public:
+    std::vector<TListColumn> Columns;
+    std::vector<TListGroup> Groups;
+    bool ShowColumnHeaders = false;
+
+    // A row became selected (true) or unselected (false).
+    std::function<void(TListItem& Item, bool Selected)> OnSelectItem;
+    std::function<void()> OnDblClick;
+
+    // Adds a row of the list's item class T (default TListItem).
+    template <class T = TListItem> T& Add() {
+        auto Item = std::make_unique<T>();
+        T& Ref = *Item;
+        FItems.push_back(std::move(Item));
+        Changed();
+        return Ref;
+    }
+    void Clear(); // removes every row; the selection goes with them, silently
+    void ItemsChanged() { Changed(); } // after editing rows in place
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TListItem& Item(int Index) const { return *FItems.at(Index); }
+
+    int ItemIndex() const { return FItemIndex; }
+    TListItem* Selected() const { return FItemIndex < 0 ? nullptr : FItems[FItemIndex].get(); }
+    void SetItemIndex(int Index); // from code: no event
+
+    // The user selects row Index (-1 clears the selection): the old row is
+    // reported unselected, then the new one selected.
+    void UserSelect(int Index);
+    void UserDblClick();
+
+private:
+    std::vector<std::unique_ptr<TListItem>> FItems;
+    int FItemIndex = -1;
+};
+
+// ---------------------------------------------------------------------------
+// Forms
+
+class TForm;
+
+// Shows a form modally and returns how it was closed. The front end runs a
+// nested event loop; tests substitute a script.
+class IModalHost {
+public:
+    virtual ~IModalHost() = default;
+    virtual TModalResult ShowModal(TForm& Form) = 0;
+};
+
+class TForm {
+public:
+    explicit TForm(IModalHost& Host) : FHost(Host) {}
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+    virtual ~TForm() = default;
+
+    std::string Caption;
+    int ClientWidth = 0;  // reference size in pixels at 96 dpi
+    int ClientHeight = 0;
+
+    // The pending result: the form closes after an event when it is not None.
+    TModalResult ModalResult = TModalResult::None;
+
+    // Shows the form modally; true exactly when it was closed with OK.
+    bool Execute();
+
+protected:
+    IModalHost& FHost;
+};
+
+} // namespace zovorad
