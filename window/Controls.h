@@ -4,14 +4,14 @@
 // redraws a widget whenever its model calls the view observers.
 #pragma once
 
+#include "core/TransferUtils.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/TransferUtils.h"
 
 namespace zovorad {
 
@@ -73,6 +73,20 @@ public:
     virtual ~TControl() = default;
 
     std::string Name; // the control name; the widget's objectName
+
+    // Place in the client area of its window, in pixels at 96 dpi, and the
+    // position in the keyboard focus order (-1: takes no focus).
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    int TabOrder = -1;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+        Left = ALeft;
+        Top = ATop;
+        Width = AWidth;
+        Height = AHeight;
+    }
 
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
@@ -239,6 +253,7 @@ private:
 enum class TModalResult { None, Ok, Cancel };
 
 class TForm;
+class TPopupMenu;
 
 // Push buttons, menu buttons and the flat two-state button.
 class TButton : public TControl {
@@ -247,10 +262,12 @@ public:
 
     std::string Caption;
     int Tag = 0;
-    int Picture = -1;                           // index into the window's pictures
+    int Picture = -1;                              // index into the window's pictures
     TModalResult ModalResult = TModalResult::None; // set on the owner before OnClick
-    bool Default = false;                       // Enter
-    bool Cancel = false;                        // Esc
+    bool Default = false;                          // Enter
+    bool Cancel = false;                           // Esc
+    bool Flat = false;                             // drawn without a frame until hovered
+    TPopupMenu* DropdownMenu = nullptr;            // a menu button: pressing opens this menu
     std::function<void()> OnClick;
 
     bool Pressed() const { return FPressed; }
@@ -339,7 +356,7 @@ public:
         Changed();
         return Ref;
     }
-    void Clear(); // removes every row; the selection goes with them, silently
+    void Clear();                      // removes every row; the selection goes with them, silently
     void ItemsChanged() { Changed(); } // after editing rows in place
 
     int Count() const { return static_cast<int>(FItems.size()); }
@@ -380,7 +397,7 @@ public:
     virtual ~TForm() = default;
 
     std::string Caption;
-    int ClientWidth = 0;  // reference size in pixels at 96 dpi
+    int ClientWidth = 0; // reference size in pixels at 96 dpi
     int ClientHeight = 0;
 
     // The pending result: the form closes after an event when it is not None.

@@ -1,0 +1,550 @@
+#include "window/MainFrm.h"
+
+#include "core/DigitalUtils.h"
+
+#include <algorithm>
+
+namespace zovorad {
+
+namespace {
+
+constexpr int DefaultSizeUnit = suMegabytes;
+constexpr int DefaultTransferUnit = tuKBps;
+constexpr int DefaultBandwidthUnit = buMbps;
+constexpr int DefaultEfficiency = 95;
+constexpr int MaximumEfficiency = 100;
+
+// A converted bandwidth is at most a 3-decimal speed divided by 128 (one
+// step of 1024 over eight bits), which needs 10 decimals.
+constexpr int MaxConvertedDecimals = 10;
+
+// The selected entry of a unit list as an ordinal; the lists are filled at
+// start-up and always have a selection afterwards.
+int UnitOf(const TComboBox& List) {
+    return std::max(List.ItemIndex(), 0);
+}
+
+void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, int Top, int Width,
+                int Height) {
+    Label.Name = Name;
+    Label.Caption = Caption;
+    Label.SetBounds(Left, Top, Width, Height);
+}
+
+void SetupControl(TControl& Control, const char* Name, int Left, int Top, int Width, int Height,
+                  int TabOrder) {
+    Control.Name = Name;
+    Control.SetBounds(Left, Top, Width, Height);
+    Control.TabOrder = TabOrder;
+}
+
+void SetupItem(TMenuItem& Item, const char* Name, const char* Caption) {
+    Item.Name = Name;
+    Item.Caption = Caption;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TMainFormServices& Services)
+    : TForm(Services.Host), edtDataSize(Services.Locale, TValueKind::Real, 2), btnDataSize(this),
+      edtTransferSpeed(Services.Locale, TValueKind::Real, 3), btnTransferCalc(this),
+      edtBandwidth(Services.Locale, TValueKind::Real, 3), btnPresets(this),
+      edtNetworkEfficiency(Services.Locale, TValueKind::Whole, 0), btn50(this), btn80(this),
+      btn85(this), btn90(this), btn95(this), btnEta(this), btnHelp(this), btnAbout(this),
+      btnClear(this), FServices(Services) {
+    SetupControls();
+    BindEvents();
+    FormCreate();
+}
+
+// ---------------------------------------------------------------------------
+// Design settings
+
+void TMainForm::SetupControls() {
+    Caption = ApplicationTitle;
+    ClientWidth = 363;
+    ClientHeight = 217;
+
+    SetupLabel(lblDataSize, "lblDataSize", "Data size:", 8, 11, 48, 13);
+    SetupControl(edtDataSize, "edtDataSize", 108, 8, 122, 21, 0);
+    SetupControl(cbSizeUnit, "cbSizeUnit", 236, 8, 75, 21, 1);
+    cbSizeUnit.DropDownCount = 9;
+    SetupControl(btnDataSize, "btnDataSize", 317, 8, 38, 21, 2);
+    btnDataSize.Picture = 0;
+    btnDataSize.SetHint("Get data size");
+    btnDataSize.DropdownMenu = &SizeMenu;
+
+    SetupLabel(lblTransferSpeed, "lblTransferSpeed", "Transfer speed:", 8, 38, 77, 13);
+    SetupControl(edtTransferSpeed, "edtTransferSpeed", 108, 35, 122, 21, 3);
+    SetupControl(cbTransferUnit, "cbTransferUnit", 236, 35, 75, 21, 4);
+    SetupControl(btnTransferCalc, "btnTransferCalc", 317, 35, 38, 21, 5);
+    btnTransferCalc.Picture = 1;
+    btnTransferCalc.SetHint("Convert transfer speed to bandwidth");
+    btnTransferCalc.DropdownMenu = &TransferMenu;
+
+    SetupLabel(lblBandwidth, "lblBandwidth", "Bandwidth:", 9, 65, 54, 13);
+    SetupControl(edtBandwidth, "edtBandwidth", 108, 62, 122, 21, 6);
+    SetupControl(cbBandwidthUnit, "cbBandwidthUnit", 236, 62, 75, 21, 7);
+    SetupControl(btnPresets, "btnPresets", 317, 62, 38, 21, 8);
+    btnPresets.Picture = 2;
+    btnPresets.SetHint("Load bandwidth amount");
+    btnPresets.DropdownMenu = &BandwidthMenu;
+
+    SetupLabel(lblEfficiency, "lblEfficiency", "Network efficiency:", 9, 92, 93, 13);
+    SetupControl(edtNetworkEfficiency, "edtNetworkEfficiency", 108, 89, 95, 21, 9);
+    edtNetworkEfficiency.SetMinValue(0);
+    edtNetworkEfficiency.SetMaxValue(MaximumEfficiency);
+    edtNetworkEfficiency.Increment = 1;
+    edtNetworkEfficiency.SetValue(DefaultEfficiency);
+
+    struct TPercentButton {
+        TButton& Button;
+        const char* Name;
+        int Percent;
+        int Left;
+    };
+    const TPercentButton PercentButtons[] = {
+        {btn50, "btn50", 50, 209}, {btn80, "btn80", 80, 236}, {btn85, "btn85", 85, 263},
+        {btn90, "btn90", 90, 290}, {btn95, "btn95", 95, 317},
+    };
+    int Tab = 10;
+    for (const auto& P : PercentButtons) {
+        SetupControl(P.Button, P.Name, P.Left, 89, 21, 21, Tab++);
+        P.Button.Caption = std::to_string(P.Percent);
+        P.Button.Tag = P.Percent;
+    }
+    SetupLabel(Label4, "Label4", "%", 344, 92, 11, 13);
+
+    SetupControl(Bevel1, "Bevel1", 8, 116, 347, 3, -1);
+
+    SetupLabel(Label5, "Label5", "Actual speed:", 9, 128, 66, 13);
+    SetupControl(edtActualSpeed, "edtActualSpeed", 81, 125, 97, 21, 15);
+    SetupLabel(Label6, "Label6", "Length:", 184, 128, 37, 13);
+    SetupControl(edtContentLength, "edtContentLength", 227, 125, 128, 21, 16);
+    edtContentLength.ShowHint = true;
+    SetupControl(btnEta, "btnEta", 8, 152, 27, 21, 17);
+    btnEta.Caption = "ETA:";
+    btnEta.Flat = true;
+    btnEta.SetHint("Press to change ETA format");
+    SetupControl(edtEstimatedTime, "edtEstimatedTime", 41, 152, 314, 21, 18);
+    edtEstimatedTime.ShowHint = true;
+
+    SetupControl(Bevel2, "Bevel2", 8, 179, 347, 3, -1);
+
+    SetupControl(btnHelp, "btnHelp", 8, 188, 75, 21, 19);
+    btnHelp.Caption = "Help";
+    btnHelp.Picture = 3;
+    SetupControl(btnAbout, "btnAbout", 89, 188, 75, 21, 20);
+    btnAbout.Caption = "About";
+    btnAbout.Picture = 4;
+    SetupControl(btnClear, "btnClear", 280, 188, 75, 21, 21);
+    btnClear.Caption = "Clear";
+    btnClear.Picture = 5;
+    btnClear.SetHint("Null inputs and set default units");
+
+    SizeMenu.Name = "SizeMenu";
+    SetupItem(miLocalFile, "miLocalFile", "Local file...");
+    SetupItem(miRemoteFile, "miRemoteFile", "Remote file...");
+    SetupItem(N2, "N2", "-");
+    SetupItem(miVolume, "miVolume", "Volume...");
+    SetupItem(miDirectory, "miDirectory", "Directory...");
+    SizeMenu.Items = {&miLocalFile, &miRemoteFile, &N2, &miVolume, &miDirectory};
+
+    TransferMenu.Name = "TransferMenu";
+    SetupItem(miConvertToBandwidth, "miConvertToBandwidth", "Convert to bandwidth");
+    SetupItem(N1, "N1", "-");
+    SetupItem(miTimetoSpeed, "miTimetoSpeed", "Time to speed...");
+    SetupItem(N3, "N3", "-");
+    SetupItem(miConvertAutomatically, "miConvertAutomatically", "Convert automatically");
+    SetupItem(miUseTheSameMultiple, "miUseTheSameMultiple", "Use the same multiple");
+    SetupItem(miSetMaximumEfficiency, "miSetMaximumEfficiency", "Set maximum efficiency");
+    for (TMenuItem* Option :
+         {&miConvertAutomatically, &miUseTheSameMultiple, &miSetMaximumEfficiency}) {
+        Option->AutoCheck = true;
+        Option->SetChecked(true);
+    }
+    TransferMenu.Items = {&miConvertToBandwidth,   &N1,
+                          &miTimetoSpeed,          &N3,
+                          &miConvertAutomatically, &miUseTheSameMultiple,
+                          &miSetMaximumEfficiency};
+
+    BandwidthMenu.Name = "BandwidthMenu";
+    SetupItem(miPresets, "miPresets", "Presets...");
+    SetupItem(miAdapters, "miAdapters", "Adapters...");
+    BandwidthMenu.Items = {&miPresets, &miAdapters};
+}
+
+void TMainForm::BindEvents() {
+    edtDataSize.OnChange = [this] { Calculate(); };
+    edtBandwidth.OnChange = [this] { Calculate(); };
+    cbSizeUnit.OnChange = [this] { cbSizeUnitChange(); };
+    cbBandwidthUnit.OnChange = [this] { cbBandwidthUnitChange(); };
+    edtNetworkEfficiency.OnChange = [this] { edtNetworkEfficiencyChange(); };
+    for (TButton* Button : {&btn50, &btn80, &btn85, &btn90, &btn95}) {
+        Button->OnClick = [this, Button] { SetPercentClick(*Button); };
+    }
+    btnEta.OnClick = [this] { btnEtaClick(); };
+
+    edtTransferSpeed.OnChange = [this] { edtTransferSpeedChange(); };
+    cbTransferUnit.OnChange = [this] { cbTransferUnitChange(); };
+    TransferMenu.OnPopup = [this] { TransferMenuPopup(); };
+    miConvertToBandwidth.OnClick = [this] { miConvertToBandwidthClick(); };
+    miTimetoSpeed.OnClick = [this] { miTimetoSpeedClick(); };
+    miConvertAutomatically.OnClick = [this] { ConvertAutomaticallyClick(); };
+    miUseTheSameMultiple.OnClick = [this] { ConvertAutomaticallyClick(); };
+    miSetMaximumEfficiency.OnClick = [this] { ConvertAutomaticallyClick(); };
+
+    miLocalFile.OnClick = [this] { miLocalFileClick(); };
+    miRemoteFile.OnClick = [this] { miRemoteFileClick(); };
+    miVolume.OnClick = [this] { miVolumeClick(); };
+    miDirectory.OnClick = [this] { miDirectoryClick(); };
+    miPresets.OnClick = [this] { miPresetsClick(); };
+    miAdapters.OnClick = [this] { miAdaptersClick(); };
+
+    btnHelp.OnClick = [this] { btnHelpClick(); };
+    btnAbout.OnClick = [this] { btnAboutClick(); };
+    btnClear.OnClick = [this] { btnClearClick(); };
+}
+
+std::vector<TControl*> TMainForm::Controls() {
+    return {&lblDataSize,
+            &edtDataSize,
+            &cbSizeUnit,
+            &btnDataSize,
+            &lblTransferSpeed,
+            &edtTransferSpeed,
+            &cbTransferUnit,
+            &btnTransferCalc,
+            &lblBandwidth,
+            &edtBandwidth,
+            &cbBandwidthUnit,
+            &btnPresets,
+            &lblEfficiency,
+            &edtNetworkEfficiency,
+            &btn50,
+            &btn80,
+            &btn85,
+            &btn90,
+            &btn95,
+            &Label4,
+            &Bevel1,
+            &Label5,
+            &edtActualSpeed,
+            &Label6,
+            &edtContentLength,
+            &btnEta,
+            &edtEstimatedTime,
+            &Bevel2,
+            &btnHelp,
+            &btnAbout,
+            &btnClear,
+            &SizeMenu,
+            &miLocalFile,
+            &miRemoteFile,
+            &N2,
+            &miVolume,
+            &miDirectory,
+            &TransferMenu,
+            &miConvertToBandwidth,
+            &N1,
+            &miTimetoSpeed,
+            &N3,
+            &miConvertAutomatically,
+            &miUseTheSameMultiple,
+            &miSetMaximumEfficiency,
+            &BandwidthMenu,
+            &miPresets,
+            &miAdapters};
+}
+
+std::vector<TControl*> TMainForm::TabOrder() {
+    std::vector<TControl*> Result;
+    for (TControl* Control : Controls()) {
+        if (Control->TabOrder >= 0) {
+            Result.push_back(Control);
+        }
+    }
+    std::stable_sort(Result.begin(), Result.end(), [](const TControl* A, const TControl* B) {
+        return A->TabOrder < B->TabOrder;
+    });
+    return Result;
+}
+
+TControl* TMainForm::FindControl(const std::string& Name) {
+    for (TControl* Control : Controls()) {
+        if (Control->Name == Name) {
+            return Control;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and the bottom row
+
+void TMainForm::FormCreate() {
+    cbSizeUnit.ClearItems();
+    for (int I = 0; I < SizeUnitCount; ++I) {
+        cbSizeUnit.AddItem(SizeUnitName(static_cast<TSizeUnit>(I)));
+    }
+    cbSizeUnit.SetItemIndex(DefaultSizeUnit);
+
+    cbTransferUnit.ClearItems();
+    for (int I = 0; I < TransferUnitCount; ++I) {
+        cbTransferUnit.AddItem(TransferUnitName(static_cast<TTransferUnit>(I)));
+    }
+    cbTransferUnit.SetItemIndex(DefaultTransferUnit);
+
+    cbBandwidthUnit.ClearItems();
+    for (int I = 0; I < BandwidthUnitCount; ++I) {
+        cbBandwidthUnit.AddItem(BandwidthUnitName(static_cast<TBandwidthUnit>(I)));
+    }
+    cbBandwidthUnit.SetItemIndex(DefaultBandwidthUnit);
+
+    edtTransferSpeedChange();
+    cbTransferUnitChange();
+    edtNetworkEfficiencyChange();
+}
+
+void TMainForm::btnClearClick() {
+    // Each field also gets the decimals of its default unit, so that Clear
+    // brings back the start-up state in full: a size field left with the 0
+    // decimals of "B" would otherwise refuse "1.5" typed in "MB". With the
+    // value already 0, showing other decimals changes no value and so raises
+    // no change event.
+    edtDataSize.SetValue(0);
+    cbSizeUnit.SetItemIndex(DefaultSizeUnit);
+    edtDataSize.SetDecimals(SizeDecimals(DefaultSizeUnit));
+
+    edtTransferSpeed.SetValue(0);
+    cbTransferUnit.SetItemIndex(DefaultTransferUnit);
+    edtTransferSpeed.SetDecimals(TransferDecimals(DefaultTransferUnit));
+
+    edtBandwidth.SetValue(0);
+    cbBandwidthUnit.SetItemIndex(DefaultBandwidthUnit);
+    edtBandwidth.SetDecimals(BandwidthDecimals(DefaultBandwidthUnit));
+
+    edtNetworkEfficiency.SetValue(DefaultEfficiency);
+}
+
+std::string TMainForm::HelpText() {
+    return "Dazuvi Zovorad help estimate how long will the data transfer over the computer "
+           "network.\r\n"
+           "\r\n"
+           "Type data size (manually, from local or remote file, from volume size or specified "
+           "directory), connection bandwidth (manually, from presets or from installed network "
+           "card) and network efficiency (adjustment for connection quality, packet loss, other "
+           "active transfers, etc.). Also there is possibility to convert transfer speed to "
+           "connection bandwidth (use menu to set up converter behaviour). Transfer speed can be "
+           "typed manually or computed from data size and transfer time.\r\n"
+           "\r\n"
+           "When you enter all parameters, actual speed, data size in bytes and estimated time "
+           "of arrival will be computed automatically.\r\n"
+           "\r\n"
+           "Please note, that result is estimated time for constant transfer speed, in real "
+           "transmission transfer speed is variable, so real time can be a bit longer or "
+           "shorter.";
+}
+
+std::string TMainForm::AboutText() {
+    return "Zovorad\r\n"
+           "Version 1.2\r\n"
+           "\r\n"
+           "Copyright (C) Dazuvi\r\n"
+           "All rights reserved.\r\n"
+           "\r\n"
+           "https://www.dazuvi.com";
+}
+
+void TMainForm::btnHelpClick() {
+    FServices.Boxes.MessageBox(HelpText(), "Help", TMsgIcon::Information);
+}
+
+void TMainForm::btnAboutClick() {
+    ShowInformation("About", AboutText(), "OK");
+}
+
+void TMainForm::ShowInformation(const std::string& Title, const std::string& Message,
+                                const std::string& ButtonCaption) {
+    FServices.Boxes.ShowInformation(Title, Message, ButtonCaption);
+}
+
+// ---------------------------------------------------------------------------
+// Recalculation
+
+int TMainForm::SizeDecimals(int UnitIndex) {
+    return UnitIndex == suBytes ? 0 : 2;
+}
+
+int TMainForm::TransferDecimals(int UnitIndex) {
+    return UnitIndex == tuBps ? 0 : UnitIndex == tuKBps ? 2 : 3;
+}
+
+int TMainForm::BandwidthDecimals(int UnitIndex) {
+    return UnitIndex == buBps ? 0 : UnitIndex == buKbps ? 2 : 3;
+}
+
+void TMainForm::Calculate() {
+    if (!(edtDataSize.Value() > 0) || !(edtBandwidth.Value() > 0)) {
+        ClearResults();
+        return;
+    }
+    try {
+        const TTransferEstimate E = EstimateTransfer(
+            edtDataSize.Value(), static_cast<TSizeUnit>(UnitOf(cbSizeUnit)), edtBandwidth.Value(),
+            static_cast<TBandwidthUnit>(UnitOf(cbBandwidthUnit)),
+            static_cast<std::uint8_t>(
+                std::clamp<std::int64_t>(edtNetworkEfficiency.AsInteger(), 0, MaximumEfficiency)),
+            btnEta.Pressed());
+
+        edtActualSpeed.SetText(MakeTransferSpeed(E.Speed).Description);
+
+        edtContentLength.SetText(
+            FormatGrouped(static_cast<Extended>(E.Size), FServices.Locale.Thousands) + " Bytes");
+        edtContentLength.SetHint(E.Size >= 1024 ? FormatByteSize(E.Size, -1) : std::string());
+
+        const Extended T = E.Period.TotalSeconds;
+        std::string Eta;
+        if (T >= 1) {
+            Eta = FormatDuration(E.Period, !btnEta.Pressed());
+        } else if (T > 0.1L) {
+            Eta =
+                "less than one second (" + std::to_string(E.Period.Milliseconds) + " miliseconds)";
+        } else {
+            Eta = E.Speed > 0 ? "immediately" : "never";
+        }
+        edtEstimatedTime.SetText(Eta);
+        const bool Clipped =
+            FServices.Measure.TextWidth(Eta) > FServices.Measure.EstimatedTimeInnerWidth();
+        edtEstimatedTime.SetHint(Clipped ? Eta : std::string());
+    } catch (const ERangeError&) {
+        ClearResults();
+        FServices.Boxes.MessageBox("Range error occurs. Please use smaller size value.",
+                                   ApplicationTitle, TMsgIcon::Error);
+    } catch (...) {
+        ClearResults();
+        throw;
+    }
+}
+
+void TMainForm::ClearResults() {
+    edtActualSpeed.SetText({});
+    edtContentLength.SetText({});
+    edtEstimatedTime.SetText({});
+    edtContentLength.SetHint({});
+    edtEstimatedTime.SetHint({});
+}
+
+void TMainForm::cbSizeUnitChange() {
+    edtDataSize.SetDecimals(SizeDecimals(UnitOf(cbSizeUnit)));
+    Calculate();
+}
+
+void TMainForm::cbBandwidthUnitChange() {
+    edtBandwidth.SetDecimals(BandwidthDecimals(UnitOf(cbBandwidthUnit)));
+    Calculate();
+}
+
+void TMainForm::edtNetworkEfficiencyChange() {
+    const std::int64_t Percent = edtNetworkEfficiency.AsInteger();
+    for (TButton* Button : {&btn50, &btn80, &btn85, &btn90, &btn95}) {
+        Button->SetEnabled(Percent != Button->Tag);
+    }
+    Calculate();
+}
+
+void TMainForm::SetPercentClick(TButton& Sender) {
+    edtNetworkEfficiency.SetValue(Sender.Tag);
+}
+
+void TMainForm::btnEtaClick() {
+    btnEta.SetPressed(!btnEta.Pressed());
+    Calculate();
+}
+
+// ---------------------------------------------------------------------------
+// Transfer-speed converter
+
+void TMainForm::edtTransferSpeedChange() {
+    if (edtTransferSpeed.Value() > 0) {
+        miConvertToBandwidth.SetEnabled(true);
+        if (miConvertAutomatically.Checked()) {
+            miConvertToBandwidthClick();
+        }
+    } else {
+        miConvertToBandwidth.SetEnabled(false);
+    }
+}
+
+void TMainForm::cbTransferUnitChange() {
+    edtTransferSpeed.SetDecimals(TransferDecimals(UnitOf(cbTransferUnit)));
+    if (miConvertAutomatically.Checked()) {
+        miConvertToBandwidthClick();
+    }
+}
+
+void TMainForm::TransferMenuPopup() {
+    miConvertToBandwidth.SetVisible(miConvertToBandwidth.Enabled() &&
+                                    !miConvertAutomatically.Checked());
+}
+
+void TMainForm::ConvertAutomaticallyClick() {
+    if (miConvertAutomatically.Checked()) {
+        miConvertToBandwidthClick();
+    }
+}
+
+void TMainForm::miConvertToBandwidthClick() {
+    const Extended Speed = edtTransferSpeed.Value();
+    if (!(Speed > 0)) {
+        return;
+    }
+    const int TransferUnit = UnitOf(cbTransferUnit);
+    Extended Value = 0;
+    int Unit = 0;
+    if (miUseTheSameMultiple.Checked()) {
+        Value = Speed * 8;
+        Unit = TransferUnit;
+    } else {
+        const TBandwidthPreset P =
+            SpeedToBandwidth(Speed, static_cast<TTransferUnit>(TransferUnit));
+        Value = P.Value;
+        Unit = P.Unit;
+    }
+
+    // The bandwidth field ends with the decimals of its new unit, raised to
+    // what the converted number needs, so that the bandwidth shows and uses
+    // exactly the transfer speed converted: 200 B/s is 1.5625 Kbps, not
+    // 1.56, and 0.1 KB/s is 819.2 bps, not 819. The field first shows
+    // enough decimals for both its old and its new number, so that neither
+    // is rounded on the way; the value is written before the unit is
+    // selected, and the decimals are settled once the unit is in place.
+    const int Decimals =
+        std::max(BandwidthDecimals(Unit), std::min(CountDecimals(Value), MaxConvertedDecimals));
+    edtBandwidth.SetDecimals(std::max(edtBandwidth.Decimals(), Decimals));
+    edtBandwidth.SetValue(Value);
+    cbBandwidthUnit.SetItemIndex(Unit);
+    edtBandwidth.SetDecimals(Decimals);
+
+    if (miSetMaximumEfficiency.Checked()) {
+        edtNetworkEfficiency.SetValue(MaximumEfficiency);
+    }
+    Calculate();
+}
+
+// ---------------------------------------------------------------------------
+// Shared steps of the source commands
+
+void TMainForm::SetSizeInBytes(Extended Count) {
+    cbSizeUnit.SetItemIndex(suBytes);
+    edtDataSize.SetValue(Count);
+    cbSizeUnitChange();
+}
+
+void TMainForm::ApplyBandwidthPreset(const TBandwidthPreset& Preset) {
+    cbBandwidthUnit.SetItemIndex(Preset.Unit);
+    cbBandwidthUnitChange();
+    edtBandwidth.SetValue(Preset.Value);
+}
+
+} // namespace zovorad
