@@ -1,0 +1,413 @@
+#include "core/TransferUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+namespace zovorad {
+
+namespace {
+
+constexpr Extended TwoPow63 = 9223372036854775808.0L;
+
+// Tolerance of CountDecimals: a scaled value this close to a whole number
+// needs no further decimal.
+constexpr Extended DecimalsTolerance = 1e-10L;
+
+// Breakdown units of EstimateTransfer (365-day year, 30-day month).
+constexpr Extended BreakdownYear = 31536000;
+constexpr Extended BreakdownMonth = 2592000;
+constexpr Extended SecondsPerWeek = 604800;
+constexpr Extended SecondsPerDay = 86400;
+constexpr Extended SecondsPerHour = 3600;
+constexpr Extended SecondsPerMinute = 60;
+
+// Units of TimeToSpeed: a mean tropical year and one twelfth of it.
+constexpr std::uint64_t ConversionYear = 31556926;
+constexpr Extended ConversionMonth = 2629743.83L;
+
+// Significant decimal digits a number text starts from.
+constexpr int SignificantDigits = 18;
+constexpr int MaxDecimals = 1000;
+
+const std::array<const char*, SizeUnitCount> SizeUnitNames = {"B",  "KB", "MB", "GB",
+                                                              "TB", "PB", "EB"};
+const std::array<const char*, TransferUnitCount> TransferUnitNames = {"B/s", "KB/s", "MB/s", "GB/s",
+                                                                      "TB/s"};
+const std::array<const char*, BandwidthUnitCount> BandwidthUnitNames = {"bps", "Kbps", "Mbps",
+                                                                        "Gbps", "Tbps"};
+
+// Fractional part, cut towards zero.
+Extended Frac(Extended X) {
+    return X - std::trunc(X);
+}
+
+std::string UnsignedText(std::uint64_t Value) {
+    char Buffer[24];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+    return std::string(Buffer, Result.ptr);
+}
+
+// 64-bit product of a count and a whole number of seconds. A product past
+// 2^64 is a period far beyond 2^63 seconds, so it fails as such instead of
+// wrapping into a small, plainly wrong period.
+std::uint64_t CheckedProduct(std::uint64_t Count, std::uint64_t Seconds) {
+    std::uint64_t Product = 0;
+    if (__builtin_mul_overflow(Count, Seconds, &Product))
+        throw ERangeError();
+    return Product;
+}
+
+// Breakdown step: takes the largest whole number of units of U seconds that
+// fits into R and leaves the rest in R.
+std::uint64_t TakeUnits(Extended& R, Extended U) {
+    std::int64_t Q = RoundToInt64(R / U);
+    if (R - static_cast<Extended>(Q) * U < 0)
+        --Q;
+    R = R - static_cast<Extended>(Q) * U;
+    return static_cast<std::uint64_t>(Q);
+}
+
+} // namespace
+
+std::string SizeUnitName(TSizeUnit Unit) {
+    if (Unit >= SizeUnitNames.size())
+        throw std::out_of_range("Unknown size unit");
+    return SizeUnitNames[Unit];
+}
+
+std::string TransferUnitName(TTransferUnit Unit) {
+    if (Unit >= TransferUnitNames.size())
+        throw std::out_of_range("Unknown transfer unit");
+    return TransferUnitNames[Unit];
+}
+
+std::string BandwidthUnitName(TBandwidthUnit Unit) {
+    if (Unit >= BandwidthUnitNames.size())
+        throw std::out_of_range("Unknown bandwidth unit");
+    return BandwidthUnitNames[Unit];
+}
+
+Extended Power1024(int Power) {
+    // Past +-2000 the power is infinite or zero in the extended format
+    // anyway; clamping keeps 10 * Power clear of integer overflow.
+    Power = std::clamp(Power, -2000, 2000);
+    return std::ldexp(1.0L, 10 * Power);
+}
+
+std::int64_t RoundToInt64(Extended X) {
+    // rint rounds in the current mode, which the program never leaves:
+    // to nearest, ties to even.
+    const Extended R = std::rint(X);
+    // Also false for NaN; converting an out-of-range value would be undefined.
+    if (!(R >= -TwoPow63 && R < TwoPow63))
+        throw ERangeError();
+    return static_cast<std::int64_t>(R);
+}
+
+TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extended Bandwidth,
+                                   TBandwidthUnit BandwidthUnit, std::uint8_t Efficiency,
+                                   bool ShortFormat) {
+    TTransferEstimate E;
+
+    E.Speed =
+        ((Bandwidth * Power1024(BandwidthUnit)) / 8) * (static_cast<Extended>(Efficiency) / 100);
+    // A speed past the extended range (or not a number) leaves nothing sensible
+    // to show: it fails like every other value out of range.
+    if (!std::isfinite(E.Speed))
+        throw ERangeError();
+
+    const std::int64_t Bytes = RoundToInt64(DataSize * Power1024(SizeUnit));
+    // A negative count has no meaning as a size; storing it unsigned would turn
+    // it into an enormous one.
+    if (Bytes < 0)
+        throw ERangeError();
+    E.Size = static_cast<std::uint64_t>(Bytes);
+
+    Extended T = 0;
+    if (E.Speed != 0)
+        T = static_cast<Extended>(E.Size) / E.Speed;
+
+    TTransferPeriod& P = E.Period;
+    P.TotalSeconds = T;
+    Extended R = T;
+    if (!(T > 0)) {
+        P.Seconds = T;
+        return E;
+    }
+
+    if (!ShortFormat) {
+        P.Years = TakeUnits(R, BreakdownYear);
+        P.Months = TakeUnits(R, BreakdownMonth);
+        P.Weeks = TakeUnits(R, SecondsPerWeek);
+    }
+    P.Days = TakeUnits(R, SecondsPerDay);
+    P.Hours = TakeUnits(R, SecondsPerHour);
+    P.Minutes = TakeUnits(R, SecondsPerMinute);
+
+    // Hundredths of a second, without carry into the minutes: 59.995 s or
+    // more reads 60.00.
+    P.Seconds = static_cast<Extended>(RoundToInt64(R * 100)) / 100;
+    P.Milliseconds = static_cast<std::uint16_t>(RoundToInt64(Frac(P.Seconds) * 1000));
+    return E;
+}
+
+int CountDecimals(Extended X) {
+    Extended A = std::trunc(X);
+    int Count = 0;
+    while (Frac(X) != 0 && X - A > DecimalsTolerance) {
+        X = X * 10;
+        A = std::trunc(X + DecimalsTolerance);
+        ++Count;
+    }
+    return Count;
+}
+
+std::string DecimalsFormat(Extended X) {
+    const Extended F = Frac(X);
+    // The division undoes the multiplication only approximately; the order of
+    // the three operations decides values such as 2.1, whose fraction lies just
+    // below 0.1.
+    std::int64_t H = RoundToInt64(((F * 100) / 100) * 100);
+    if (F < 0.1L)
+        H = H * 10;
+    if (RoundToInt64(F * 100) % 10 == 0)
+        H = H / 10;
+    if (H == 0)
+        return "%.0f";
+    if (H >= 1 && H <= 9)
+        return "%.1f";
+    return "%.2f";
+}
+
+std::string PreciseFormat(Extended X) {
+    return "%." + UnsignedText(CountDecimals(X)) + "f";
+}
+
+std::string FormatFixed(Extended X, int Decimals) {
+    // Decimals past MaxDecimals would only append zeros to 18 digits.
+    if (Decimals < 0 || Decimals > MaxDecimals)
+        throw std::invalid_argument("Number of decimals out of range");
+    if (std::isnan(X))
+        return "NAN";
+    if (std::isinf(X))
+        return X < 0 ? "-INF" : "INF";
+
+    // 18 significant digits, ties to even; the digits of to_chars never depend
+    // on the locale.
+    char Buffer[64];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, X,
+                                      std::chars_format::scientific, SignificantDigits - 1);
+    if (Result.ec != std::errc())
+        throw std::runtime_error("Number text too long");
+    const char* P = Buffer;
+    const bool Negative = *P == '-';
+    if (Negative)
+        ++P;
+    const char* E = std::find(P, static_cast<const char*>(Result.ptr), 'e');
+    std::string Digits(1, P[0]);
+    Digits.append(P + 2, E); // skip the point
+    const char* ExponentText = E + 1;
+    if (*ExponentText == '+')
+        ++ExponentText;
+    int Exponent = 0;
+    std::from_chars(ExponentText, Result.ptr, Exponent);
+
+    // Digits d1 d2 ... d18 stand for 0.d1d2...d18 x 10^IntegerDigits.
+    const int IntegerDigits = Exponent + 1;
+    const long Keep = static_cast<long>(IntegerDigits) + Decimals;
+
+    std::string Kept;
+    if (Keep > 0) {
+        if (Keep <= static_cast<long>(Digits.size()))
+            Kept = Digits.substr(0, static_cast<std::size_t>(Keep));
+        else
+            Kept = Digits + std::string(static_cast<std::size_t>(Keep) - Digits.size(), '0');
+    }
+    // Half away from zero on the digit string: the first dropped digit decides.
+    if (Keep >= 0 && Keep < static_cast<long>(Digits.size()) &&
+        Digits[static_cast<std::size_t>(Keep)] >= '5') {
+        std::size_t I = Kept.size();
+        bool Carry = true;
+        while (Carry && I > 0) {
+            --I;
+            if (Kept[I] == '9') {
+                Kept[I] = '0';
+            } else {
+                ++Kept[I];
+                Carry = false;
+            }
+        }
+        if (Carry)
+            Kept.insert(Kept.begin(), '1');
+    }
+
+    // Kept now holds the value times 10^Decimals as a whole number.
+    const std::size_t Width = static_cast<std::size_t>(Decimals) + 1;
+    if (Kept.size() < Width)
+        Kept.insert(0, Width - Kept.size(), '0');
+    // Drop leading zeros of the whole part (a zero value keeps one).
+    std::size_t Leading = 0;
+    while (Kept.size() - Leading > Width && Kept[Leading] == '0')
+        ++Leading;
+    Kept.erase(0, Leading);
+
+    std::string Text;
+    // A value that rounds to zero reads without a sign ("0.00", not "-0.00").
+    if (Negative && Kept.find_first_not_of('0') != std::string::npos)
+        Text = "-";
+    const std::size_t WholeDigits = Kept.size() - static_cast<std::size_t>(Decimals);
+    Text.append(Kept, 0, WholeDigits);
+    if (Decimals > 0) {
+        Text += '.';
+        Text.append(Kept, WholeDigits, std::string::npos);
+    }
+    return Text;
+}
+
+std::string FormatFloat(const std::string& Format, Extended X) {
+    // Only the fixed-point shape "%.Nf" is ever used.
+    int Decimals = -1;
+    if (Format.size() >= 4 && Format.compare(0, 2, "%.") == 0 && Format.back() == 'f') {
+        const char* First = Format.data() + 2;
+        const char* Last = Format.data() + Format.size() - 1;
+        int Value = 0;
+        const auto Result = std::from_chars(First, Last, Value);
+        if (Result.ec == std::errc() && Result.ptr == Last && Value >= 0)
+            Decimals = Value;
+    }
+    if (Decimals < 0)
+        throw std::invalid_argument("Format '" + Format +
+                                    "' invalid or incompatible with argument");
+    return FormatFixed(X, Decimals);
+}
+
+std::string FormatGrouped(Extended X, const std::string& Separator) {
+    const std::string Plain = FormatFixed(X, 0);
+    const bool Negative = !Plain.empty() && Plain[0] == '-';
+    const std::string Digits = Negative ? Plain.substr(1) : Plain;
+    if (Digits.find_first_not_of("0123456789") != std::string::npos)
+        return Plain; // "NAN", "INF"
+    std::string Text = Negative ? "-" : "";
+    for (std::size_t I = 0; I < Digits.size(); ++I) {
+        if (I > 0 && (Digits.size() - I) % 3 == 0)
+            Text += Separator;
+        Text += Digits[I];
+    }
+    return Text;
+}
+
+TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond) {
+    static const struct {
+        int Power;
+        TTransferUnit Unit;
+    } Steps[] = {{4, tuTBps}, {3, tuGBps}, {2, tuMBps}, {1, tuKBps}};
+
+    TTransferSpeed Speed;
+    Speed.Unit = tuBps;
+    Extended Divisor = 1;
+    for (const auto& Step : Steps) {
+        if (BytesPerSecond >= Power1024(Step.Power)) {
+            Speed.Unit = Step.Unit;
+            Divisor = Power1024(Step.Power);
+            break;
+        }
+    }
+    Speed.Value = BytesPerSecond / Divisor;
+    Speed.Description =
+        FormatFloat(DecimalsFormat(Speed.Value), Speed.Value) + " " + TransferUnitName(Speed.Unit);
+    return Speed;
+}
+
+TBandwidthPreset MakeBandwidth(int Steps, Extended BitsPerSecond) {
+    static constexpr std::int64_t StepSizes[2] = {1000, 1024};
+    if (Steps < 0 || Steps > 1)
+        throw std::out_of_range("Unknown bandwidth step");
+    const std::int64_t K = StepSizes[Steps];
+    const struct {
+        std::int64_t Threshold;
+        TBandwidthUnit Unit;
+    } Thresholds[] = {{K * K * K * K, buTbps}, {K * K * K, buGbps}, {K * K, buMbps}, {K, buKbps}};
+
+    TBandwidthPreset Bandwidth;
+    Bandwidth.Unit = buBps;
+    Extended Divisor = 1;
+    for (const auto& T : Thresholds) {
+        if (BitsPerSecond >= static_cast<Extended>(T.Threshold)) {
+            Bandwidth.Unit = T.Unit;
+            Divisor = static_cast<Extended>(T.Threshold);
+            break;
+        }
+    }
+    Bandwidth.Value = BitsPerSecond / Divisor;
+    Bandwidth.Description = FormatFloat(DecimalsFormat(Bandwidth.Value), Bandwidth.Value) + " " +
+                            BandwidthUnitName(Bandwidth.Unit);
+    return Bandwidth;
+}
+
+std::string FormatPresetSpeed(Extended Value, TBandwidthUnit Unit) {
+    return FormatFloat(PreciseFormat(Value), Value) + " " + BandwidthUnitName(Unit);
+}
+
+std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds) {
+    std::string Text;
+    const auto AddPart = [&Text](const std::string& Part) {
+        if (!Text.empty())
+            Text += ", ";
+        Text += Part;
+    };
+    const auto AddCount = [&AddPart](std::uint64_t Count, const char* Singular,
+                                     const char* Plural) {
+        if (Count != 0)
+            AddPart(UnsignedText(Count) + " " + (Count == 1 ? Singular : Plural));
+    };
+    AddCount(Period.Years, "year", "years");
+    AddCount(Period.Months, "month", "months");
+    AddCount(Period.Weeks, "week", "weeks");
+    AddCount(Period.Days, "day", "days");
+    AddCount(Period.Hours, "hour", "hours");
+    AddCount(Period.Minutes, "minute", "minutes");
+
+    if (Period.Seconds != 0) {
+        Extended S = Period.Seconds;
+        if (RoundSeconds)
+            S = static_cast<Extended>(RoundToInt64(S));
+        if (S != 0)
+            AddPart(FormatFloat(DecimalsFormat(S), S) + " " + (S == 1 ? "second" : "seconds"));
+    }
+    return Text;
+}
+
+TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransferPeriod& Period) {
+    const std::int64_t Bytes = RoundToInt64(DataSize * Power1024(SizeUnit));
+    if (Bytes < 0)
+        throw ERangeError(); // no meaning as a size; unsigned it would be enormous
+
+    Extended S = static_cast<Extended>(CheckedProduct(Period.Years, ConversionYear)) +
+                 static_cast<Extended>(Period.Months) * ConversionMonth;
+    S = static_cast<Extended>(CheckedProduct(Period.Weeks, 604800)) + S;
+    S = static_cast<Extended>(CheckedProduct(Period.Days, 86400)) + S;
+    S = static_cast<Extended>(CheckedProduct(Period.Hours, 3600)) + S;
+    S = static_cast<Extended>(CheckedProduct(Period.Minutes, 60)) + S;
+    S = S + Period.Seconds;
+
+    const std::int64_t Total = RoundToInt64(S);
+    if (Total < 0)
+        throw ERangeError(); // a negative period, from negative seconds
+    if (Total == 0) {
+        if (Bytes == 0)
+            throw ERangeError(); // zero divided by zero
+        throw EZeroDivide();
+    }
+    return MakeTransferSpeed(static_cast<Extended>(static_cast<std::uint64_t>(Bytes)) /
+                             static_cast<Extended>(static_cast<std::uint64_t>(Total)));
+}
+
+TBandwidthPreset SpeedToBandwidth(Extended Value, TTransferUnit Unit) {
+    return MakeBandwidth(1, (Value * 8) * Power1024(Unit));
+}
+
+} // namespace zovorad

@@ -1,0 +1,236 @@
+// Units, rounding and the transfer estimate.
+#include "core/TransferUtils.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <vector>
+
+namespace zovorad {
+namespace {
+
+constexpr Extended TwoPow63 = 9223372036854775808.0L;
+
+TEST(UnitNames, EveryOrdinalHasItsExactName) {
+    const std::vector<std::string> Sizes = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
+    for (int I = 0; I < SizeUnitCount; ++I)
+        EXPECT_EQ(SizeUnitName(static_cast<TSizeUnit>(I)), Sizes[I]);
+    const std::vector<std::string> Speeds = {"B/s", "KB/s", "MB/s", "GB/s", "TB/s"};
+    for (int I = 0; I < TransferUnitCount; ++I)
+        EXPECT_EQ(TransferUnitName(static_cast<TTransferUnit>(I)), Speeds[I]);
+    const std::vector<std::string> Bandwidths = {"bps", "Kbps", "Mbps", "Gbps", "Tbps"};
+    for (int I = 0; I < BandwidthUnitCount; ++I)
+        EXPECT_EQ(BandwidthUnitName(static_cast<TBandwidthUnit>(I)), Bandwidths[I]);
+}
+
+TEST(UnitNames, OrdinalPastTheLastUnitIsRejected) {
+    EXPECT_THROW(SizeUnitName(static_cast<TSizeUnit>(SizeUnitCount)), std::out_of_range);
+    EXPECT_THROW(TransferUnitName(static_cast<TTransferUnit>(TransferUnitCount)),
+                 std::out_of_range);
+    EXPECT_THROW(BandwidthUnitName(static_cast<TBandwidthUnit>(BandwidthUnitCount)),
+                 std::out_of_range);
+}
+
+TEST(Power1024, IsExactPowerOfTwo) {
+    Extended Expected = 1;
+    for (int Power = 0; Power < SizeUnitCount; ++Power) {
+        EXPECT_EQ(Power1024(Power), Expected) << Power;
+        Expected *= 1024;
+    }
+    EXPECT_EQ(Power1024(6), 1152921504606846976.0L);
+}
+
+TEST(Power1024, KiloUnitsOfSpeedAndBandwidth) {
+    // One KB/s is 1024 bytes per second; one Kbps is 1024 bits, 128 bytes.
+    EXPECT_EQ(1 * Power1024(tuKBps), 1024.0L);
+    const TTransferEstimate E = EstimateTransfer(128, suBytes, 1, buKbps, 100, false);
+    EXPECT_EQ(E.Speed, 128.0L);
+    EXPECT_EQ(E.Period.TotalSeconds, 1.0L);
+}
+
+TEST(RoundToInt64, TiesGoToEvenAndTheRangeIsChecked) {
+    struct Case {
+        Extended X;
+        std::int64_t Expected;
+    };
+    const std::vector<Case> Cases = {
+        {0.5L, 0},
+        {1.5L, 2},
+        {2.5L, 2},
+        {3.5L, 4},
+        {-2.5L, -2},
+        {-0.4L, 0},
+        {2.4999999999999999999L, 2},
+        {9223372036854775807.0L, std::numeric_limits<std::int64_t>::max()},
+        {-TwoPow63, std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(RoundToInt64(C.X), C.Expected) << static_cast<double>(C.X);
+
+    const std::vector<Extended> OutOfRange = {
+        TwoPow63,
+        9223372036854775807.5L, // rounds up to 2^63
+        -TwoPow63 - 2,
+        1e30L,
+        std::numeric_limits<Extended>::infinity(),
+        -std::numeric_limits<Extended>::infinity(),
+        std::numeric_limits<Extended>::quiet_NaN(),
+    };
+    for (Extended X : OutOfRange)
+        EXPECT_THROW(RoundToInt64(X), ERangeError) << static_cast<double>(X);
+}
+
+struct EstimateCase {
+    const char* Name;
+    Extended DataSize;
+    TSizeUnit SizeUnit;
+    Extended Bandwidth;
+    TBandwidthUnit BandwidthUnit;
+    std::uint8_t Efficiency;
+    bool ShortFormat;
+    Extended Speed;
+    std::uint64_t Size;
+    Extended TotalSeconds;
+    std::uint64_t Years, Months, Weeks, Days, Hours, Minutes;
+    std::int64_t SecondsHundredths;
+    std::uint16_t Milliseconds;
+};
+
+TEST(EstimateTransfer, WorkedExamples) {
+    // TotalSeconds of these cases are exact in the extended format.
+    const std::vector<EstimateCase> Cases = {
+        {"700 MB at 8 Mbps", 700, suMegabytes, 8, buMbps, 100, false, 1048576, 734003200, 700, 0, 0,
+         0, 0, 0, 11, 4000, 0},
+        {"one 365-day year, long", 31536000, suBytes, 8, buBps, 100, false, 1, 31536000, 31536000,
+         1, 0, 0, 0, 0, 0, 0, 0},
+        {"one 365-day year, short", 31536000, suBytes, 8, buBps, 100, true, 1, 31536000, 31536000,
+         0, 0, 0, 365, 0, 0, 0, 0},
+        {"efficiency 0", 1, suGigabytes, 1, buMbps, 0, false, 0, 1073741824, 0, 0, 0, 0, 0, 0, 0, 0,
+         0},
+        {"0.4 B rounds to no bytes", 0.4L, suBytes, 1, buMbps, 100, false, 131072, 0, 0, 0, 0, 0, 0,
+         0, 0, 0, 0},
+        {"2.5 B ties to 2", 2.5L, suBytes, 16, buBps, 100, false, 2, 2, 1, 0, 0, 0, 0, 0, 0, 100,
+         0},
+        {"3.5 B ties to 4", 3.5L, suBytes, 16, buBps, 100, false, 2, 4, 2, 0, 0, 0, 0, 0, 0, 200,
+         0},
+        {"7 EB", 7, suExabytes, 1, buTbps, 100, true, 137438953472.0L, 8070450532247928832ULL,
+         58720256, 0, 0, 0, 679, 15, 10, 5600, 0},
+        {"1 TB at 1 bps, long", 1, suTerabytes, 1, buBps, 100, false, 0.125L, 1099511627776ULL,
+         8796093022208.0L, 278922, 3, 1, 5, 4, 50, 800, 0},
+        {"1 TB at 1 bps, short", 1, suTerabytes, 1, buBps, 100, true, 0.125L, 1099511627776ULL,
+         8796093022208.0L, 0, 0, 0, 101806632, 4, 50, 800, 0},
+        {"half a second", 500, suBytes, 8000, buBps, 100, false, 1000, 500, 0.5L, 0, 0, 0, 0, 0, 0,
+         50, 500},
+    };
+    for (const EstimateCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TTransferEstimate E = EstimateTransfer(C.DataSize, C.SizeUnit, C.Bandwidth,
+                                                     C.BandwidthUnit, C.Efficiency, C.ShortFormat);
+        EXPECT_EQ(E.Speed, C.Speed);
+        EXPECT_EQ(E.Size, C.Size);
+        EXPECT_EQ(E.Period.TotalSeconds, C.TotalSeconds);
+        EXPECT_EQ(E.Period.Years, C.Years);
+        EXPECT_EQ(E.Period.Months, C.Months);
+        EXPECT_EQ(E.Period.Weeks, C.Weeks);
+        EXPECT_EQ(E.Period.Days, C.Days);
+        EXPECT_EQ(E.Period.Hours, C.Hours);
+        EXPECT_EQ(E.Period.Minutes, C.Minutes);
+        EXPECT_EQ(E.Period.Seconds, static_cast<Extended>(C.SecondsHundredths) / 100);
+        EXPECT_EQ(E.Period.Milliseconds, C.Milliseconds);
+    }
+}
+
+TEST(EstimateTransfer, OneGigabyteAtOneMegabitAndNinetyFivePercent) {
+    for (bool ShortFormat : {false, true}) {
+        const TTransferEstimate E = EstimateTransfer(1, suGigabytes, 1, buMbps, 95, ShortFormat);
+        EXPECT_NEAR(static_cast<double>(E.Speed), 124518.4, 1e-9);
+        EXPECT_EQ(E.Size, 1073741824u);
+        EXPECT_NEAR(static_cast<double>(E.Period.TotalSeconds), 8623.157894736842, 1e-9);
+        EXPECT_EQ(E.Period.Days, 0u);
+        EXPECT_EQ(E.Period.Hours, 2u);
+        EXPECT_EQ(E.Period.Minutes, 23u);
+        EXPECT_EQ(E.Period.Seconds, 4316.0L / 100);
+        EXPECT_EQ(E.Period.Milliseconds, 160u);
+    }
+}
+
+TEST(EstimateTransfer, SecondsRoundToHundredthsWithoutCarry) {
+    struct Case {
+        std::uint64_t Bytes; // at 1000 bytes per second
+        std::uint64_t Minutes;
+        std::int64_t SecondsHundredths;
+        std::uint16_t Milliseconds;
+    };
+    const std::vector<Case> Cases = {
+        {119996, 1, 6000, 0}, // 59.996 s left below the minute read 60.00
+        {996, 0, 100, 0},     // 0.996 s reads 1.00 s
+        {43160, 0, 4316, 160},
+        {59994, 0, 5999, 990},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Bytes);
+        const TTransferEstimate E =
+            EstimateTransfer(static_cast<Extended>(C.Bytes), suBytes, 8000, buBps, 100, false);
+        EXPECT_EQ(E.Period.Minutes, C.Minutes);
+        EXPECT_EQ(E.Period.Seconds, static_cast<Extended>(C.SecondsHundredths) / 100);
+        EXPECT_EQ(E.Period.Milliseconds, C.Milliseconds);
+    }
+}
+
+TEST(EstimateTransfer, ZeroSpeedSkipsTheBreakdownButKeepsTheSize) {
+    const TTransferEstimate E = EstimateTransfer(5, suMegabytes, 0, buMbps, 95, false);
+    EXPECT_EQ(E.Speed, 0);
+    EXPECT_EQ(E.Size, 5242880u);
+    EXPECT_EQ(E.Period.TotalSeconds, 0);
+    EXPECT_EQ(E.Period.Seconds, 0);
+    EXPECT_EQ(E.Period.Minutes, 0u);
+}
+
+TEST(EstimateTransfer, ValuesOutOfRangeFailWithTheRangeError) {
+    struct Case {
+        const char* Name;
+        Extended DataSize;
+        TSizeUnit SizeUnit;
+        Extended Bandwidth;
+        TBandwidthUnit BandwidthUnit;
+        std::uint8_t Efficiency;
+        bool ShortFormat;
+    };
+    const Extended Inf = std::numeric_limits<Extended>::infinity();
+    const Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
+    const std::vector<Case> Cases = {
+        {"8 EB", 8, suExabytes, 1, buMbps, 100, false},
+        {"8192 PB", 8192, suPetabytes, 1, buMbps, 100, false},
+        {"a size just below 8 EB that rounds up to 2^63", 9223372036854775807.6L, suBytes, 1,
+         buMbps, 100, false},
+        {"day count past 2^63 in the short format", 7, suExabytes, 0.001L, buBps, 1, true},
+        {"huge size", 1e4000L, suExabytes, 1, buMbps, 100, false},
+        {"infinite size", Inf, suBytes, 1, buMbps, 100, false},
+        {"size not a number", NaN, suBytes, 1, buMbps, 100, false},
+        {"infinite bandwidth", 1, suBytes, Inf, buMbps, 100, false},
+        {"bandwidth past the extended range", 1, suBytes, 1e4931L, buTbps, 100, false},
+        {"bandwidth not a number", 1, suBytes, NaN, buMbps, 100, false},
+        {"negative size", -1, suBytes, 1, buMbps, 100, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_THROW(EstimateTransfer(C.DataSize, C.SizeUnit, C.Bandwidth, C.BandwidthUnit,
+                                      C.Efficiency, C.ShortFormat),
+                     ERangeError);
+    }
+}
+
+TEST(EstimateTransfer, LongFormatHoldsWhatTheShortFormatCannot) {
+    // The same transfer in years stays within range.
+    const TTransferEstimate E = EstimateTransfer(7, suExabytes, 0.001L, buBps, 1, false);
+    EXPECT_GT(E.Period.Years, 100000000000000000u);
+    EXPECT_LT(E.Period.Months, 13u);
+}
+
+TEST(EstimateTransfer, JustBelowEightExabytesFits) {
+    const TTransferEstimate E = EstimateTransfer(8191.999L, suPetabytes, 1, buGbps, 100, false);
+    EXPECT_GT(E.Size, 9223000000000000000u);
+}
+
+} // namespace
+} // namespace zovorad
