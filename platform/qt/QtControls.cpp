@@ -1,0 +1,487 @@
+#include "platform/qt/QtControls.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace zovorad {
+
+QString ToQString(const std::string& Text) {
+    QString Result = QString::fromStdString(Text);
+    Result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return Result;
+}
+
+std::string FromQString(const QString& Text) {
+    return Text.toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// TQtNumericEdit
+
+TQtNumericEdit::TQtNumericEdit(QWidget* Parent) : QAbstractSpinBox(Parent) {
+    setButtonSymbols(NoButtons);
+    // Typing is checked key by key by the model; the spin box's own
+    // correction has nothing to correct.
+    setCorrectionMode(CorrectToPreviousValue);
+    setAccelerated(true);
+}
+
+void TQtNumericEdit::stepBy(int Steps) {
+    if (OnStep) {
+        OnStep(Steps);
+    }
+}
+
+QAbstractSpinBox::StepEnabled TQtNumericEdit::stepEnabled() const {
+    return OnStepEnabled ? OnStepEnabled() : StepNone;
+}
+
+QSize TQtNumericEdit::sizeHint() const {
+    // Room for a dozen digits, as a numeric field usually shows.
+    ensurePolished();
+    const QFontMetrics Metrics(font());
+    QStyleOptionSpinBox Option;
+    initStyleOption(&Option);
+    const QSize Content(Metrics.horizontalAdvance(QLatin1Char('0')) * 12 + 4,
+                        lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &Option, Content, this);
+}
+
+QSize TQtNumericEdit::minimumSizeHint() const {
+    QSize Size = sizeHint();
+    Size.setWidth(Size.width() / 3);
+    return Size;
+}
+
+// ---------------------------------------------------------------------------
+// TQtBinder
+
+namespace {
+
+// Follows the model's enabled, visible and hint states.
+void RedrawCommon(const TControl& Model, QWidget& Widget, bool HintAsTooltip = true) {
+    Widget.setEnabled(Model.Enabled());
+    if (Widget.isHidden() == Model.Visible()) {
+        Widget.setHidden(!Model.Visible());
+    }
+    const QString Tip = HintAsTooltip ? ToQString(Model.Hint()) : QString();
+    if (Widget.toolTip() != Tip) {
+        Widget.setToolTip(Tip);
+    }
+}
+
+void TakeName(const TControl& Model, QObject& Object) {
+    if (!Model.Name.empty()) {
+        Object.setObjectName(QString::fromStdString(Model.Name));
+    }
+}
+
+// Registers Redraw as the model's view and runs it once. Redraw gets the
+// widget, which it is not called for once the widget is gone.
+template <class TWidget, class TModel, class TRedraw>
+std::function<void()> Observe(TModel& Model, TWidget* Widget, TRedraw Redraw) {
+    QPointer<TWidget> Guarded(Widget);
+    std::function<void()> View = [&Model, Guarded, Redraw] {
+        if (Guarded) {
+            Redraw(Model, *Guarded);
+        }
+    };
+    Model.Observe(View);
+    View();
+    return View;
+}
+
+} // namespace
+
+void TQtBinder::Dispatch(const std::function<void()>& Handler) {
+    DispatchEvent(FBoxes, Handler);
+    if (AfterEvent) {
+        AfterEvent();
+    }
+}
+
+void TQtBinder::BindCommon(TControl& Model, QWidget* Widget) {
+    TakeName(Model, *Widget);
+    Observe(Model, Widget, [](TControl& M, QWidget& W) { RedrawCommon(M, W); });
+}
+
+void TQtBinder::Bind(TLabel& Model, QLabel* Widget) {
+    TakeName(Model, *Widget);
+    Widget->setTextFormat(Qt::PlainText);
+    Observe(Model, Widget, [](TLabel& M, QLabel& W) {
+        RedrawCommon(M, W);
+        W.setText(ToQString(M.Caption));
+    });
+}
+
+void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
+    TakeName(Model, *Widget);
+    Widget->setButtonSymbols(Model.Increment > 0 ? QAbstractSpinBox::UpDownArrows
+                                                 : QAbstractSpinBox::NoButtons);
+    QLineEdit* Editor = Widget->Editor();
+    auto Redraw = Observe(Model, Widget, [](TNumericField& M, TQtNumericEdit& W) {
+        RedrawCommon(M, W);
+        const QString Text = ToQString(M.Text());
+        if (W.Editor()->text() != Text) {
+            W.Editor()->setText(Text);
+        }
+        W.update(); // the up/down buttons follow the value
+    });
+
+    QObject::connect(Editor, &QLineEdit::textEdited, Widget,
+                     [this, &Model, Editor, Redraw](const QString& NewText) {
+                         const QString Before = ToQString(Model.Text());
+                         const int Cursor = Editor->cursorPosition();
+                         bool Accepted = true;
+                         Dispatch([&] { Accepted = Model.UserEdit(FromQString(NewText)); });
+                         if (Accepted) {
+                             Redraw();
+                             return;
+                         }
+                         // A key that cannot form a number is dropped: the text and
+                         // the cursor are as they were before it.
+                         const int Restored =
+                             std::clamp(static_cast<int>(Cursor - (NewText.size() - Before.size())),
+                                        0, static_cast<int>(Before.size()));
+                         Editor->setText(Before);
+                         Editor->setCursorPosition(Restored);
+                     });
+    QObject::connect(Widget, &QAbstractSpinBox::editingFinished, Widget, [this, &Model, Redraw] {
+        Dispatch([&] { Model.UserFinishEdit(); });
+        Redraw();
+    });
+    Widget->OnStep = [this, &Model, Widget, Redraw](int Steps) {
+        Dispatch([&] {
+            for (int I = 0; I < std::abs(Steps); ++I) {
+                if (Steps > 0) {
+                    Model.StepUp();
+                } else {
+                    Model.StepDown();
+                }
+            }
+        });
+        Redraw();
+        if (Widget->hasFocus()) {
+            Widget->selectAll();
+        }
+    };
+    Widget->OnStepEnabled = [&Model] {
+        QAbstractSpinBox::StepEnabled Steps = QAbstractSpinBox::StepNone;
+        if (Model.Increment <= 0 || !Model.Enabled()) {
+            return Steps;
+        }
+        if (!Model.MaxEnforced() || Model.Value() < Model.MaxValue()) {
+            Steps |= QAbstractSpinBox::StepUpEnabled;
+        }
+        if (!Model.MinEnforced() || Model.Value() > Model.MinValue()) {
+            Steps |= QAbstractSpinBox::StepDownEnabled;
+        }
+        return Steps;
+    };
+}
+
+void TQtBinder::Bind(TEdit& Model, QLineEdit* Widget) {
+    TakeName(Model, *Widget);
+    auto Redraw = Observe(Model, Widget, [](TEdit& M, QLineEdit& W) {
+        RedrawCommon(M, W);
+        const QString Text = ToQString(M.Text());
+        if (W.text() != Text) {
+            W.setText(Text);
+        }
+    });
+    QObject::connect(Widget, &QLineEdit::textEdited, Widget,
+                     [this, &Model, Redraw](const QString& Text) {
+                         Dispatch([&] { Model.UserEdit(FromQString(Text)); });
+                         Redraw();
+                     });
+}
+
+void TQtBinder::Bind(TResultField& Model, QLineEdit* Widget) {
+    TakeName(Model, *Widget);
+    Widget->setReadOnly(true);
+    // Drawn on the window's colour, as read-only results look apart from
+    // the inputs.
+    QPalette Palette = Widget->palette();
+    Palette.setColor(QPalette::Base, Palette.color(QPalette::Window));
+    Widget->setPalette(Palette);
+    Observe(Model, Widget, [](TResultField& M, QLineEdit& W) {
+        RedrawCommon(M, W, M.ShowHint);
+        const QString Text = ToQString(M.Text());
+        if (W.text() != Text) {
+            W.setText(Text);
+            W.setCursorPosition(0); // a long text shows its beginning
+        }
+    });
+}
+
+void TQtBinder::Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictures) {
+    TakeName(Model, *Widget);
+    Widget->setEditable(false);
+    auto Redraw = Observe(Model, Widget, [Pictures](TComboBox& M, QComboBox& W) {
+        RedrawCommon(M, W);
+        const QSignalBlocker Blocker(&W);
+        const auto& Items = M.Items();
+        bool Same = W.count() == static_cast<int>(Items.size());
+        for (int I = 0; Same && I < W.count(); ++I) {
+            Same = W.itemText(I) == ToQString(Items[I]);
+        }
+        if (!Same) {
+            W.clear();
+            for (std::size_t I = 0; I < Items.size(); ++I) {
+                const std::string& Key = I < M.Pictures().size() ? M.Pictures()[I] : std::string();
+                if (Pictures && !Key.empty()) {
+                    W.addItem(Pictures(Key), ToQString(Items[I]));
+                } else {
+                    W.addItem(ToQString(Items[I]));
+                }
+            }
+        }
+        if (W.currentIndex() != M.ItemIndex()) {
+            W.setCurrentIndex(M.ItemIndex());
+        }
+        W.setMaxVisibleItems(std::max(M.DropDownCount, 1));
+    });
+    QObject::connect(Widget, &QComboBox::activated, Widget, [this, &Model, Redraw](int Index) {
+        Dispatch([&] { Model.UserSelect(Index); });
+        Redraw();
+    });
+}
+
+void TQtBinder::Bind(TCheckBox& Model, QCheckBox* Widget) {
+    TakeName(Model, *Widget);
+    auto Redraw = Observe(Model, Widget, [](TCheckBox& M, QCheckBox& W) {
+        RedrawCommon(M, W);
+        W.setText(ToQString(M.Caption));
+        if (W.isChecked() != M.Checked()) {
+            const QSignalBlocker Blocker(&W);
+            W.setChecked(M.Checked());
+        }
+    });
+    QObject::connect(Widget, &QCheckBox::clicked, Widget, [this, &Model, Redraw] {
+        Dispatch([&] { Model.UserClick(); });
+        Redraw();
+    });
+}
+
+void TQtBinder::Bind(TButton& Model, QAbstractButton* Widget, QMenu* DropdownMenu) {
+    TakeName(Model, *Widget);
+    if (Model.Picture >= 0 && ButtonPictures) {
+        Widget->setIcon(ButtonPictures(Model.Picture));
+    }
+    if (auto* Push = qobject_cast<QPushButton*>(Widget)) {
+        Push->setDefault(Model.Default);
+        Push->setFlat(Model.Flat);
+    }
+    if (auto* Tool = qobject_cast<QToolButton*>(Widget)) {
+        Tool->setAutoRaise(Model.Flat);
+        if (DropdownMenu) {
+            Tool->setMenu(DropdownMenu);
+            Tool->setPopupMode(QToolButton::InstantPopup);
+        }
+    }
+    if (Model.Cancel) {
+        FCancelButton = &Model;
+    }
+    auto Redraw = Observe(Model, Widget, [](TButton& M, QAbstractButton& W) {
+        RedrawCommon(M, W);
+        const QString Caption = ToQString(M.Caption);
+        if (W.text() != Caption) {
+            W.setText(Caption);
+        }
+        if (W.isCheckable() && W.isChecked() != M.Pressed()) {
+            const QSignalBlocker Blocker(&W);
+            W.setChecked(M.Pressed());
+        }
+    });
+    QObject::connect(Widget, &QAbstractButton::clicked, Widget, [this, &Model, Redraw] {
+        Dispatch([&] { Model.Click(); });
+        Redraw();
+    });
+}
+
+void TQtBinder::Bind(TPopupMenu& Model, QMenu* Widget) {
+    TakeName(Model, *Widget);
+    auto Actions = std::make_shared<std::map<TMenuItem*, QPointer<QAction>>>();
+    for (TMenuItem* Item : Model.Items) {
+        auto* Action = new QAction(Widget);
+        TakeName(*Item, *Action);
+        Action->setSeparator(Item->IsSeparator());
+        Action->setCheckable(Item->AutoCheck);
+        Widget->addAction(Action);
+        (*Actions)[Item] = Action;
+        auto Redraw = Observe(*Item, Action, [](TMenuItem& M, QAction& A) {
+            if (!M.IsSeparator()) {
+                A.setText(ToQString(M.Caption));
+            }
+            A.setEnabled(M.Enabled());
+            A.setToolTip(ToQString(M.Hint()));
+            if (A.isCheckable() && A.isChecked() != M.Checked()) {
+                const QSignalBlocker Blocker(&A);
+                A.setChecked(M.Checked());
+            }
+        });
+        QObject::connect(Action, &QAction::triggered, Widget, [this, Item, Redraw] {
+            Dispatch([&] { Item->Click(); });
+            Redraw();
+        });
+    }
+    // What shows is decided each time the menu opens: the model's OnPopup
+    // runs, then its separator rule.
+    QObject::connect(Widget, &QMenu::aboutToShow, Widget, [this, &Model, Actions] {
+        Dispatch([&] { Model.Popup(); });
+        const std::vector<TMenuItem*> Shown = Model.ShownItems();
+        const std::set<TMenuItem*> ShownSet(Shown.begin(), Shown.end());
+        for (auto& [Item, Action] : *Actions) {
+            if (Action) {
+                Action->setVisible(ShownSet.count(Item) > 0);
+            }
+        }
+    });
+}
+
+void TQtBinder::Bind(TListView& Model, QTreeWidget* Widget) {
+    TakeName(Model, *Widget);
+    constexpr int IndexRole = Qt::UserRole;
+    constexpr int GroupRole = Qt::UserRole + 1;
+    Widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    Widget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Widget->setAllColumnsShowFocus(true);
+    Widget->setUniformRowHeights(true);
+    Widget->setHeaderHidden(!Model.ShowColumnHeaders);
+    Widget->setColumnCount(std::max<int>(static_cast<int>(Model.Columns.size()), 1));
+    QStringList Headers;
+    for (const TListColumn& Column : Model.Columns) {
+        Headers << ToQString(Column.Caption);
+    }
+    Widget->setHeaderLabels(Headers);
+    Widget->header()->setStretchLastSection(false);
+    for (int I = 0; I < static_cast<int>(Model.Columns.size()); ++I) {
+        const TListColumn& Column = Model.Columns[I];
+        if (Column.Width < 0) {
+            Widget->header()->setSectionResizeMode(I, QHeaderView::Stretch);
+        } else if (Column.Width > 0) {
+            Widget->setColumnWidth(I, Column.Width);
+        }
+    }
+
+    // The rows as last drawn, to rebuild only when they changed (a change of
+    // the selection alone keeps scroll position and collapsed groups).
+    auto Drawn = std::make_shared<std::vector<std::string>>();
+    Observe(Model, Widget, [Drawn](TListView& M, QTreeWidget& W) {
+        RedrawCommon(M, W);
+        const QSignalBlocker Blocker(&W);
+        W.setRootIsDecorated(!M.Groups.empty());
+        std::vector<std::string> Rows;
+        for (int I = 0; I < M.Count(); ++I) {
+            const TListItem& Item = M.Item(I);
+            Rows.push_back(std::to_string(Item.GroupID) + '\x1f' + Item.Caption);
+            for (const std::string& Sub : Item.SubItems) {
+                Rows.back() += '\x1f' + Sub;
+            }
+        }
+        if (Rows != *Drawn) {
+            std::set<int> Collapsed;
+            for (int I = 0; I < W.topLevelItemCount(); ++I) {
+                QTreeWidgetItem* Top = W.topLevelItem(I);
+                if (Top->data(0, GroupRole).isValid() && !Top->isExpanded()) {
+                    Collapsed.insert(Top->data(0, GroupRole).toInt());
+                }
+            }
+            W.clear();
+            std::map<int, QTreeWidgetItem*> GroupItems;
+            for (const TListGroup& Group : M.Groups) {
+                auto* Top = new QTreeWidgetItem(&W);
+                QString Header = ToQString(Group.Header);
+                if (!Group.Subtitle.empty()) {
+                    Header += QStringLiteral("  \u2014  ") + ToQString(Group.Subtitle);
+                }
+                Top->setText(0, Header);
+                Top->setData(0, GroupRole, Group.GroupID);
+                Top->setFlags(Qt::ItemIsEnabled);
+                QFont Bold = W.font();
+                Bold.setBold(true);
+                Top->setFont(0, Bold);
+                Top->setFirstColumnSpanned(true);
+                if (!Group.Collapsible) {
+                    Top->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+                }
+                GroupItems[Group.GroupID] = Top;
+            }
+            for (int I = 0; I < M.Count(); ++I) {
+                const TListItem& Item = M.Item(I);
+                auto Group = GroupItems.find(Item.GroupID);
+                auto* Row = Group != GroupItems.end() ? new QTreeWidgetItem(Group->second)
+                                                      : new QTreeWidgetItem(&W);
+                Row->setText(0, ToQString(Item.Caption));
+                for (std::size_t S = 0; S < Item.SubItems.size(); ++S) {
+                    Row->setText(static_cast<int>(S) + 1, ToQString(Item.SubItems[S]));
+                }
+                for (int C = 0; C < static_cast<int>(M.Columns.size()); ++C) {
+                    if (M.Columns[C].RightAligned) {
+                        Row->setTextAlignment(C, Qt::AlignRight | Qt::AlignVCenter);
+                    }
+                }
+                Row->setData(0, IndexRole, I);
+            }
+            for (auto& [Id, Top] : GroupItems) {
+                Top->setExpanded(Collapsed.count(Id) == 0);
+            }
+            *Drawn = std::move(Rows);
+        }
+        // The selection.
+        QTreeWidgetItem* Wanted = nullptr;
+        for (QTreeWidgetItemIterator It(&W); *It && M.ItemIndex() >= 0; ++It) {
+            const QVariant Index = (*It)->data(0, IndexRole);
+            if (Index.isValid() && Index.toInt() == M.ItemIndex()) {
+                Wanted = *It;
+                break;
+            }
+        }
+        if (Wanted) {
+            if (W.currentItem() != Wanted || !Wanted->isSelected()) {
+                W.setCurrentItem(Wanted);
+            }
+            W.scrollToItem(Wanted);
+        } else {
+            W.clearSelection();
+        }
+    });
+
+    auto IndexOf = [](QTreeWidgetItem* Item) {
+        const QVariant Index = Item ? Item->data(0, IndexRole) : QVariant();
+        return Index.isValid() ? Index.toInt() : -1;
+    };
+    QObject::connect(Widget, &QTreeWidget::itemSelectionChanged, Widget,
+                     [this, &Model, Widget, IndexOf] {
+                         const QList<QTreeWidgetItem*> Selected = Widget->selectedItems();
+                         const int Index = Selected.isEmpty() ? -1 : IndexOf(Selected.first());
+                         if (Index != Model.ItemIndex()) {
+                             Dispatch([&] { Model.UserSelect(Index); });
+                         }
+                     });
+    QObject::connect(Widget, &QTreeWidget::itemDoubleClicked, Widget,
+                     [this, &Model, IndexOf](QTreeWidgetItem* Item) {
+                         if (IndexOf(Item) >= 0) {
+                             Dispatch([&] { Model.UserDblClick(); });
+                         }
+                     });
+}
+
+} // namespace zovorad

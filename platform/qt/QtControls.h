@@ -1,0 +1,123 @@
+// Binds the control models of window/Controls.h to Qt widgets.
+//
+// A binding goes both ways:
+//  - the user's actions on the widget reach the model through its User*
+//    calls (or Click), each run through TQtBinder::Dispatch, so that a
+//    failure shows the default error box and the program goes on;
+//  - every change of the model redraws the widget (text, selection, checked
+//    and pressed states, enabled, visible, hint as tooltip). A redraw never
+//    calls back into the model: signals are blocked or not of the user kind.
+//
+// The model must outlive the widget; a widget may go first (a closed
+// dialog): its model's later changes are then ignored.
+#pragma once
+
+#include "window/Controls.h"
+
+#include <QAbstractSpinBox>
+#include <QIcon>
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+
+namespace zovorad {
+
+// The numeric field's widget: a one-line editor with optional up/down
+// buttons (shown for a model with an Increment; the arrow keys and the wheel
+// step it too). It keeps no value of its own: TQtBinder::Bind drives it.
+class TQtNumericEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit TQtNumericEdit(QWidget* Parent = nullptr);
+
+    QLineEdit* Editor() const { return lineEdit(); }
+
+    // Set by the binding: a step up (Steps > 0) or down, and whether each
+    // direction is possible now.
+    std::function<void(int Steps)> OnStep;
+    std::function<StepEnabled()> OnStepEnabled;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void stepBy(int Steps) override;
+    StepEnabled stepEnabled() const override;
+};
+
+// Pictures of list entries (TComboBox::Pictures) by their key.
+using TPictureProvider = std::function<QIcon(const std::string& Key)>;
+
+// Binds the controls of one window. Every user event of a bound widget runs
+// through Dispatch; the window's view may hook AfterEvent (a dialog closes
+// there once its form has a modal result).
+class TQtBinder {
+public:
+    explicit TQtBinder(IMessageBoxes& Boxes) : FBoxes(Boxes) {}
+    TQtBinder(const TQtBinder&) = delete;
+    TQtBinder& operator=(const TQtBinder&) = delete;
+
+    IMessageBoxes& Boxes() const { return FBoxes; }
+
+    // Runs a user event: an exception is shown by the default error box and
+    // goes no further. AfterEvent runs afterwards in every case.
+    void Dispatch(const std::function<void()>& Handler);
+    std::function<void()> AfterEvent;
+
+    // The button pictures by TButton::Picture index.
+    std::function<QIcon(int Index)> ButtonPictures;
+
+    // The widget takes the model's name as its objectName (when the model
+    // has one), then follows its enabled, visible and hint states.
+    void BindCommon(TControl& Model, QWidget* Widget);
+
+    void Bind(TLabel& Model, QLabel* Widget);
+    // Typing goes through TNumericField::UserEdit: an edit that the model
+    // refuses is undone (text and cursor as before the key); leaving the
+    // field or Enter runs UserFinishEdit. The model's Increment shows the
+    // up/down buttons.
+    void Bind(TNumericField& Model, TQtNumericEdit* Widget);
+    void Bind(TEdit& Model, QLineEdit* Widget);
+    // Read-only and selectable; the tooltip is the hint when the model shows
+    // its hint. The start of a long text stays in view.
+    void Bind(TResultField& Model, QLineEdit* Widget);
+    void Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictures = {});
+    void Bind(TCheckBox& Model, QCheckBox* Widget);
+    // A push or tool button. A model with a DropdownMenu must come with a
+    // QToolButton and that menu's widget: pressing the button opens the
+    // menu below it. A checkable widget shows the model's Pressed state (the
+    // flat two-state button). Default and Cancel roles of a QPushButton are
+    // taken over for dialogs (see CancelButton).
+    void Bind(TButton& Model, QAbstractButton* Widget, QMenu* DropdownMenu = nullptr);
+    // Each model item becomes a QAction named after it (separators too);
+    // before the menu opens, TPopupMenu::Popup runs and decides which items
+    // show. Checkable items are checkable actions.
+    void Bind(TPopupMenu& Model, QMenu* Widget);
+    // Groups become collapsible top-level rows, items their children (or
+    // top-level rows when the list has no groups). Columns, selection and
+    // double click follow the model.
+    void Bind(TListView& Model, QTreeWidget* Widget);
+
+    // The last bound button with the Cancel role, or nullptr (Esc clicks it).
+    TButton* CancelButton() const { return FCancelButton; }
+
+private:
+    IMessageBoxes& FBoxes;
+    TButton* FCancelButton = nullptr;
+};
+
+// Text conversions between the models (UTF-8) and Qt; line breaks of the
+// models' texts (CR LF) become plain line feeds.
+QString ToQString(const std::string& Text);
+std::string FromQString(const QString& Text);
+
+} // namespace zovorad

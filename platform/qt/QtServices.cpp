@@ -1,0 +1,31 @@
+#include "platform/qt/QtServices.h"
+
+#include "platform/qt/QtModalHost.h"
+#include "sizesources/SizeSources.h"
+#include "speedsources/SpeedSources.h"
+
+namespace zovorad {
+
+// Holds every service object that the factories refer to.
+struct TQtSources::TImpl {
+    explicit TImpl(const TQtServiceContext& AContext) : Context(AContext) {}
+
+    TQtServiceContext Context;
+    std::unique_ptr<ISizeSources> SizeSources;
+    std::unique_ptr<ISpeedSources> SpeedSources;
+};
+
+TQtSources::TQtSources(const TQtServiceContext& Context)
+    : FImpl(std::make_unique<TImpl>(Context)) {}
+
+TQtSources::~TQtSources() = default;
+
+ISizeSources* TQtSources::SizeSources() const {
+    return FImpl->SizeSources.get();
+}
+
+ISpeedSources* TQtSources::SpeedSources() const {
+    return FImpl->SpeedSources.get();
+}
+
+} // namespace zovorad
