@@ -1,5 +1,6 @@
 #include "window/Controls.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -97,9 +98,8 @@ bool RoundDigits(std::string& Digits, std::size_t Keep) {
 // decimal exponent of the first digit.
 void SignificantOf(Extended X, std::string& Digits, int& Exponent) {
     char Buffer[64];
-    auto [End, Ec] =
-        std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(X), std::chars_format::scientific,
-                      SignificantDigits - 1);
+    auto [End, Ec] = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(X),
+                                   std::chars_format::scientific, SignificantDigits - 1);
     (void)Ec;
     std::string Text(Buffer, End);
     auto E = Text.find('e');
@@ -110,6 +110,51 @@ void SignificantOf(Extended X, std::string& Digits, int& Exponent) {
             Digits += Text[I];
         }
     }
+}
+
+// The decimal exponent of the first significant digit of the number text
+// [First, Last) ("[sign] digits [. digits] [e [sign] digits]"), saturated;
+// only its sign matters to the caller.
+long long DecimalMagnitude(const char* First, const char* Last) {
+    const char* P = First;
+    if (P != Last && (*P == '-' || *P == '+')) {
+        ++P;
+    }
+    long long Magnitude = 0;
+    bool Significant = false;
+    bool Fraction = false;
+    for (; P != Last && *P != 'e' && *P != 'E'; ++P) {
+        if (*P == '.') {
+            Fraction = true;
+        } else if (!Significant && *P == '0') {
+            if (Fraction) {
+                --Magnitude;
+            }
+        } else if (!Significant) {
+            Significant = true;
+            if (Fraction) {
+                --Magnitude;
+            }
+        } else if (!Fraction) {
+            ++Magnitude;
+        }
+    }
+    long long Exponent = 0;
+    if (P != Last) {
+        ++P; // the 'e'
+        bool Negative = false;
+        if (P != Last && (*P == '-' || *P == '+')) {
+            Negative = *P == '-';
+            ++P;
+        }
+        for (; P != Last; ++P) {
+            Exponent = std::min(Exponent * 10 + (*P - '0'), 1000000000LL);
+        }
+        if (Negative) {
+            Exponent = -Exponent;
+        }
+    }
+    return Magnitude + Exponent;
 }
 
 } // namespace
@@ -172,7 +217,8 @@ std::string TNumericField::FormatValue(Extended X) const {
 bool TNumericField::ParseText(const std::string& Text, Extended& Result) const {
     std::string Plain;
     for (std::size_t I = 0; I < Text.size();) {
-        if (!FLocale.Decimal.empty() && Text.compare(I, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
+        if (!FLocale.Decimal.empty() &&
+            Text.compare(I, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
             Plain += '.';
             I += FLocale.Decimal.size();
         } else if (Text[I] == ' ') {
@@ -202,8 +248,11 @@ bool TNumericField::ParseText(const std::string& Text, Extended& Result) const {
         return false;
     }
     if (Ec == std::errc::result_out_of_range) {
-        // Beyond the extended range: the sign tells which limit it reads as.
-        Value = (*First == '-' ? -1 : 1) * std::numeric_limits<Extended>::infinity();
+        // Beyond the extended range: a number too small to hold reads as 0,
+        // one too large as infinity, which the limits then take in.
+        const Extended Sign = *First == '-' ? -1 : 1;
+        Value = Sign *
+                (DecimalMagnitude(First, Last) < 0 ? 0 : std::numeric_limits<Extended>::infinity());
     } else if (Ec != std::errc()) {
         return false;
     }
@@ -249,7 +298,9 @@ void TNumericField::SetValue(Extended X) {
     Assign(Text, Shown);
 }
 
-std::int64_t TNumericField::AsInteger() const { return RoundToInt64(FValue); }
+std::int64_t TNumericField::AsInteger() const {
+    return RoundToInt64(FValue);
+}
 
 void TNumericField::SetDecimals(int Decimals) {
     if (FKind == TValueKind::Whole) {
@@ -280,8 +331,12 @@ void TNumericField::ClearMaxValue() {
     FMaxValue = 0;
 }
 
-void TNumericField::StepUp() { SetValue(FValue + Increment); }
-void TNumericField::StepDown() { SetValue(FValue - Increment); }
+void TNumericField::StepUp() {
+    SetValue(FValue + Increment);
+}
+void TNumericField::StepDown() {
+    SetValue(FValue - Increment);
+}
 
 bool TNumericField::UserEdit(const std::string& NewText) {
     // Accept only text that is, or can still become, a number of this kind:
@@ -295,7 +350,8 @@ bool TNumericField::UserEdit(const std::string& NewText) {
         if (K < N && NewText[K] == '.') {
             return 1;
         }
-        if (!FLocale.Decimal.empty() && NewText.compare(K, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
+        if (!FLocale.Decimal.empty() &&
+            NewText.compare(K, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
             return FLocale.Decimal.size();
         }
         return 0;
@@ -350,7 +406,9 @@ bool TNumericField::UserEdit(const std::string& NewText) {
     return true;
 }
 
-void TNumericField::UserFinishEdit() { SetValue(FValue); }
+void TNumericField::UserFinishEdit() {
+    SetValue(FValue);
+}
 
 // ---------------------------------------------------------------------------
 // TComboBox

@@ -3,6 +3,7 @@
 #include "core/DigitalUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zovorad {
 
@@ -419,12 +420,16 @@ void TMainForm::Calculate() {
         edtEstimatedTime.SetHint(Clipped ? Eta : std::string());
     } catch (const ERangeError&) {
         ClearResults();
-        FServices.Boxes.MessageBox("Range error occurs. Please use smaller size value.",
-                                   ApplicationTitle, TMsgIcon::Error);
+        ShowRangeError();
     } catch (...) {
         ClearResults();
         throw;
     }
+}
+
+void TMainForm::ShowRangeError() {
+    FServices.Boxes.MessageBox("Range error occurs. Please use smaller size value.",
+                               ApplicationTitle, TMsgIcon::Error);
 }
 
 void TMainForm::ClearResults() {
@@ -500,6 +505,13 @@ void TMainForm::miConvertToBandwidthClick() {
         return;
     }
     const int TransferUnit = UnitOf(cbTransferUnit);
+    // A speed beyond every bandwidth the extended format holds has no
+    // conversion: say so, as the recalculation does for speeds out of range,
+    // and leave the inputs as they are.
+    if (!std::isfinite(Speed * 8 * Power1024(TransferUnit))) {
+        ShowRangeError();
+        return;
+    }
     Extended Value = 0;
     int Unit = 0;
     if (miUseTheSameMultiple.Checked()) {

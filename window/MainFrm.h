@@ -167,6 +167,7 @@ public:
 private:
     void SetupControls();
     void BindEvents();
+    void ShowRangeError();
 
     TMainFormServices FServices;
 };
