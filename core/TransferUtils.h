@@ -88,6 +88,8 @@ std::string BandwidthUnitName(TBandwidthUnit Unit);
 // 2^(10 * Power) as an exact extended value.
 Extended Power1024(int Power);
 
+// ERangeError when the byte count or a unit count of the breakdown reaches
+// 2^63, and for sizes that round below zero or speeds that are not finite.
 TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extended Bandwidth,
                                    TBandwidthUnit BandwidthUnit, std::uint8_t Efficiency,
                                    bool ShortFormat);
@@ -101,9 +103,11 @@ std::string PreciseFormat(Extended X);
 
 // X as text with a format "%.Nf": first to 18 significant digits (ties to
 // even), then half away from zero at the N-th decimal. Full stop as decimal
-// separator, no grouping, whatever the process locale.
+// separator, no grouping, whatever the process locale. Digits past the 18th
+// read 0; a value that rounds to zero has no sign; infinities and NaN read
+// "INF", "-INF" and "NAN". std::invalid_argument for any other format.
 std::string FormatFloat(const std::string& Format, Extended X);
-// The same with N given directly.
+// The same with N given directly (0 to 1000, else std::invalid_argument).
 std::string FormatFixed(Extended X, int Decimals);
 
 // A whole number (X rounded to no decimals by the rule above) with its digits
@@ -111,11 +115,16 @@ std::string FormatFixed(Extended X, int Decimals);
 std::string FormatGrouped(Extended X, const std::string& Separator);
 
 TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond);
-// Steps 0: steps of 1000 (network cards); Steps 1: steps of 1024.
+// Steps 0: steps of 1000 (network cards); Steps 1: steps of 1024; any other
+// Steps: std::out_of_range.
 TBandwidthPreset MakeBandwidth(int Steps, Extended BitsPerSecond);
 std::string FormatPresetSpeed(Extended Value, TBandwidthUnit Unit);
 std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds);
 
+// ERangeError when the byte count or the period in seconds reaches 2^63 (also
+// when a count times its unit leaves 64 bits), for a negative size or period,
+// and for zero bytes over zero seconds; EZeroDivide when the period rounds to
+// zero seconds and the byte count does not.
 TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransferPeriod& Period);
 TBandwidthPreset SpeedToBandwidth(Extended Value, TTransferUnit Unit);
 

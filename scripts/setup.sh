@@ -13,6 +13,7 @@ ZOVORAD_PACKAGES=(
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
     pciutils hwdata iproute2
+    locales
 )
 
 zovorad_as_root() {
