@@ -1,0 +1,161 @@
+#include "speedsources/TimeDlg.h"
+
+namespace zovorad {
+
+namespace {
+
+void SetupLabel(TLabel& Label, const char* Name, const char* Caption) {
+    Label.Name = Name;
+    Label.Caption = Caption;
+}
+
+} // namespace
+
+TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
+                         Extended AValue, TSizeUnit AUnit)
+    : TForm(Host), edtDataSize(Locale, TValueKind::Real, 2), edtYears(Locale, TValueKind::Whole, 0),
+      edtMonths(Locale, TValueKind::Whole, 0), edtWeeks(Locale, TValueKind::Whole, 0),
+      edtDays(Locale, TValueKind::Whole, 0), edtHours(Locale, TValueKind::Whole, 0),
+      edtMinutes(Locale, TValueKind::Whole, 0), edtSeconds(Locale, TValueKind::Whole, 0),
+      FBoxes(Boxes) {
+    // 1. The window and its controls; its created event runs DataChange.
+    Caption = "Transfer time";
+    ClientWidth = 282;
+    ClientHeight = 210;
+
+    SetupLabel(lblDataSize, "lblDataSize", "Data size:");
+    edtDataSize.Name = "edtDataSize";
+    cbSizeUnit.Name = "cbSizeUnit";
+    cbSizeUnit.DropDownCount = 9;
+    cbUseNewSize.Name = "cbUseNewSize";
+    cbUseNewSize.Caption = "Use new data size in estimator";
+    cbUseNewSize.SetChecked(true);
+    SetupLabel(GroupBox1, "GroupBox1", "Time");
+    SetupLabel(Label2, "Label2", "Y:");
+    edtYears.Name = "edtYears";
+    SetupLabel(Label3, "Label3", "M:");
+    edtMonths.Name = "edtMonths";
+    SetupLabel(Label4, "Label4", "W:");
+    edtWeeks.Name = "edtWeeks";
+    SetupLabel(Label5, "Label5", "Days:");
+    edtDays.Name = "edtDays";
+    SetupLabel(Label6, "Label6", "Hours:");
+    edtHours.Name = "edtHours";
+    SetupLabel(Label7, "Label7", "Minutes:");
+    edtMinutes.Name = "edtMinutes";
+    SetupLabel(Label8, "Label8", "Seconds:");
+    edtSeconds.Name = "edtSeconds";
+
+    btnOk.Name = "btnOk";
+    btnOk.Caption = "OK";
+    btnOk.Default = true;
+    btnOk.ModalResult = TModalResult::Ok;
+    btnOk.OnClick = [this] { btnOkClick(); };
+
+    btnCancel.Name = "btnCancel";
+    btnCancel.Caption = "Cancel";
+    btnCancel.Cancel = true;
+    btnCancel.ModalResult = TModalResult::Cancel;
+
+    // All eight fields enforce the lower limit 0 from the start.
+    edtDataSize.SetMinValue(0);
+    edtDataSize.OnChange = [this] { DataChange(); };
+    for (TNumericField* Field : TimeFields()) {
+        Field->SetMinValue(0);
+        Field->OnChange = [this] { DataChange(); };
+    }
+    cbSizeUnit.OnChange = [this] { cbSizeUnitChange(); };
+
+    DataChange();
+
+    // 2. to 6.
+    FValue = AValue;
+    FUnit = AUnit;
+    for (int I = 0; I <= suExabytes; ++I) {
+        cbSizeUnit.AddItem(SizeUnitName(static_cast<TSizeUnit>(I)));
+    }
+    cbSizeUnit.SetItemIndex(AUnit);
+    cbSizeUnitChange();
+    edtDataSize.SetValue(AValue);
+}
+
+std::array<TNumericField*, 7> TTimeDialog::TimeFields() {
+    return {&edtYears, &edtMonths, &edtWeeks, &edtDays, &edtHours, &edtMinutes, &edtSeconds};
+}
+
+void TTimeDialog::cbSizeUnitChange() {
+    edtDataSize.SetDecimals(cbSizeUnit.ItemIndex() == suBytes ? 0 : 2);
+    DataChange();
+}
+
+void TTimeDialog::ApplyTimeLimits() {
+    const auto Fields = TimeFields();
+    std::size_t Leading = Fields.size();
+    for (std::size_t I = 0; I < Fields.size(); ++I) {
+        if (Fields[I]->Value() > 0) {
+            Leading = I;
+            break;
+        }
+    }
+    if (Leading < Fields.size()) {
+        for (std::size_t I = 0; I < Fields.size(); ++I) {
+            if (I <= Leading) {
+                Fields[I]->ClearMaxValue();
+            } else {
+                // A value above the cap drops to it at once; its change event
+                // runs DataChange again, which finds the same leading field.
+                Fields[I]->SetMaxValue(TimeCaps[I]);
+            }
+        }
+    }
+    for (TNumericField* Field : Fields) {
+        Field->SetMinValue(0);
+    }
+}
+
+void TTimeDialog::DataChange() {
+    ApplyTimeLimits();
+
+    const Extended Size = edtDataSize.Value();
+    cbUseNewSize.SetEnabled(Size != FValue || cbSizeUnit.ItemIndex() != FUnit);
+
+    Extended Period = 0;
+    for (TNumericField* Field : TimeFields()) {
+        Period += Field->Value();
+    }
+    btnOk.SetEnabled(Size > 0 && Period > 0);
+}
+
+void TTimeDialog::btnOkClick() {
+    // The dialog stays open unless the computation succeeds.
+    ModalResult = TModalResult::None;
+    try {
+        // Whole counts through the signed 64-bit range: 2^63 or more is a
+        // range error.
+        const auto Whole = [](const TNumericField& Field) {
+            return static_cast<std::uint64_t>(RoundToInt64(Field.Value()));
+        };
+        TTransferPeriod Period;
+        Period.Years = Whole(edtYears);
+        Period.Months = Whole(edtMonths);
+        Period.Weeks = Whole(edtWeeks);
+        Period.Days = Whole(edtDays);
+        Period.Hours = Whole(edtHours);
+        Period.Minutes = Whole(edtMinutes);
+        Period.Seconds = edtSeconds.Value();
+
+        const int UnitIndex = cbSizeUnit.ItemIndex();
+        const auto SizeUnit = static_cast<TSizeUnit>(UnitIndex < 0 ? 0 : UnitIndex);
+        const TTransferSpeed Speed = TimeToSpeed(edtDataSize.Value(), SizeUnit, Period);
+
+        FSpeed = Speed;
+        FSizeChanged = cbUseNewSize.Enabled() && cbUseNewSize.Checked();
+        FValue = edtDataSize.Value();
+        FUnit = SizeUnit;
+        ModalResult = TModalResult::Ok;
+    } catch (const ERangeError&) {
+        FBoxes.MessageBox(RangeErrorText, ApplicationTitle, TMsgIcon::Error);
+    }
+}
+
+} // namespace zovorad

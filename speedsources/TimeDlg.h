@@ -1,0 +1,82 @@
+// The transfer time dialog: how fast must a transfer be to move a data size
+// in a given time. The seven time fields stay consistent while the user
+// types: once a larger unit holds a value, every smaller one is capped.
+#pragma once
+
+#include "core/TransferUtils.h"
+#include "window/Controls.h"
+
+#include <array>
+
+namespace zovorad {
+
+class TTimeDialog : public TForm {
+public:
+    // The text of the message that a computation beyond the 64-bit range
+    // shows; the dialog then stays open.
+    static constexpr const char* RangeErrorText =
+        "Range error occurs. Please use smaller data size and/or shorter period.";
+
+    // Opens pre-filled with a data size and its unit. Locale and Boxes must
+    // outlive the dialog.
+    TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
+                Extended AValue, TSizeUnit AUnit);
+
+    // After a true Execute: the speed that moves the dialog's data size in
+    // the chosen time. Otherwise the empty record.
+    const TTransferSpeed& Speed() const { return FSpeed; }
+    // After a true Execute: the user changed the size or its unit and kept
+    // "Use new data size in estimator" checked.
+    bool SizeChanged() const { return FSizeChanged; }
+    // After a true Execute the dialog's data size; otherwise the
+    // constructor's.
+    Extended Value() const { return FValue; }
+    TSizeUnit Unit() const { return FUnit; }
+
+    // --- Controls -----------------------------------------------------------
+
+    TLabel lblDataSize;
+    TNumericField edtDataSize;
+    TComboBox cbSizeUnit;
+    TCheckBox cbUseNewSize;
+    TLabel GroupBox1; // the group box around the time fields; Caption is its title
+    TLabel Label2;
+    TNumericField edtYears;
+    TLabel Label3;
+    TNumericField edtMonths;
+    TLabel Label4;
+    TNumericField edtWeeks;
+    TLabel Label5;
+    TNumericField edtDays;
+    TLabel Label6;
+    TNumericField edtHours;
+    TLabel Label7;
+    TNumericField edtMinutes;
+    TLabel Label8;
+    TNumericField edtSeconds;
+    TButton btnOk{this};
+    TButton btnCancel{this};
+
+    // The seven time fields from years down to seconds.
+    std::array<TNumericField*, 7> TimeFields();
+
+    // --- Handlers -----------------------------------------------------------
+
+    void cbSizeUnitChange();
+    void DataChange();
+    void btnOkClick();
+
+    // Upper limit of each time field once a larger unit leads (years: none).
+    static constexpr std::array<int, 7> TimeCaps = {0, 11, 3, 30, 23, 59, 59};
+
+private:
+    void ApplyTimeLimits();
+
+    IMessageBoxes& FBoxes;
+    Extended FValue = 0;
+    TSizeUnit FUnit = suBytes;
+    TTransferSpeed FSpeed;
+    bool FSizeChanged = false;
+};
+
+} // namespace zovorad

@@ -1,0 +1,356 @@
+// The main window's bandwidth and transfer speed commands with the real
+// dialogs, a scripted user and recorded adapters.
+#include "speedsources/AdaptersDlg.h"
+#include "speedsources/PresetsDlg.h"
+#include "speedsources/SpeedSources.h"
+#include "speedsources/TimeDlg.h"
+#include "tests/speedsources/RecordedAdapters.h"
+#include "tests/support/TestSupport.h"
+#include "tests/window/WindowTestSupport.h"
+#include "window/MainFrm.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zovorad {
+namespace {
+
+using test::Results;
+using test::Snapshot;
+using test::TFixedWidthMeasure;
+using test::TRecordedAdapterSource;
+using test::TRecordingMessageBoxes;
+using test::TScriptedHost;
+using test::UserClick;
+
+class SpeedCommandsTest : public ::testing::Test {
+protected:
+    // The user types Text into a field and leaves it.
+    void Type(TNumericField& Field, const std::string& Text) {
+        ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
+        Field.UserFinishEdit();
+    }
+    static std::string Unit(const TComboBox& List) {
+        return List.ItemIndex() < 0 ? std::string() : List.Items()[List.ItemIndex()];
+    }
+    // The user sets an estimate up: 700 MB over 8 Mbps at 90 %, and a
+    // transfer speed of 12.5 KB/s, with automatic conversion off so that the
+    // bandwidth stays as typed.
+    void TypeInputs() {
+        Form.miConvertAutomatically.Click();
+        Type(Form.edtDataSize, "700");
+        Type(Form.edtBandwidth, "8");
+        Type(Form.edtNetworkEfficiency, "90");
+        Type(Form.edtTransferSpeed, "12.5");
+    }
+
+    TRecordingMessageBoxes Boxes;
+    TFixedWidthMeasure Measure;
+    TLocaleSeparators Locale{".", ","};
+    TScriptedHost Host;
+    TRecordedAdapterSource Adapters;
+    TSpeedSources Sources{Host, Boxes, Locale, Adapters};
+    TMainFormServices Services{Boxes, Measure, Locale, Host, nullptr, &Sources};
+    TMainForm Form{Services};
+};
+
+// --- Cancel ------------------------------------------------------------------------
+
+TEST_F(SpeedCommandsTest, CancellingAnyDialogChangesNothing) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    TypeInputs();
+    const std::string Before = Snapshot(Form);
+
+    Host.Expect<TPresetsDialog>([&](TPresetsDialog& D) {
+        D.ListView.UserSelect(51);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miPresets.Click();
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        D.ListView.UserSelect(0);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miAdapters.Click();
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtDataSize, "5");
+        Type(D.edtHours, "1");
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miTimetoSpeed.Click();
+
+    EXPECT_EQ(Host.Shown, 3);
+    EXPECT_EQ(Snapshot(Form), Before);
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// --- Presets -----------------------------------------------------------------------
+
+struct TPresetCase {
+    int Row;
+    const char* Text;
+    const char* Unit;
+    int Decimals;
+    const char* Speed; // the actual speed for 700 MB at 90 %
+};
+
+class PresetCommandTest : public SpeedCommandsTest,
+                          public ::testing::WithParamInterface<TPresetCase> {};
+
+TEST_P(PresetCommandTest, APresetSetsValueUnitAndDecimals) {
+    TypeInputs();
+    const std::string Speed = Form.edtTransferSpeed.Text();
+    Host.Expect<TPresetsDialog>([&](TPresetsDialog& D) {
+        D.ListView.UserSelect(GetParam().Row);
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miPresets.Click();
+
+    EXPECT_EQ(Form.edtBandwidth.Text(), GetParam().Text);
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), GetParam().Unit);
+    EXPECT_EQ(Form.edtBandwidth.Decimals(), GetParam().Decimals);
+    EXPECT_EQ(Form.edtActualSpeed.Text(), GetParam().Speed) << "recalculated";
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), Speed);
+    EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 90);
+    EXPECT_FALSE(Form.miConvertAutomatically.Checked());
+}
+
+// Actual speed = bandwidth x 1024^unit / 8 x 0.9 bytes per second.
+INSTANTIATE_TEST_SUITE_P(Rows, PresetCommandTest,
+                         ::testing::Values(
+                             // 0.11 Kbps: 12.672 B/s
+                             TPresetCase{0, "0.11", "Kbps", 2, "12.67 B/s"},
+                             // 1.544 Mbps: 182,137.65 B/s = 177.87 KB/s
+                             TPresetCase{40, "1.544", "Mbps", 3, "177.87 KB/s"},
+                             // 1 Gbps: 120,795,955.2 B/s = 115.2 MB/s
+                             TPresetCase{51, "1.000", "Gbps", 3, "115.2 MB/s"},
+                             // the index counts across the groups
+                             TPresetCase{66, "256.00", "Kbps", 2, "28.8 KB/s"}));
+
+// --- Network cards -------------------------------------------------------------------
+
+struct TCardCase {
+    std::uint32_t Speed;
+    const char* Text;
+    const char* Unit;
+    int Decimals;
+};
+
+class CardCommandTest : public SpeedCommandsTest,
+                        public ::testing::WithParamInterface<TCardCase> {};
+
+TEST_P(CardCommandTest, TheLinkSpeedBecomesTheBandwidthInStepsOf1000) {
+    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("eth0", "Card", GetParam().Speed);
+    TypeInputs();
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        D.ListView.UserSelect(1);
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miAdapters.Click();
+
+    EXPECT_EQ(Form.edtBandwidth.Text(), GetParam().Text);
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), GetParam().Unit);
+    EXPECT_EQ(Form.edtBandwidth.Decimals(), GetParam().Decimals);
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "12.50");
+    EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 90);
+    if (GetParam().Speed == 0) {
+        EXPECT_EQ(Results(Form), test::TResults{}) << "a bandwidth of 0 empties the results";
+    } else {
+        EXPECT_NE(Form.edtActualSpeed.Text(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CardCommandTest,
+                         ::testing::Values(TCardCase{10000000, "10.000", "Mbps", 3},
+                                           TCardCase{100000000, "100.000", "Mbps", 3},
+                                           TCardCase{1000000000, "1.000", "Gbps", 3},
+                                           TCardCase{0, "0", "bps", 0},
+                                           TCardCase{54000000, "54.000", "Mbps", 3},
+                                           // the largest speed the record holds
+                                           TCardCase{4294967295u, "4.295", "Gbps", 3}),
+                         [](const auto& Info) { return std::to_string(Info.param.Speed); });
+
+TEST_F(SpeedCommandsTest, ACardWithoutInterfaceRowGivesZeroBps) {
+    Adapters.Add("eth0", "Card", TRecordedAdapterSource::NoRow);
+    TypeInputs();
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        D.ListView.UserSelect(0);
+        D.ListView.UserDblClick();
+    });
+    Form.miAdapters.Click();
+    EXPECT_EQ(Form.edtBandwidth.Value(), 0);
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "bps");
+    EXPECT_EQ(Form.edtActualSpeed.Text(), "");
+}
+
+// --- Time to speed -----------------------------------------------------------------
+
+TEST_F(SpeedCommandsTest, TheTimeDialogOpensWithTheEstimatorsSize) {
+    Type(Form.edtDataSize, "4.7");
+    Form.cbSizeUnit.UserSelect(suGigabytes);
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        EXPECT_EQ(D.edtDataSize.Value(), 4.7L);
+        EXPECT_EQ(D.cbSizeUnit.ItemIndex(), suGigabytes);
+        EXPECT_FALSE(D.cbUseNewSize.Enabled());
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miTimetoSpeed.Click();
+    EXPECT_EQ(Host.Shown, 1);
+}
+
+TEST_F(SpeedCommandsTest, WithAutomaticConversionTheBandwidthFollows) {
+    // Defaults: convert automatically, the same multiple, maximum efficiency.
+    Type(Form.edtDataSize, "4.7");
+    Form.cbSizeUnit.UserSelect(suGigabytes);
+    Type(Form.edtBandwidth, "100");
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtHours, "1");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    // 5046586573 bytes in 3600 s: 1.33689 MB/s, shown with the three
+    // decimals of MB/s; the bandwidth is the shown speed times 8.
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "1.337");
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "MB/s");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "10.696");
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
+    EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 100);
+    EXPECT_EQ(Form.edtDataSize.Text(), "4.70") << "the size was not changed in the dialog";
+    EXPECT_EQ(Unit(Form.cbSizeUnit), "GB");
+    EXPECT_EQ(Form.edtActualSpeed.Text(), "1.34 MB/s") << "recalculated at 100 %";
+}
+
+TEST_F(SpeedCommandsTest, WithoutAutomaticConversionOnlyTheSpeedChanges) {
+    TypeInputs();
+    Type(Form.edtTransferSpeed, "0");
+    ASSERT_FALSE(Form.miConvertToBandwidth.Enabled());
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtMinutes, "11");
+        Type(D.edtSeconds, "40");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "1.000"); // 700 MB in 700 s
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "MB/s");
+    EXPECT_TRUE(Form.miConvertToBandwidth.Enabled());
+    EXPECT_EQ(Form.edtBandwidth.Text(), "8.000");
+    EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 90);
+}
+
+struct TDecimalsCase {
+    const char* Name;
+    const char* UnitBefore; // the transfer unit the user had chosen
+    const char* Size;
+    TSizeUnit SizeUnit;
+    const char* Years;
+    const char* Hours;
+    const char* Shown;
+    const char* UnitAfter;
+};
+
+class TimeDecimalsTest : public SpeedCommandsTest,
+                         public ::testing::WithParamInterface<TDecimalsCase> {};
+
+TEST_P(TimeDecimalsTest, TheSpeedShowsWithTheDecimalsOfItsUnit) {
+    const TDecimalsCase& Case = GetParam();
+    Form.miConvertAutomatically.Click();
+    for (int I = 0; I < static_cast<int>(Form.cbTransferUnit.Items().size()); ++I) {
+        if (Form.cbTransferUnit.Items()[I] == Case.UnitBefore) {
+            Form.cbTransferUnit.UserSelect(I);
+        }
+    }
+    Type(Form.edtDataSize, Case.Size);
+    Form.cbSizeUnit.UserSelect(Case.SizeUnit);
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtYears, Case.Years);
+        Type(D.edtHours, Case.Hours);
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), Case.Shown);
+    EXPECT_EQ(Unit(Form.cbTransferUnit), Case.UnitAfter);
+    EXPECT_EQ(Form.edtTransferSpeed.Decimals(),
+              TMainForm::TransferDecimals(Form.cbTransferUnit.ItemIndex()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, TimeDecimalsTest,
+    ::testing::Values(
+        // Whole B/s before: the MB/s speed keeps its decimals.
+        TDecimalsCase{"FromBytesToMegabytes", "B/s", "4.7", suGigabytes, "0", "1", "1.337", "MB/s"},
+        TDecimalsCase{"FromKilobytesToKilobytes", "KB/s", "1", suGigabytes, "0", "1", "291.27",
+                      "KB/s"},
+        // 1 GB a year is 34.03 B/s; B/s shows whole numbers.
+        TDecimalsCase{"FromMegabytesToBytes", "MB/s", "1", suGigabytes, "1", "0", "34", "B/s"},
+        TDecimalsCase{"FromTerabytesToGigabytes", "TB/s", "7200", suGigabytes, "0", "1", "2.000",
+                      "GB/s"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(SpeedCommandsTest, TheNewSizeIsTakenOnlyWhenAskedFor) {
+    for (const bool Keep : {true, false}) {
+        SCOPED_TRACE(Keep ? "use new size" : "keep old size");
+        Type(Form.edtDataSize, "700");
+        Form.cbSizeUnit.UserSelect(suMegabytes);
+        Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+            D.cbSizeUnit.UserSelect(suBytes);
+            Type(D.edtDataSize, "1536");
+            if (!Keep) {
+                D.cbUseNewSize.UserClick();
+            }
+            Type(D.edtSeconds, "2");
+            UserClick(Boxes, D.btnOk);
+        });
+        Form.miTimetoSpeed.Click();
+
+        if (Keep) {
+            EXPECT_EQ(Unit(Form.cbSizeUnit), "B");
+            EXPECT_EQ(Form.edtDataSize.Decimals(), 0);
+            EXPECT_EQ(Form.edtDataSize.Text(), "1536");
+        } else {
+            EXPECT_EQ(Unit(Form.cbSizeUnit), "MB");
+            EXPECT_EQ(Form.edtDataSize.Text(), "700.00");
+        }
+        EXPECT_EQ(Form.edtTransferSpeed.Text(), "768"); // 1536 B in 2 s
+        EXPECT_EQ(Unit(Form.cbTransferUnit), "B/s");
+    }
+}
+
+TEST_F(SpeedCommandsTest, ASpeedOfZeroDisablesTheConversion) {
+    Form.miConvertAutomatically.Click();
+    Type(Form.edtTransferSpeed, "5");
+    ASSERT_TRUE(Form.miConvertToBandwidth.Enabled());
+    Type(Form.edtDataSize, "1");
+    Form.cbSizeUnit.UserSelect(suBytes);
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtYears, "1"); // 1 byte a year: 0.00000003 B/s
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    EXPECT_EQ(Form.edtTransferSpeed.Value(), 0);
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "B/s");
+    EXPECT_FALSE(Form.miConvertToBandwidth.Enabled());
+}
+
+TEST_F(SpeedCommandsTest, ARangeErrorInTheDialogIsTheDialogsOwn) {
+    TypeInputs();
+    const std::string Before = Snapshot(Form);
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        D.cbSizeUnit.UserSelect(suExabytes);
+        Type(D.edtDataSize, "10");
+        Type(D.edtSeconds, "1");
+        UserClick(Boxes, D.btnOk);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miTimetoSpeed.Click();
+
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, TTimeDialog::RangeErrorText);
+    EXPECT_EQ(Snapshot(Form), Before);
+}
+
+} // namespace
+} // namespace zovorad

@@ -1,0 +1,66 @@
+// The bandwidth and transfer speed commands of the main window: a preset, a
+// network card's link speed, or the speed computed from a size and a time.
+#include "speedsources/AdaptersDlg.h"
+#include "speedsources/PresetsDlg.h"
+#include "speedsources/SpeedSources.h"
+#include "speedsources/TimeDlg.h"
+#include "window/MainFrm.h"
+
+#include <memory>
+
+namespace zovorad {
+
+// Each command frees its dialog in every case: the unique_ptr does it when
+// the command returns or an error leaves it.
+
+void TMainForm::miPresetsClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TPresetsDialog> Dialog = FServices.SpeedSources->CreatePresetsDialog();
+    if (Dialog->Execute()) {
+        ApplyBandwidthPreset(Dialog->Preset());
+    }
+}
+
+void TMainForm::miAdaptersClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog();
+    if (Dialog->Execute()) {
+        // A card reports its link speed in steps of 1000.
+        ApplyBandwidthPreset(MakeBandwidth(0, Dialog->Adapter().Speed));
+    }
+}
+
+void TMainForm::miTimetoSpeedClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    const int SizeIndex = cbSizeUnit.ItemIndex();
+    std::unique_ptr<TTimeDialog> Dialog = FServices.SpeedSources->CreateTimeDialog(
+        edtDataSize.Value(), static_cast<TSizeUnit>(SizeIndex < 0 ? 0 : SizeIndex));
+    if (!Dialog->Execute()) {
+        return;
+    }
+    if (Dialog->SizeChanged()) {
+        cbSizeUnit.SetItemIndex(Dialog->Unit());
+        cbSizeUnitChange();
+        edtDataSize.SetValue(Dialog->Value());
+    }
+
+    const TTransferSpeed Speed = Dialog->Speed();
+    cbTransferUnit.SetItemIndex(Speed.Unit);
+    // The speed field takes the decimals of its new unit, as when the user
+    // chooses a unit, and only then is the speed written, so that it is not
+    // cut to the old unit's decimals first: 1.337 MB/s does not read as
+    // 1 MB/s because the field held whole B/s before. (Applying the decimals
+    // may round the old number and convert it in passing, as choosing the
+    // unit by hand does; the new speed then converts again.)
+    edtTransferSpeed.SetDecimals(TransferDecimals(Speed.Unit));
+    edtTransferSpeed.SetValue(Speed.Value);
+    edtTransferSpeedChange();
+}
+
+} // namespace zovorad
