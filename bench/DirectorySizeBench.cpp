@@ -1,0 +1,30 @@
+// Measures one directory tree and prints its byte total, for timing the walk
+// against other tools from a script (bench/directory_size.sh).
+//
+//   zovorad_dirsize_bench DIRECTORY [MASK] [THREADS]
+#include "platform/linux/DirectoryWalk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s DIRECTORY [MASK] [THREADS]\n", argv[0]);
+        return 2;
+    }
+    zovorad::TWalkOptions Options;
+    if (argc > 3) {
+        Options.Threads = std::atoi(argv[3]);
+    }
+    try {
+        const std::int64_t Size =
+            zovorad::LinuxDirectorySize(argv[1], argc > 2 ? argv[2] : "*", Options);
+        std::printf("%lld\n", static_cast<long long>(Size));
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "%s\n", Error.what());
+        return 1;
+    }
+    return 0;
+}

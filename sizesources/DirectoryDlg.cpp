@@ -1,0 +1,93 @@
+#include "sizesources/DirectoryDlg.h"
+
+#include <stdexcept>
+
+namespace zovorad {
+
+TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& Services)
+    : TForm(Host), btnBrowse(this), btnOk(this), btnCancel(this), FServices(Services) {
+    Caption = "Directory size";
+    ClientWidth = 282;
+    ClientHeight = 148;
+
+    lblDirectory.Name = "lblDirectory";
+    lblDirectory.Caption = "Directory:";
+    edtDirectory.Name = "edtDirectory";
+    btnBrowse.Name = "btnBrowse";
+    btnBrowse.Caption = "Browse...";
+    cbProcessVolume.Name = "cbProcessVolume";
+    cbProcessVolume.Caption = "Process volume as directory (usually very slow)";
+    lblMask.Name = "lblMask";
+    lblMask.Caption = "Mask:";
+    edtMask.Name = "edtMask";
+    edtMask.SetText("*.*");
+    btnOk.Name = "btnOk";
+    btnOk.Caption = "OK";
+    btnOk.Default = true;
+    btnOk.ModalResult = TModalResult::Ok;
+    btnCancel.Name = "btnCancel";
+    btnCancel.Caption = "Cancel";
+    btnCancel.Cancel = true;
+    btnCancel.ModalResult = TModalResult::Cancel;
+
+    edtDirectory.OnChange = [this] { edtDirectoryChange(); };
+    btnBrowse.OnClick = [this] { btnBrowseClick(); };
+    cbProcessVolume.OnClick = [this] { cbProcessVolumeClick(); };
+    btnOk.OnClick = [this] { btnOkClick(); };
+
+    // The creation event.
+    edtDirectoryChange();
+}
+
+void TDirectoryDialog::UpdateMaskState(bool MaskEnabled) {
+    edtMask.SetEnabled(MaskEnabled);
+    lblMask.SetEnabled(edtMask.Enabled());
+}
+
+void TDirectoryDialog::edtDirectoryChange() {
+    const std::string& Path = edtDirectory.Text();
+    const bool Exists = FServices.FileSystem.DirectoryExists(Path);
+    // Volumes have no drive letters here: a mount point is a volume root.
+    const bool Root = Exists && FServices.FileSystem.IsVolumeRoot(Path);
+    cbProcessVolume.SetEnabled(Exists && Root); // keeps its check mark while disabled
+    UpdateMaskState(!cbProcessVolume.Enabled() || cbProcessVolume.Checked());
+    btnOk.SetEnabled(Exists);
+}
+
+void TDirectoryDialog::cbProcessVolumeClick() {
+    UpdateMaskState(cbProcessVolume.Checked());
+}
+
+void TDirectoryDialog::btnBrowseClick() {
+    std::string Chosen;
+    if (FServices.Picker.PickFolder(edtDirectory.Text(), Chosen)) {
+        edtDirectory.SetText(Chosen);
+    }
+}
+
+void TDirectoryDialog::btnOkClick() {
+    // The dialog closes only with a measurement: an invalid mask, an
+    // unreadable volume or a cancelled walk leave it open with everything the
+    // user typed, and leave Size as it was.
+    ModalResult = TModalResult::None;
+    const std::string Path = edtDirectory.Text();
+    std::int64_t Measured = 0;
+    try {
+        if (FServices.FileSystem.IsVolumeRoot(Path) && !cbProcessVolume.Checked()) {
+            // The volume's total size; the mask is not used.
+            const TVolumeSpace Space = GetVolumeSpace(FServices.Volumes, Path);
+            if (Space.Total == -1) {
+                throw std::runtime_error("Can not read the size of the volume '" + Path + "'.");
+            }
+            Measured = Space.Total;
+        } else {
+            Measured = FServices.Measure.DirectorySize(Path, edtMask.Text());
+        }
+    } catch (const EAbort&) {
+        return; // cancelled by the user: nothing changes
+    }
+    FSize = Measured;
+    ModalResult = TModalResult::Ok;
+}
+
+} // namespace zovorad

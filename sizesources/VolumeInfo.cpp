@@ -1,0 +1,36 @@
+#include "sizesources/VolumeInfo.h"
+
+namespace zovorad {
+
+TVolumeSpace GetVolumeSpace(IVolumeServices& Services, const std::string& Key) {
+    TVolumeSpace Space;
+    std::int64_t Free = -1;
+    std::int64_t Total = -1;
+    if (Services.DiskFreeSpace(Key, Free, Total)) {
+        Space.Free = Free;
+        Space.Total = Total;
+        Space.Used = Total - Free;
+    }
+    return Space;
+}
+
+std::string GetVolumeDisplayName(IVolumeServices& Services, const std::string& Key) {
+    std::string Label;
+    if (!Services.VolumeLabel(Key, Label)) {
+        Label.clear();
+    }
+    if (!Label.empty()) {
+        return Label;
+    }
+    return Services.ShellDisplayName(Key);
+}
+
+bool IsDriveReady(IVolumeServices& Services, const std::string& Key) {
+    return GetVolumeSpace(Services, Key).Total != -1;
+}
+
+std::string VolumeCaption(const std::string& Name, const std::string& Key) {
+    return Name + " (" + Key + ")";
+}
+
+} // namespace zovorad

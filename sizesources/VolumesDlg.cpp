@@ -1,0 +1,131 @@
+#include "sizesources/VolumesDlg.h"
+
+#include "core/DigitalUtils.h"
+
+namespace zovorad {
+
+TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
+    : TForm(Host), btnRefresh(this), btnOk(this), btnCancel(this), FVolumes(Volumes) {
+    Caption = "Volume size";
+    ClientWidth = 282;
+    ClientHeight = 134;
+
+    cbDrives.Name = "cbDrives";
+    btnRefresh.Name = "btnRefresh";
+    btnRefresh.Caption = "Refresh";
+    ListView.Name = "ListView";
+    ListView.Columns = {{"Key", 0, false}, {"Value", -1, true}};
+    ListView.ShowColumnHeaders = false;
+    btnOk.Name = "btnOk";
+    btnOk.Caption = "OK";
+    btnOk.Default = true;
+    btnOk.ModalResult = TModalResult::Ok;
+    btnCancel.Name = "btnCancel";
+    btnCancel.Caption = "Cancel";
+    btnCancel.Cancel = true;
+    btnCancel.ModalResult = TModalResult::Cancel;
+
+    cbDrives.OnChange = [this] { cbDrivesChange(); };
+    btnRefresh.OnClick = [this] { btnRefreshClick(); };
+    ListView.OnSelectItem = [this](TListItem& Item, bool Selected) {
+        ListViewSelectItem(Item, Selected);
+    };
+    ListView.OnDblClick = [this] { ListViewDblClick(); };
+    btnOk.OnClick = [this] { btnOkClick(); };
+
+    btnRefreshClick();
+    FormCreate();
+}
+
+void TVolumesDialog::ListReadyDrives(std::vector<TVolumeRoot>& Drives) {
+    Drives.clear();
+    std::vector<TVolumeRoot> Roots = FVolumes.ListVolumeRoots();
+    for (TVolumeRoot& Root : Roots) {
+        // A volume that cannot be measured (no medium, a network mount that
+        // does not answer) is left out without any prompt.
+        if (IsDriveReady(FVolumes, Root.Key)) {
+            Drives.push_back(std::move(Root));
+        }
+    }
+}
+
+void TVolumesDialog::FillDriveCombo(TComboBox& Combo, const std::vector<TVolumeRoot>& Drives,
+                                    int PrevIndex) {
+    Combo.ClearItems();
+    for (const TVolumeRoot& Root : Drives) {
+        Combo.AddItem(VolumeCaption(GetVolumeDisplayName(FVolumes, Root.Key), Root.Key),
+                      Root.Picture);
+    }
+    const int Count = static_cast<int>(Combo.Items().size());
+    if (Count > 0) {
+        Combo.SetItemIndex(0);
+        if (PrevIndex != -1 && PrevIndex >= 0 && PrevIndex <= Count - 1) {
+            Combo.SetItemIndex(PrevIndex); // the position is restored, not the volume
+        }
+    }
+    Combo.SetEnabled(Count > 0);
+}
+
+void TVolumesDialog::btnRefreshClick() {
+    const int Prev = cbDrives.ItemIndex();
+    ListReadyDrives(FDrives);
+    FillDriveCombo(cbDrives, FDrives, Prev);
+    cbDrivesChange();
+}
+
+void TVolumesDialog::cbDrivesChange() {
+    const int PrevRow = ListView.ItemIndex();
+    ListView.Clear();
+    FRowsMeasured = false;
+    const int Index = cbDrives.ItemIndex();
+    // With no volume listed there is nothing to measure: no rows, and OK
+    // stays disabled.
+    if (Index >= 0 && Index < static_cast<int>(FDrives.size())) {
+        const TVolumeSpace Space = GetVolumeSpace(FVolumes, FDrives[Index].Key);
+        FRowsMeasured = Space.Total != -1;
+        const auto AddRow = [&](const char* Caption, std::int64_t RawSize) {
+            auto& Row = ListView.Add<TVolumeSizeItem>();
+            Row.Caption = Caption;
+            Row.RawSize = RawSize;
+            // A volume that stopped answering since the list was built shows
+            // "unavailable" rather than the all-ones count -1 would read as.
+            Row.SubItems.push_back(FRowsMeasured
+                                       ? FormatByteSize(static_cast<std::uint64_t>(RawSize), -1)
+                                       : VolumeUnavailableText);
+        };
+        AddRow("Total", Space.Total);
+        AddRow("Free", Space.Free);
+        AddRow("Used", Space.Used);
+        if (PrevRow != -1 && PrevRow < ListView.Count()) {
+            ListView.SetItemIndex(PrevRow);
+            ListViewSelectItem(ListView.Item(PrevRow), true);
+        }
+    }
+    UpdateOk();
+}
+
+void TVolumesDialog::UpdateOk() {
+    btnOk.SetEnabled(ListView.Selected() != nullptr && FRowsMeasured);
+}
+
+void TVolumesDialog::ListViewSelectItem(TListItem& /*Item*/, bool Selected) {
+    btnOk.SetEnabled(Selected && FRowsMeasured);
+}
+
+void TVolumesDialog::ListViewDblClick() {
+    if (ListView.Selected() != nullptr) {
+        btnOk.Click();
+    }
+}
+
+void TVolumesDialog::btnOkClick() {
+    if (auto* Row = dynamic_cast<TVolumeSizeItem*>(ListView.Selected())) {
+        FSize = Row->RawSize;
+    }
+}
+
+void TVolumesDialog::FormCreate() {
+    UpdateOk();
+}
+
+} // namespace zovorad

@@ -1,0 +1,57 @@
+// The volume size dialog: the measurable volumes, and the total, free or used
+// bytes of the chosen one.
+#pragma once
+
+#include "sizesources/VolumeInfo.h"
+#include "window/Controls.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zovorad {
+
+// A row of the list: a caption, its text value and the byte count it stands
+// for (-1 when the volume could not be measured).
+class TVolumeSizeItem : public TListItem {
+public:
+    std::int64_t RawSize = 0;
+};
+
+// What a row shows for a volume whose space could not be read.
+inline constexpr const char* VolumeUnavailableText = "unavailable";
+
+class TVolumesDialog : public TForm {
+public:
+    TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes);
+
+    TComboBox cbDrives; // each entry's picture is a desktop icon name
+    TButton btnRefresh;
+    TListView ListView; // rows are TVolumeSizeItem
+    TButton btnOk;
+    TButton btnCancel;
+
+    // The RawSize of the row selected when OK ran; 0 until then.
+    std::int64_t Size() const { return FSize; }
+    // The listed volumes, entry i belonging to entry i of cbDrives.
+    const std::vector<TVolumeRoot>& Drives() const { return FDrives; }
+
+    void FormCreate();
+    void cbDrivesChange();
+    void btnRefreshClick();
+    void ListViewSelectItem(TListItem& Item, bool Selected);
+    void ListViewDblClick();
+    void btnOkClick();
+
+private:
+    void ListReadyDrives(std::vector<TVolumeRoot>& Drives);
+    void FillDriveCombo(TComboBox& Combo, const std::vector<TVolumeRoot>& Drives, int PrevIndex);
+    void UpdateOk();
+
+    IVolumeServices& FVolumes;
+    std::vector<TVolumeRoot> FDrives;
+    std::int64_t FSize = 0;
+    bool FRowsMeasured = false; // the rows hold the space of a readable volume
+};
+
+} // namespace zovorad

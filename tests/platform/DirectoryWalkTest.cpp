@@ -1,0 +1,294 @@
+#include "platform/linux/DirectoryWalk.h"
+
+#include "TempTree.h"
+#include "window/Controls.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <vector>
+
+namespace zovorad {
+namespace {
+
+using test::TTempTree;
+
+// Unmounts what a test mounted, whatever happens in the test.
+class TMountGuard {
+public:
+    explicit TMountGuard(std::string Target) : FTarget(std::move(Target)) {}
+    TMountGuard(const TMountGuard&) = delete;
+    TMountGuard& operator=(const TMountGuard&) = delete;
+    ~TMountGuard() { umount2(FTarget.c_str(), MNT_DETACH); }
+
+private:
+    std::string FTarget;
+};
+
+std::int64_t Walk(const std::string& Directory, const std::string& Mask, int Threads = 1) {
+    TWalkOptions Options;
+    Options.Threads = Threads;
+    return LinuxDirectorySize(Directory, Mask, Options);
+}
+
+// A tree of files of distinct decimal sizes, so that each sum names its files.
+class WalkTreeTest : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        Tree.File("README", 1);
+        Tree.File("a.txt", 10);
+        Tree.File(".hidden.txt", 100);
+        Tree.Dir("sub");
+        Tree.File("sub/b.txt", 1'000);
+        Tree.File("sub/C.TXT", 10'000);
+        Tree.Dir("sub/deep");
+        Tree.File("sub/deep/d.dat", 100'000);
+        Tree.Dir("x.y"); // the mask is never applied to folders
+        Tree.File("x.y/e.txt", 1'000'000);
+        Tree.Dir(".cache");
+        Tree.File(".cache/f", 10'000'000);
+        Tree.Dir("empty");
+    }
+    TTempTree Tree;
+};
+
+TEST_P(WalkTreeTest, SumsTheMatchingFilesOfEveryFolder) {
+    struct TCase {
+        const char* Mask;
+        std::int64_t Size;
+    };
+    const TCase Cases[] = {
+        {"*.*", 1'111'110},    // README and f hold no full stop
+        {"*", 11'111'111},     // everything, hidden files and folders included
+        {"", 0},               // no name matches
+        {"*.txt", 1'011'110},  // a, .hidden, b, C (either case) and e
+        {"[a-c].txt", 11'010}, // a, b and C
+        {"[!a]*", 11'111'101}, // all but a.txt
+        {"?.txt", 1'011'010},  // a, b, C, e
+        {"readme", 1},         // letters match either case
+        {"*.dat", 100'000},
+    };
+    for (const TCase& Case : Cases) {
+        EXPECT_EQ(Walk(Tree.Root, Case.Mask, GetParam()), Case.Size) << '"' << Case.Mask << '"';
+    }
+    // A trailing slash and a relative spelling change nothing.
+    EXPECT_EQ(Walk(Tree.Root + "/", "*", GetParam()), 11'111'111);
+    EXPECT_EQ(Walk(Tree.Root + "/sub/../sub", "*", GetParam()), 111'000);
+}
+
+TEST_P(WalkTreeTest, InvalidMaskRaisesAtTheFirstFile) {
+    try {
+        Walk(Tree.Root, "[a", GetParam());
+        FAIL() << "no error";
+    } catch (const EInvalidMask& Error) {
+        EXPECT_STREQ(Error.what(), "'[a' is an invalid mask at (3)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, WalkTreeTest, testing::Values(1, 2));
+
+TEST(WalkTest, MissingEmptyAndNonFolderPathsCountZero) {
+    TTempTree Tree;
+    Tree.Dir("empty");
+    Tree.File("file", 5);
+    EXPECT_EQ(Walk(Tree.Path("missing"), "*"), 0);
+    EXPECT_EQ(Walk(Tree.Path("empty"), "*"), 0);
+    EXPECT_EQ(Walk(Tree.Path("file"), "*"), 0);
+    EXPECT_EQ(Walk("", "*"), 0);
+}
+
+// Only a file tests the mask: a tree of empty folders is measured as 0 even
+// with an invalid mask, also when its folders are shared among threads.
+TEST(WalkTest, InvalidMaskOnATreeWithoutFilesYieldsZero) {
+    TTempTree Tree;
+    for (const char* Folder : {"a", "a/b", "c", "d", "d/e", "d/e/f"}) {
+        Tree.Dir(Folder);
+    }
+    EXPECT_EQ(Walk(Tree.Root, "[a", 1), 0);
+    EXPECT_EQ(Walk(Tree.Root, "[a", 2), 0);
+    Tree.File("d/e/f/only", 0);
+    EXPECT_THROW(Walk(Tree.Root, "[a", 2), EInvalidMask);
+}
+
+// No link is followed below the named folder, so a link to an ancestor
+// makes no loop; a link counts as itself (the length of its target text).
+// The named folder itself may be a link.
+TEST(WalkTest, LinksAreMeasuredAsThemselves) {
+    TTempTree Tree;
+    Tree.Dir("dir");
+    Tree.File("dir/data", 500);
+    Tree.Link("..", "dir/up");
+    Tree.Link(".", "dir/self");
+    Tree.Link("data", "dir/alias");
+    Tree.Link("dir", "dirlink");
+    EXPECT_EQ(Walk(Tree.Path("dir"), "*"), 500 + 2 + 1 + 4);
+    EXPECT_EQ(Walk(Tree.Path("dir"), "d*"), 500);
+    EXPECT_EQ(Walk(Tree.Root, "*"), 500 + 2 + 1 + 4 + 3);
+    EXPECT_EQ(Walk(Tree.Path("dirlink"), "*"), 500 + 2 + 1 + 4);
+}
+
+TEST(WalkTest, FilesAbove4GiBKeepTheirFullSize) {
+    TTempTree Tree;
+    Tree.File("big.img", 5'368'709'120 + 7);
+    Tree.Dir("more");
+    Tree.File("more/huge.img", 4'294'967'296);
+    EXPECT_EQ(Walk(Tree.Root, "*.img"), 5'368'709'127 + 4'294'967'296);
+}
+
+TEST(WalkTest, UnreadableFolderCountsZeroAndTheWalkGoesOn) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop the administrator";
+    }
+    TTempTree Tree;
+    Tree.File("seen", 3);
+    Tree.Dir("closed");
+    Tree.File("closed/hidden", 1000);
+    Tree.Dir("after");
+    Tree.File("after/seen", 40);
+    ASSERT_EQ(chmod(Tree.Path("closed").c_str(), 0), 0);
+    EXPECT_EQ(Walk(Tree.Root, "*", 1), 43);
+    EXPECT_EQ(Walk(Tree.Root, "*", 2), 43);
+}
+
+// Builds Depth nested folders named Name below Fd, relative to handles;
+// returns a handle of the deepest one.
+int NestFolders(int Fd, const std::string& Name, int Depth) {
+    int Current = dup(Fd);
+    for (int I = 0; I < Depth; ++I) {
+        EXPECT_EQ(mkdirat(Current, Name.c_str(), 0755), 0);
+        const int Next = openat(Current, Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(Current);
+        Current = Next;
+    }
+    return Current;
+}
+
+void FileAt(int Fd, const char* Name, off_t Size) {
+    const int File = openat(Fd, Name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(File, 0);
+    ASSERT_EQ(ftruncate(File, Size), 0);
+    close(File);
+}
+
+TEST(WalkTest, PathLengthDoesNotLimitTheWalk) {
+    TTempTree Tree;
+    const int Root = open(Tree.Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // 40 levels of 200-character names: a path twice as long as PATH_MAX.
+    const int Deepest = NestFolders(Root, std::string(200, 'n'), 40);
+    FileAt(Deepest, "bottom", 123);
+    close(Deepest);
+    close(Root);
+    EXPECT_EQ(Walk(Tree.Root, "*"), 123);
+}
+
+// Deeper than the handles a walk keeps open: on the way back the walk opens
+// its parked ancestors again and still finds their other sub-folders.
+TEST(WalkTest, DeepTreeWithSideBranchesAtEveryLevel) {
+    TTempTree Tree;
+    const int Root = open(Tree.Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int Current = dup(Root);
+    constexpr int Depth = 150;
+    for (int I = 0; I < Depth; ++I) {
+        // Names that sort around "next" in any listing order.
+        for (const char* Side : {"a", "z"}) {
+            ASSERT_EQ(mkdirat(Current, Side, 0755), 0);
+            const int Branch = openat(Current, Side, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            FileAt(Branch, "f", 1);
+            close(Branch);
+        }
+        ASSERT_EQ(mkdirat(Current, "next", 0755), 0);
+        const int Next = openat(Current, "next", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(Current);
+        Current = Next;
+    }
+    close(Current);
+    close(Root);
+    EXPECT_EQ(Walk(Tree.Root, "*", 1), 2 * Depth);
+    EXPECT_EQ(Walk(Tree.Root, "f", 2), 2 * Depth);
+}
+
+// A bind mount of a folder inside itself makes a real loop; the walk enters
+// the looping folder once. Needs the right to mount.
+TEST(WalkTest, BindMountLoopIsEnteredOnce) {
+    TTempTree Tree;
+    Tree.File("top", 1);
+    Tree.Dir("a");
+    Tree.File("a/inner", 10);
+    Tree.Dir("a/loop");
+    if (mount(Tree.Root.c_str(), Tree.Path("a/loop").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "no right to mount: " << std::strerror(errno);
+    }
+    TMountGuard Guard(Tree.Path("a/loop"));
+    EXPECT_EQ(Walk(Tree.Root, "*", 1), 11);
+    EXPECT_EQ(Walk(Tree.Root, "*", 2), 11);
+    EXPECT_EQ(Walk(Tree.Path("a"), "*", 1), 11);
+}
+
+TEST(WalkTest, KernelFileSystemsBelowTheFolderAreNotEntered) {
+    TTempTree Tree;
+    Tree.File("data", 9);
+    Tree.Dir("proc");
+    if (mount("proc", Tree.Path("proc").c_str(), "proc", 0, nullptr) != 0) {
+        GTEST_SKIP() << "no right to mount: " << std::strerror(errno);
+    }
+    TMountGuard Guard(Tree.Path("proc"));
+    EXPECT_EQ(Walk(Tree.Root, "*"), 9);
+}
+
+class WalkProgressTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int D = 0; D < 20; ++D) {
+            const std::string Folder = "d" + std::to_string(D);
+            Tree.Dir(Folder);
+            for (int F = 0; F < 100; ++F) {
+                Tree.File(Folder + "/f" + std::to_string(F), 3);
+            }
+        }
+    }
+    TTempTree Tree;
+};
+
+TEST_F(WalkProgressTest, ReportsFolderFilesAndBytesAsTheyGrow) {
+    std::vector<TWalkProgress> Reports;
+    TWalkOptions Options;
+    Options.Threads = 1; // one counter pair, read together
+    Options.ProgressInterval = std::chrono::milliseconds(0);
+    Options.OnProgress = [&](const TWalkProgress& Progress) { Reports.push_back(Progress); };
+    EXPECT_EQ(LinuxDirectorySize(Tree.Root, "*", Options), 20 * 100 * 3);
+    ASSERT_FALSE(Reports.empty());
+    for (std::size_t I = 0; I < Reports.size(); ++I) {
+        EXPECT_EQ(Reports[I].Folder.rfind(Tree.Root, 0), 0u) << Reports[I].Folder;
+        EXPECT_EQ(Reports[I].Bytes, Reports[I].Files * 3);
+        if (I > 0) {
+            EXPECT_GE(Reports[I].Files, Reports[I - 1].Files);
+        }
+    }
+    EXPECT_LE(Reports.back().Files, 2000);
+}
+
+TEST_F(WalkProgressTest, CancellingEndsTheWalkWithEAbort) {
+    for (int Threads : {1, 2}) {
+        std::atomic<bool> Cancel{false};
+        int Reports = 0;
+        TWalkOptions Options;
+        Options.Threads = Threads;
+        Options.Cancel = &Cancel;
+        Options.ProgressInterval = std::chrono::milliseconds(0);
+        Options.OnProgress = [&](const TWalkProgress&) {
+            ++Reports;
+            Cancel = true;
+        };
+        EXPECT_THROW(LinuxDirectorySize(Tree.Root, "*", Options), EAbort);
+        EXPECT_EQ(Reports, 1) << "no report after the cancellation";
+    }
+    std::atomic<bool> Cancelled{true};
+    TWalkOptions Options;
+    Options.Cancel = &Cancelled;
+    EXPECT_THROW(LinuxDirectorySize(Tree.Root, "*", Options), EAbort);
+}
+
+} // namespace
+} // namespace zovorad

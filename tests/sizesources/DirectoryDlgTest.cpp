@@ -1,0 +1,266 @@
+#include "sizesources/DirectoryDlg.h"
+
+#include "SizeSourceFakes.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zovorad {
+namespace {
+
+using test::TRecordingMessageBoxes;
+using test::TScriptedHost;
+
+constexpr std::int64_t DataTotal = 512'110'190'592;
+
+class DirectoryDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Files.Directories = {"/home/ann/docs", "/home/ann", "/mnt/data", "/mnt/stale"};
+        // "/media/cd" is a mount point without a medium: no existing directory.
+        Files.VolumeRoots = {"/mnt/data", "/mnt/stale", "/media/cd"};
+        Volumes.Volumes = {{"/mnt/data", "drive-harddisk", 1'000, DataTotal, "Data", ""},
+                           {"/mnt/stale", "network-server", std::nullopt, std::nullopt, "", ""}};
+    }
+
+    // Shows the dialog with Script acting as the user.
+    bool Run(TDirectoryDialog& Dialog, std::function<void(TDirectoryDialog&)> Script) {
+        Host.Expect<TDirectoryDialog>(std::move(Script));
+        return Dialog.Execute();
+    }
+    void ClickOk(TDirectoryDialog& Dialog) { test::UserClick(Boxes, Dialog.btnOk); }
+
+    test::TFakeFileSystem Files;
+    test::TFakeMeasure Measure;
+    test::TFakeVolumes Volumes;
+    test::TFakePicker Picker;
+    TScriptedHost Host;
+    TRecordingMessageBoxes Boxes;
+    TDirectoryServices Services{Files, Measure, Volumes, Picker};
+};
+
+struct TStates {
+    bool Ok;
+    bool ProcessEnabled;
+    bool ProcessChecked;
+    bool MaskEnabled;
+    bool operator==(const TStates&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TStates& S) {
+    return Out << "{ok " << S.Ok << ", box " << S.ProcessEnabled << "/" << S.ProcessChecked
+               << ", mask " << S.MaskEnabled << "}";
+}
+
+TStates StatesOf(const TDirectoryDialog& Dialog) {
+    // The mask's label always follows the mask field.
+    EXPECT_EQ(Dialog.lblMask.Enabled(), Dialog.edtMask.Enabled());
+    return {Dialog.btnOk.Enabled(), Dialog.cbProcessVolume.Enabled(),
+            Dialog.cbProcessVolume.Checked(), Dialog.edtMask.Enabled()};
+}
+
+TEST_F(DirectoryDialogTest, FreshDialog) {
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_EQ(Dialog.Caption, "Directory size");
+    EXPECT_EQ(Dialog.ClientWidth, 282);
+    EXPECT_EQ(Dialog.ClientHeight, 148);
+    EXPECT_EQ(Dialog.edtDirectory.Text(), "");
+    EXPECT_EQ(Dialog.edtMask.Text(), "*.*");
+    EXPECT_EQ(StatesOf(Dialog), (TStates{false, false, false, true}));
+    EXPECT_EQ(Dialog.Size(), 0);
+}
+
+TEST_F(DirectoryDialogTest, EnabledStatesFollowTheTypedPath) {
+    struct TCase {
+        const char* Path;
+        TStates States;
+    };
+    const TCase Cases[] = {
+        {"/home/ann/docs", {true, false, false, true}}, // an ordinary directory
+        {"/mnt/data", {true, true, false, false}},      // a volume root: its total by default
+        {"/home/ann/missing", {false, false, false, true}},
+        {"/media/cd", {false, false, false, true}}, // a mount point without a medium
+        {"", {false, false, false, true}},
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    for (const TCase& Case : Cases) {
+        Dialog.edtDirectory.UserEdit(Case.Path);
+        EXPECT_EQ(StatesOf(Dialog), Case.States) << Case.Path;
+    }
+}
+
+TEST_F(DirectoryDialogTest, OrdinaryDirectoryIsWalkedWithTheMask) {
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        D.edtMask.UserEdit("*.txt");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 4242);
+    ASSERT_EQ(Measure.Calls.size(), 1u);
+    EXPECT_EQ(Measure.Calls[0].Directory, "/home/ann/docs");
+    EXPECT_EQ(Measure.Calls[0].Mask, "*.txt");
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(DirectoryDialogTest, VolumeRootGivesItsTotalWhateverTheMask) {
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtMask.UserEdit("[a"); // not used, so never found invalid
+        D.edtDirectory.UserEdit("/mnt/data");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), DataTotal);
+    EXPECT_TRUE(Measure.Calls.empty());
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(DirectoryDialogTest, CheckedVolumeRootIsWalkedWithTheMask) {
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/mnt/data");
+        D.cbProcessVolume.UserClick();
+        EXPECT_EQ(StatesOf(D), (TStates{true, true, true, true}));
+        D.cbProcessVolume.UserClick();
+        EXPECT_EQ(StatesOf(D), (TStates{true, true, false, false}));
+        D.cbProcessVolume.UserClick();
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 4242);
+    ASSERT_EQ(Measure.Calls.size(), 1u);
+    EXPECT_EQ(Measure.Calls[0].Directory, "/mnt/data");
+    EXPECT_EQ(Measure.Calls[0].Mask, "*.*");
+}
+
+TEST_F(DirectoryDialogTest, CheckMarkStaysWhenThePathIsNoLongerARoot) {
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/mnt/data");
+        D.cbProcessVolume.UserClick();
+        D.edtDirectory.UserEdit("/home/ann");
+        EXPECT_EQ(StatesOf(D), (TStates{true, false, true, true}));
+        // Back on the root, the kept check mark asks for the walk again.
+        D.edtDirectory.UserEdit("/mnt/data");
+        EXPECT_EQ(StatesOf(D), (TStates{true, true, true, true}));
+        D.edtDirectory.UserEdit("/home/ann");
+        ClickOk(D);
+    }));
+    ASSERT_EQ(Measure.Calls.size(), 1u);
+    EXPECT_EQ(Measure.Calls[0].Directory, "/home/ann");
+}
+
+// An invalid mask is shown by the error box and the dialog stays open with
+// everything typed, so that the mask can be corrected; nothing is measured
+// as 0 behind the user's back.
+TEST_F(DirectoryDialogTest, InvalidMaskKeepsTheDialogOpen) {
+    Measure.Answer = [](const std::string&, const std::string& Mask) -> std::int64_t {
+        if (!TFileMask(Mask).Valid()) {
+            throw EInvalidMask(Mask, TFileMask(Mask).ErrorPosition());
+        }
+        return 77;
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        D.edtMask.UserEdit("[a");
+        ClickOk(D);
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, "'[a' is an invalid mask at (3)");
+        EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        EXPECT_EQ(D.Size(), 0);
+        EXPECT_EQ(D.edtMask.Text(), "[a");
+        EXPECT_EQ(D.edtDirectory.Text(), "/home/ann/docs");
+
+        D.edtMask.UserEdit("[a]*");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 77);
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+}
+
+TEST_F(DirectoryDialogTest, InvalidMaskThenCancelReturnsFalse) {
+    Measure.Answer = [](const std::string&, const std::string& Mask) -> std::int64_t {
+        throw EInvalidMask(Mask, 3);
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_FALSE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        D.edtMask.UserEdit("[a");
+        ClickOk(D);
+        test::UserClick(Boxes, D.btnCancel);
+    }));
+    EXPECT_EQ(Dialog.Size(), 0);
+}
+
+// The user cancelled the walk from its progress window: the dialog stays
+// as it was, with no message.
+TEST_F(DirectoryDialogTest, CancelledWalkChangesNothing) {
+    int Calls = 0;
+    Measure.Answer = [&](const std::string&, const std::string&) -> std::int64_t {
+        if (++Calls == 1) {
+            throw EAbort();
+        }
+        return 1000;
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        D.edtMask.UserEdit("*.doc");
+        ClickOk(D);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        EXPECT_EQ(D.Size(), 0);
+        EXPECT_TRUE(Boxes.Messages.empty());
+        EXPECT_EQ(D.edtMask.Text(), "*.doc");
+        EXPECT_EQ(StatesOf(D), (TStates{true, false, false, true}));
+        ClickOk(D); // measured in full this time
+    }));
+    EXPECT_EQ(Dialog.Size(), 1000);
+}
+
+// A volume whose space cannot be read gives no size of -1 (which the window
+// would show as 0): the user is told and the dialog stays open.
+TEST_F(DirectoryDialogTest, UnreadableVolumeIsReportedAndKeepsTheDialogOpen) {
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_FALSE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/mnt/stale");
+        ClickOk(D);
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, "Can not read the size of the volume '/mnt/stale'.");
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        test::UserClick(Boxes, D.btnCancel);
+    }));
+    EXPECT_EQ(Dialog.Size(), 0);
+}
+
+TEST_F(DirectoryDialogTest, BrowseReplacesThePathOrChangesNothing) {
+    TDirectoryDialog Dialog(Host, Services);
+    Dialog.edtDirectory.UserEdit("/home/ann/missing");
+
+    Picker.Confirm = false;
+    Picker.Choice = "/mnt/data";
+    Dialog.btnBrowse.Click();
+    EXPECT_EQ(Dialog.edtDirectory.Text(), "/home/ann/missing");
+    EXPECT_EQ(StatesOf(Dialog), (TStates{false, false, false, true}));
+
+    Picker.Confirm = true;
+    Dialog.btnBrowse.Click();
+    EXPECT_EQ(Dialog.edtDirectory.Text(), "/mnt/data");
+    EXPECT_EQ(StatesOf(Dialog), (TStates{true, true, false, false}));
+    EXPECT_EQ(Picker.Starts, (std::vector<std::string>{"/home/ann/missing", "/home/ann/missing"}));
+}
+
+TEST_F(DirectoryDialogTest, CancelLeavesSizeZero) {
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_FALSE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        test::UserClick(Boxes, D.btnCancel);
+    }));
+    EXPECT_EQ(Dialog.Size(), 0);
+    EXPECT_TRUE(Measure.Calls.empty());
+}
+
+} // namespace
+} // namespace zovorad
