@@ -1,0 +1,188 @@
+// The main window's local file, volume and directory commands with the real
+// dialogs, a scripted user and substitutes for the file system and volumes.
+#include "SizeSourceFakes.h"
+#include "sizesources/StandardSizeSources.h"
+#include "tests/support/TestSupport.h"
+#include "tests/window/WindowTestSupport.h"
+#include "window/MainFrm.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+
+namespace zovorad {
+namespace {
+
+using test::Results;
+using test::Snapshot;
+using test::TFixedWidthMeasure;
+using test::TRecordingMessageBoxes;
+using test::TScriptedHost;
+using test::UserClick;
+
+// The sources with a scripted file-open dialog.
+class TTestSizeSources : public TStandardSizeSources {
+public:
+    using TStandardSizeSources::TStandardSizeSources;
+
+    bool OpenFile(std::string& FileName) override {
+        ++Opened;
+        if (Chosen.empty()) {
+            return false; // cancelled
+        }
+        FileName = Chosen;
+        return true;
+    }
+    std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override {
+        throw std::logic_error("no remote dialog here");
+    }
+
+    std::string Chosen;
+    int Opened = 0;
+};
+
+class SizeCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Files.Files = {{"/home/ann/empty", 0},
+                       {"/home/ann/disk.img", 5'368'709'120},
+                       {"/home/ann/movie.mkv", 734'003'200}};
+        Files.Directories = {"/home/ann"};
+        Volumes.Volumes = {
+            {"/", "drive-harddisk", 52'613'349'376, 250'790'436'864, "", "File System"}};
+    }
+
+    void Type(TNumericField& Field, const std::string& Text) {
+        ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
+        Field.UserFinishEdit();
+    }
+    static std::string Unit(const TComboBox& List) {
+        return List.ItemIndex() < 0 ? std::string() : List.Items()[List.ItemIndex()];
+    }
+    // An estimate the user set up: 700 MB over 8 Mbps.
+    void TypeInputs() {
+        Form.cbSizeUnit.UserSelect(2);
+        Type(Form.edtDataSize, "700");
+        Type(Form.edtBandwidth, "8");
+    }
+    // The size input and results as typing Count bytes in "B" gives them.
+    test::TResults ResultsForBytes(const std::string& Count) {
+        TMainForm Other(Services);
+        Other.cbSizeUnit.UserSelect(0);
+        Type(Other.edtDataSize, Count);
+        Type(Other.edtBandwidth, "8");
+        return Results(Other);
+    }
+    void ExpectBytes(const std::string& Count) {
+        EXPECT_EQ(Unit(Form.cbSizeUnit), "B");
+        EXPECT_EQ(Form.edtDataSize.Decimals(), 0);
+        EXPECT_EQ(Form.edtDataSize.Value(), std::stold(Count));
+        EXPECT_EQ(Results(Form), ResultsForBytes(Count));
+    }
+
+    test::TFakeFileSystem Files;
+    test::TFakeMeasure Measure;
+    test::TFakeVolumes Volumes;
+    test::TFakePicker Picker;
+    TRecordingMessageBoxes Boxes;
+    TFixedWidthMeasure TextMeasure;
+    TLocaleSeparators Locale{".", ","};
+    TScriptedHost Host;
+    TTestSizeSources Sources{Host, TDirectoryServices{Files, Measure, Volumes, Picker}};
+    TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
+    TMainForm Form{Services};
+};
+
+TEST_F(SizeCommandsTest, LocalFileSetsItsFullSizeInBytes) {
+    for (const char* Count : {"734003200", "5368709120"}) {
+        TypeInputs();
+        Sources.Chosen = std::string("/home/ann/") + (Count[0] == '7' ? "movie.mkv" : "disk.img");
+        Form.miLocalFile.Click();
+        ExpectBytes(Count);
+    }
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(SizeCommandsTest, EmptyFileEmptiesTheResults) {
+    TypeInputs();
+    Sources.Chosen = "/home/ann/empty";
+    Form.miLocalFile.Click();
+    ExpectBytes("0");
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), "");
+}
+
+TEST_F(SizeCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
+    TypeInputs();
+    const std::string Before = Snapshot(Form);
+    Sources.Chosen = "/root/locked";
+    Form.miLocalFile.Click();
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, "Can not read the size of '/root/locked'.");
+    EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
+    EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(Snapshot(Form), Before);
+}
+
+TEST_F(SizeCommandsTest, VolumeRowIsPutInBytes) {
+    TypeInputs();
+    Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
+        D.ListView.UserSelect(2); // Used
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miVolume.Click();
+    ExpectBytes("198177087488");
+}
+
+TEST_F(SizeCommandsTest, DirectoryTreeIsPutInBytes) {
+    TypeInputs();
+    Measure.Answer = [](const std::string&, const std::string&) { return std::int64_t{123'456}; };
+    Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miDirectory.Click();
+    ExpectBytes("123456");
+}
+
+// Cancelling the file-open dialog or either size dialog, also after a
+// cancelled walk or a rejected mask, leaves everything as it was, the size
+// unit included.
+TEST_F(SizeCommandsTest, CancellingAnySourceChangesNothing) {
+    TypeInputs();
+    const std::string Before = Snapshot(Form);
+
+    Sources.Chosen.clear();
+    Form.miLocalFile.Click();
+    EXPECT_EQ(Sources.Opened, 1);
+
+    Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
+        D.ListView.UserSelect(0);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miVolume.Click();
+
+    int Walks = 0;
+    Measure.Answer = [&](const std::string&, const std::string& Mask) -> std::int64_t {
+        if (++Walks == 1) {
+            throw EAbort(); // the user stopped the walk
+        }
+        throw EInvalidMask(Mask, 3);
+    };
+    Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann");
+        UserClick(Boxes, D.btnOk);
+        D.edtMask.UserEdit("[a");
+        UserClick(Boxes, D.btnOk);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miDirectory.Click();
+
+    EXPECT_EQ(Host.Shown, 2);
+    EXPECT_EQ(Walks, 2);
+    EXPECT_EQ(Snapshot(Form), Before);
+    EXPECT_EQ(Unit(Form.cbSizeUnit), "MB");
+    ASSERT_EQ(Boxes.Messages.size(), 1u); // the mask error, from the dialog
+}
+
+} // namespace
+} // namespace zovorad

@@ -1,0 +1,57 @@
+// The data size commands of the main window: the size of a local file, of a
+// volume or of a directory tree, put into the size input in bytes.
+#include "sizesources/DirectoryDlg.h"
+#include "sizesources/FileInfo.h"
+#include "sizesources/SizeSources.h"
+#include "sizesources/VolumesDlg.h"
+#include "window/MainFrm.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zovorad {
+
+void TMainForm::miLocalFileClick() {
+    if (FServices.SizeSources == nullptr) {
+        return;
+    }
+    std::string FileName;
+    if (!FServices.SizeSources->OpenFile(FileName)) {
+        return;
+    }
+    const std::uint64_t Size = FServices.SizeSources->FileSizeOf(FileName);
+    if (Size == FileSizeUnreadable) {
+        // Taken as a count, the marker would read as 2^64 - 1 bytes: say so
+        // instead and keep the size the user had.
+        FServices.Boxes.MessageBox("Can not read the size of '" + FileName + "'.", ApplicationTitle,
+                                   TMsgIcon::Error);
+        return;
+    }
+    SetSizeInBytes(static_cast<Extended>(Size));
+}
+
+// Each dialog is freed in every case: the unique_ptr does it when the
+// command returns or an error leaves it.
+
+void TMainForm::miVolumeClick() {
+    if (FServices.SizeSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TVolumesDialog> Dialog = FServices.SizeSources->CreateVolumesDialog();
+    if (Dialog->Execute()) {
+        SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
+    }
+}
+
+void TMainForm::miDirectoryClick() {
+    if (FServices.SizeSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TDirectoryDialog> Dialog = FServices.SizeSources->CreateDirectoryDialog();
+    if (Dialog->Execute()) {
+        SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
+    }
+}
+
+} // namespace zovorad
