@@ -457,8 +457,8 @@ void TQtBinder::Bind(TListView& Model, QTreeWidget* Widget) {
         if (Wanted) {
             if (W.currentItem() != Wanted || !Wanted->isSelected()) {
                 W.setCurrentItem(Wanted);
+                W.scrollToItem(Wanted); // opens its group when collapsed
             }
-            W.scrollToItem(Wanted);
         } else {
             W.clearSelection();
         }

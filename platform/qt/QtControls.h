@@ -49,8 +49,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
     void stepBy(int Steps) override;
+    // Public here: which steps the up/down buttons and keys offer now.
     StepEnabled stepEnabled() const override;
 };
 

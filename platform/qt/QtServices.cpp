@@ -1,6 +1,8 @@
 #include "platform/qt/QtServices.h"
 
 #include "platform/qt/QtModalHost.h"
+#include "platform/qt/QtSizeSources.h"
+#include "platform/qt/SizeDialogViews.h"
 #include "sizesources/SizeSources.h"
 #include "speedsources/SpeedSources.h"
 
@@ -15,8 +17,11 @@ struct TQtSources::TImpl {
     std::unique_ptr<ISpeedSources> SpeedSources;
 };
 
-TQtSources::TQtSources(const TQtServiceContext& Context)
-    : FImpl(std::make_unique<TImpl>(Context)) {}
+TQtSources::TQtSources(const TQtServiceContext& Context) : FImpl(std::make_unique<TImpl>(Context)) {
+    // The size sources over the Linux services, and their dialogs' views.
+    FImpl->SizeSources = std::make_unique<TQtSizeSources>(Context.Host, Context.Boxes);
+    RegisterSizeDialogViews(Context.Host);
+}
 
 TQtSources::~TQtSources() = default;
 

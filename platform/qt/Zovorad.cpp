@@ -1,5 +1,6 @@
 #include "platform/qt/Zovorad.h"
 
+#include "platform/linux/HttpClient.h"
 #include "platform/qt/QtPictures.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ private:
 } // namespace
 
 int RunZovorad(int& argc, char** argv, const std::function<void(QWidget& Window)>& OnExposed) {
+    // The HTTP library is set up once, before any thread of the program runs.
+    HttpGlobalInit();
     QApplication Application(argc, argv);
     ConfigureApplication();
     TZovoradSession Session;

@@ -1,0 +1,13 @@
+// The views of the speed and bandwidth dialogs: the transfer time, bandwidth
+// presets and network cards dialogs as Qt widgets, laid out after their
+// reference places at 96 dpi and grown with the desktop's font.
+#pragma once
+
+namespace zovorad {
+
+class TQtModalHost;
+
+// Registers the views of TTimeDialog, TPresetsDialog and TAdaptersDialog.
+void RegisterSpeedDialogViews(TQtModalHost& Host);
+
+} // namespace zovorad

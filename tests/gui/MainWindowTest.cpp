@@ -1,0 +1,607 @@
+// The estimator window driven through its real widgets, as a user drives
+// it: typing into the fields, choosing units with the keyboard, clicking
+// buttons and menu items, and reading what the window shows.
+#include "platform/qt/Zovorad.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace zovorad;
+
+namespace {
+
+const char* const RangeErrorText = "Range error occurs. Please use smaller size value.";
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
+    std::unique_ptr<TZovoradSession> Session;
+
+    TMainWindowView& Window() { return Session->Window(); }
+
+    template <class T = QWidget> T* Find(const char* Name) {
+        T* Widget = Window().findChild<T*>(QString::fromLatin1(Name));
+        if (!Widget) {
+            qFatal("no widget %s", Name);
+        }
+        return Widget;
+    }
+    QString Text(const char* Name) {
+        QWidget* Widget = Find(Name);
+        if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
+            return Edit->text();
+        }
+        if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Widget)) {
+            return Spin->text();
+        }
+        if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
+            return Combo->currentText();
+        }
+        return qobject_cast<QAbstractButton*>(Widget)->text();
+    }
+    QString Tip(const char* Name) { return Find(Name)->toolTip(); }
+
+    // Selects the whole text of a field, types Keys and leaves the field
+    // with Tab.
+    void Type(const char* Name, const QString& Keys, bool Leave = true) {
+        QWidget* Field = Find(Name);
+        Field->setFocus();
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        if (Keys.isEmpty()) {
+            QTest::keyClick(Field, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(Field, Keys);
+        }
+        if (Leave) {
+            QTest::keyClick(Field, Qt::Key_Tab);
+        }
+    }
+    // Moves the selection of a closed list with the arrow keys.
+    void Choose(const char* Name, const QString& Entry) {
+        auto* List = Find<QComboBox>(Name);
+        const int Wanted = List->findText(Entry);
+        QVERIFY2(Wanted >= 0, qPrintable(Entry));
+        List->setFocus();
+        while (List->currentIndex() < Wanted) {
+            QTest::keyClick(List, Qt::Key_Down);
+        }
+        while (List->currentIndex() > Wanted) {
+            QTest::keyClick(List, Qt::Key_Up);
+        }
+    }
+    void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
+
+    // Opens the menu of a menu button, as pressing it does, without
+    // entering the menu's own event loop.
+    QMenu* OpenMenu(const char* Button) {
+        QMenu* Menu = Find<QToolButton>(Button)->menu();
+        Menu->popup(Find(Button)->mapToGlobal(QPoint(0, Find(Button)->height())));
+        return Menu;
+    }
+    static QStringList ShownCaptions(QMenu* Menu) {
+        QStringList Captions;
+        for (QAction* Action : Menu->actions()) {
+            if (Action->isVisible()) {
+                Captions << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+            }
+        }
+        return Captions;
+    }
+    void ChooseMenuItem(const char* Button, const char* Item) {
+        QMenu* Menu = OpenMenu(Button);
+        auto* Action = Menu->findChild<QAction*>(QString::fromLatin1(Item));
+        QVERIFY(Action && Action->isVisible() && Action->isEnabled());
+        Menu->hide();
+        Action->trigger();
+    }
+
+private slots:
+    void initTestCase() {
+        // Grouping as the expected texts are written.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ConfigureApplication();
+    }
+
+    void init() {
+        Boxes = std::make_unique<test::TRecordingMessageBoxes>();
+        Session = std::make_unique<TZovoradSession>(Boxes.get());
+        Window().show();
+        Window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    }
+
+    void cleanup() {
+        Session.reset();
+        Boxes.reset();
+    }
+
+    void startsInItsDesignState() {
+        QCOMPARE(Window().windowTitle(), QStringLiteral("Zovorad"));
+        QCOMPARE(Window().minimumSize(), Window().maximumSize()); // cannot be resized
+        QVERIFY(!(Window().windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Window().windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("0.00"));
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("MB"));
+        QCOMPARE(Text("edtTransferSpeed"), QStringLiteral("0.00"));
+        QCOMPARE(Text("cbTransferUnit"), QStringLiteral("KB/s"));
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.000"));
+        QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("95"));
+        for (const char* Button : {"btn50", "btn80", "btn85", "btn90"}) {
+            QVERIFY2(Find(Button)->isEnabled(), Button);
+        }
+        QVERIFY(!Find("btn95")->isEnabled());
+        for (const char* Result : {"edtActualSpeed", "edtContentLength", "edtEstimatedTime"}) {
+            QVERIFY(Text(Result).isEmpty());
+            QVERIFY(Tip(Result).isEmpty());
+            QVERIFY(Find<QLineEdit>(Result)->isReadOnly());
+        }
+        QVERIFY(!Find<QToolButton>("btnEta")->isChecked());
+
+        // Captions and hints.
+        QCOMPARE(Find<QLabel>("lblEfficiency")->text(), QStringLiteral("Network efficiency:"));
+        QCOMPARE(Text("btnEta"), QStringLiteral("ETA:"));
+        QCOMPARE(Tip("btnEta"), QStringLiteral("Press to change ETA format"));
+        QCOMPARE(Tip("btnDataSize"), QStringLiteral("Get data size"));
+        QCOMPARE(Tip("btnTransferCalc"), QStringLiteral("Convert transfer speed to bandwidth"));
+        QCOMPARE(Tip("btnPresets"), QStringLiteral("Load bandwidth amount"));
+        QCOMPARE(Tip("btnClear"), QStringLiteral("Null inputs and set default units"));
+        QCOMPARE(Find<QComboBox>("cbSizeUnit")->count(), 7);
+        QCOMPARE(Find<QComboBox>("cbSizeUnit")->maxVisibleItems(), 9);
+    }
+
+    void estimates_data() {
+        QTest::addColumn<QString>("Size");
+        QTest::addColumn<QString>("SizeUnit");
+        QTest::addColumn<QString>("Bandwidth");
+        QTest::addColumn<QString>("BandwidthUnit");
+        QTest::addColumn<QString>("Efficiency");
+        QTest::addColumn<bool>("ShortFormat");
+        QTest::addColumn<QString>("Speed");
+        QTest::addColumn<QString>("Length");
+        QTest::addColumn<QString>("LengthHint");
+        QTest::addColumn<QString>("Eta");
+        QTest::addColumn<bool>("EtaHint");
+
+        QTest::newRow("700 MB at 8 Mbps") << "700"
+                                          << "MB"
+                                          << "8"
+                                          << "Mbps"
+                                          << "100" << false << "1 MB/s"
+                                          << "734,003,200 Bytes"
+                                          << "700 MB"
+                                          << "11 minutes, 40 seconds" << false;
+        QTest::newRow("1 GB at 1 Mbps, long") << "1"
+                                              << "GB"
+                                              << "1"
+                                              << "Mbps"
+                                              << "95" << false << "121.6 KB/s"
+                                              << "1,073,741,824 Bytes"
+                                              << "1 GB"
+                                              << "2 hours, 23 minutes, 43 seconds" << false;
+        QTest::newRow("1 GB at 1 Mbps, short") << "1"
+                                               << "GB"
+                                               << "1"
+                                               << "Mbps"
+                                               << "95" << true << "121.6 KB/s"
+                                               << "1,073,741,824 Bytes"
+                                               << "1 GB"
+                                               << "2 hours, 23 minutes, 43.16 seconds" << false;
+        // Wider than its box: the whole text becomes the hint.
+        QTest::newRow("1 TB at 1 bps")
+            << "1"
+            << "TB"
+            << "1"
+            << "bps"
+            << "100" << false << "0.13 B/s"
+            << "1,099,511,627,776 Bytes"
+            << "1 TB"
+            << "278922 years, 3 months, 1 week, 5 days, 4 hours, 50 minutes, 8 seconds" << true;
+        QTest::newRow("efficiency 0") << "10"
+                                      << "MB"
+                                      << "1"
+                                      << "Mbps"
+                                      << "0" << false << "0 B/s"
+                                      << "10,485,760 Bytes"
+                                      << "10 MB"
+                                      << "never" << false;
+        QTest::newRow("under 1024 bytes") << "1000"
+                                          << "B"
+                                          << "1"
+                                          << "Mbps"
+                                          << "100" << false << "128 KB/s"
+                                          << "1,000 Bytes"
+                                          << ""
+                                          << "immediately" << false;
+        QTest::newRow("half a second") << "64"
+                                       << "KB"
+                                       << "1"
+                                       << "Mbps"
+                                       << "100" << false << "128 KB/s"
+                                       << "65,536 Bytes"
+                                       << "64 KB"
+                                       << "less than one second (500 miliseconds)" << false;
+        QTest::newRow("7 EB, the 19th digit rounded") << "7"
+                                                      << "EB"
+                                                      << "1"
+                                                      << "Gbps"
+                                                      << "100" << false << "128 MB/s"
+                                                      << "8,070,450,532,247,928,830 Bytes"
+                                                      << "7 EB"
+                                                      << "*" << false;
+    }
+
+    void estimates() {
+        QFETCH(QString, Size);
+        QFETCH(QString, SizeUnit);
+        QFETCH(QString, Bandwidth);
+        QFETCH(QString, BandwidthUnit);
+        QFETCH(QString, Efficiency);
+        QFETCH(bool, ShortFormat);
+
+        Choose("cbSizeUnit", SizeUnit);
+        Type("edtDataSize", Size);
+        Choose("cbBandwidthUnit", BandwidthUnit);
+        Type("edtBandwidth", Bandwidth);
+        Type("edtNetworkEfficiency", Efficiency);
+        if (ShortFormat) {
+            Click("btnEta");
+            QVERIFY(Find<QToolButton>("btnEta")->isChecked());
+        }
+
+        QTEST(Text("edtActualSpeed"), "Speed");
+        QTEST(Text("edtContentLength"), "Length");
+        QTEST(Tip("edtContentLength"), "LengthHint");
+        QFETCH(QString, Eta);
+        if (Eta != QLatin1String("*")) { // "*": not the point of the case
+            QCOMPARE(Text("edtEstimatedTime"), Eta);
+            QFETCH(bool, EtaHint);
+            QCOMPARE(Tip("edtEstimatedTime"), EtaHint ? Eta : QString());
+        }
+        // The box shows the beginning of a text too long for it.
+        QCOMPARE(Find<QLineEdit>("edtEstimatedTime")->cursorPosition(), 0);
+        QVERIFY(Boxes->Messages.empty());
+    }
+
+    void etaButtonSwitchesTheFormatBackAndForth() {
+        Type("edtDataSize", "1");
+        Choose("cbSizeUnit", "GB");
+        Type("edtBandwidth", "1");
+        Click("btnEta");
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("2 hours, 23 minutes, 43.16 seconds"));
+        Click("btnEta");
+        QVERIFY(!Find<QToolButton>("btnEta")->isChecked());
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("2 hours, 23 minutes, 43 seconds"));
+    }
+
+    void rangeErrorIsReportedAndLosesNoInput() {
+        Type("edtBandwidth", "1");
+        Type("edtDataSize", "8");
+        QVERIFY(!Text("edtContentLength").isEmpty());
+        Choose("cbSizeUnit", "EB");
+
+        QCOMPARE(Boxes->Messages.size(), std::size_t(1));
+        QCOMPARE(Boxes->Messages[0].Text, std::string(RangeErrorText));
+        QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
+        QVERIFY(Boxes->Messages[0].Icon == TMsgIcon::Error);
+        for (const char* Result : {"edtActualSpeed", "edtContentLength", "edtEstimatedTime"}) {
+            QVERIFY(Text(Result).isEmpty());
+            QVERIFY(Tip(Result).isEmpty());
+        }
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("8.00"));
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("EB"));
+
+        // The next change computes again.
+        Type("edtDataSize", "7");
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("8,070,450,532,247,928,830 Bytes"));
+    }
+
+    void typingFollowsTheFieldRules_data() {
+        QTest::addColumn<QString>("Field");
+        QTest::addColumn<QString>("Keys");
+        QTest::addColumn<QString>("Typed");    // before leaving the field
+        QTest::addColumn<QString>("Finished"); // after leaving it
+
+        QTest::newRow("decimals beyond the field's are dropped") << "edtDataSize"
+                                                                 << "700.123"
+                                                                 << "700.12"
+                                                                 << "700.12";
+        QTest::newRow("letters are dropped") << "edtDataSize"
+                                             << "1x2"
+                                             << "12"
+                                             << "12.00";
+        QTest::newRow("a negative number becomes 0") << "edtDataSize"
+                                                     << "-5"
+                                                     << "0.00"
+                                                     << "0.00";
+        QTest::newRow("over the limit becomes the limit") << "edtNetworkEfficiency"
+                                                          << "150"
+                                                          << "100"
+                                                          << "100";
+        QTest::newRow("whole numbers take no separator") << "edtNetworkEfficiency"
+                                                         << "8.5"
+                                                         << "85"
+                                                         << "85";
+        QTest::newRow("an empty field reads as 0") << "edtBandwidth"
+                                                   << ""
+                                                   << ""
+                                                   << "0.000";
+        QTest::newRow("exponent notation") << "edtBandwidth"
+                                           << "1e3"
+                                           << "1e3"
+                                           << "1000.000";
+    }
+
+    void typingFollowsTheFieldRules() {
+        QFETCH(QString, Field);
+        QFETCH(QString, Keys);
+        const QByteArray Name = Field.toLatin1();
+        auto* Spin = Find<TQtNumericEdit>(Name.constData());
+        Spin->setFocus();
+        QTest::keyClick(Spin, Qt::Key_A, Qt::ControlModifier);
+        if (Keys.isEmpty()) {
+            QTest::keyClick(Spin, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(Spin, Keys);
+        }
+        QTEST(Spin->text(), "Typed");
+        QTest::keyClick(Spin, Qt::Key_Tab);
+        QTEST(Spin->text(), "Finished");
+    }
+
+    void refusedKeyKeepsTheCursor() {
+        auto* Field = Find<TQtNumericEdit>("edtDataSize");
+        Type("edtDataSize", "1234", false);
+        QLineEdit* Editor = Field->Editor();
+        Editor->setCursorPosition(2);
+        QTest::keyClick(Field, Qt::Key_Q);
+        QCOMPARE(Field->text(), QStringLiteral("1234"));
+        QCOMPARE(Editor->cursorPosition(), 2);
+        QTest::keyClick(Field, Qt::Key_5);
+        QCOMPARE(Field->text(), QStringLiteral("12534"));
+    }
+
+    void efficiencySteps() {
+        auto* Field = Find<TQtNumericEdit>("edtNetworkEfficiency");
+        Field->setFocus();
+        QVERIFY(Field->buttonSymbols() != QAbstractSpinBox::NoButtons);
+        QTest::keyClick(Field, Qt::Key_Up);
+        QCOMPARE(Field->text(), QStringLiteral("96"));
+        QVERIFY(Find("btn95")->isEnabled());
+        for (int I = 0; I < 10; ++I) {
+            QTest::keyClick(Field, Qt::Key_Up);
+        }
+        QCOMPARE(Field->text(), QStringLiteral("100"));
+        QVERIFY(!(Field->stepEnabled() & QAbstractSpinBox::StepUpEnabled));
+        QTest::keyClick(Field, Qt::Key_Down);
+        QCOMPARE(Field->text(), QStringLiteral("99"));
+        // The size field has no steps.
+        auto* Size = Find<TQtNumericEdit>("edtDataSize");
+        Size->setFocus();
+        QTest::keyClick(Size, Qt::Key_Up);
+        QCOMPARE(Size->text(), QStringLiteral("0.00"));
+    }
+
+    void percentButtons_data() {
+        QTest::addColumn<bool>("ByButton");
+        QTest::newRow("clicking 80") << true;
+        QTest::newRow("typing 80") << false;
+    }
+
+    void percentButtons() {
+        QFETCH(bool, ByButton);
+        Type("edtDataSize", "700");
+        Type("edtBandwidth", "8");
+        if (ByButton) {
+            Click("btn80");
+        } else {
+            Type("edtNetworkEfficiency", "80");
+        }
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("80"));
+        QVERIFY(!Find("btn80")->isEnabled());
+        for (const char* Other : {"btn50", "btn85", "btn90", "btn95"}) {
+            QVERIFY2(Find(Other)->isEnabled(), Other);
+        }
+        QCOMPARE(Text("edtActualSpeed"), QStringLiteral("819.2 KB/s"));
+    }
+
+    void unitChoiceSetsDecimals() {
+        Choose("cbSizeUnit", "B");
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("0"));
+        Type("edtDataSize", "1.5", false);
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("15"));
+        Choose("cbBandwidthUnit", "Kbps");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.00"));
+        Choose("cbBandwidthUnit", "Gbps");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.000"));
+    }
+
+    void clearRestoresDefaultsAndKeepsOptions() {
+        ChooseMenuItem("btnTransferCalc", "miUseTheSameMultiple");
+        Click("btnEta");
+        Choose("cbSizeUnit", "B");
+        Type("edtDataSize", "5000");
+        Choose("cbTransferUnit", "MB/s");
+        Type("edtTransferSpeed", "1.5");
+        Choose("cbBandwidthUnit", "Kbps");
+        Type("edtBandwidth", "100");
+        Click("btn50");
+
+        Click("btnClear");
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("0.00"));
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("MB"));
+        QCOMPARE(Text("edtTransferSpeed"), QStringLiteral("0.00"));
+        QCOMPARE(Text("cbTransferUnit"), QStringLiteral("KB/s"));
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.000"));
+        QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("95"));
+        QVERIFY(!Find("btn95")->isEnabled());
+        QVERIFY(Text("edtEstimatedTime").isEmpty());
+        // The converter options and the ETA format stay.
+        QVERIFY(Find<QToolButton>("btnEta")->isChecked());
+        QMenu* Menu = OpenMenu("btnTransferCalc");
+        QVERIFY(!Menu->findChild<QAction*>("miUseTheSameMultiple")->isChecked());
+        QVERIFY(Menu->findChild<QAction*>("miConvertAutomatically")->isChecked());
+        Menu->hide();
+    }
+
+    void converter_data() {
+        QTest::addColumn<QString>("Unit");
+        QTest::addColumn<QString>("Speed");
+        QTest::addColumn<bool>("SameMultiple");
+        QTest::addColumn<QString>("Bandwidth");
+        QTest::addColumn<QString>("BandwidthUnit");
+
+        QTest::newRow("1.5 MB/s, same multiple") << "MB/s"
+                                                 << "1.5" << true << "12.000"
+                                                 << "Mbps";
+        QTest::newRow("256 KB/s, same multiple") << "KB/s"
+                                                 << "256" << true << "2048.00"
+                                                 << "Kbps";
+        QTest::newRow("256 KB/s, chosen multiple") << "KB/s"
+                                                   << "256" << false << "2.000"
+                                                   << "Mbps";
+        QTest::newRow("100 B/s, chosen multiple") << "B/s"
+                                                  << "100" << false << "800"
+                                                  << "bps";
+    }
+
+    void converter() {
+        QFETCH(QString, Unit);
+        QFETCH(QString, Speed);
+        QFETCH(bool, SameMultiple);
+        if (!SameMultiple) {
+            ChooseMenuItem("btnTransferCalc", "miUseTheSameMultiple");
+        }
+        Click("btn50");
+        Type("edtDataSize", "700");
+        Choose("cbTransferUnit", Unit);
+        Type("edtTransferSpeed", Speed);
+
+        QTEST(Text("edtBandwidth"), "Bandwidth");
+        QTEST(Text("cbBandwidthUnit"), "BandwidthUnit");
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("100"));
+        QVERIFY(!Text("edtActualSpeed").isEmpty());
+    }
+
+    void transferMenuShowsTheCommandOnlyWhenItIsUseful() {
+        const QStringList Options = {QStringLiteral("Convert automatically"),
+                                     QStringLiteral("Use the same multiple"),
+                                     QStringLiteral("Set maximum efficiency")};
+        QMenu* Menu = OpenMenu("btnTransferCalc");
+        QCOMPARE(ShownCaptions(Menu), QStringList({"Time to speed...", "-"}) + Options);
+        Menu->hide();
+
+        // Automatic conversion off: typing converts nothing until asked.
+        ChooseMenuItem("btnTransferCalc", "miConvertAutomatically");
+        Type("edtTransferSpeed", "100");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.000"));
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("95"));
+        Menu = OpenMenu("btnTransferCalc");
+        QCOMPARE(ShownCaptions(Menu),
+                 QStringList({"Convert to bandwidth", "-", "Time to speed...", "-"}) + Options);
+        QVERIFY(!Menu->findChild<QAction*>("miConvertAutomatically")->isChecked());
+        Menu->hide();
+        ChooseMenuItem("btnTransferCalc", "miConvertToBandwidth");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("800.00"));
+        QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Kbps"));
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("100"));
+
+        // An emptied speed field disables and hides the command.
+        Type("edtTransferSpeed", "");
+        Menu = OpenMenu("btnTransferCalc");
+        QCOMPARE(ShownCaptions(Menu), QStringList({"Time to speed...", "-"}) + Options);
+        Menu->hide();
+    }
+
+    void otherMenusListTheirCommands() {
+        QMenu* Menu = OpenMenu("btnDataSize");
+        QCOMPARE(Menu->objectName(), QStringLiteral("SizeMenu"));
+        QCOMPARE(ShownCaptions(Menu), QStringList({"Local file...", "Remote file...", "-",
+                                                   "Volume...", "Directory..."}));
+        Menu->hide();
+        Menu = OpenMenu("btnPresets");
+        QCOMPARE(Menu->objectName(), QStringLiteral("BandwidthMenu"));
+        QCOMPARE(ShownCaptions(Menu), QStringList({"Presets...", "Adapters..."}));
+        Menu->hide();
+        QCOMPARE(Find<QToolButton>("btnTransferCalc")->menu()->objectName(),
+                 QStringLiteral("TransferMenu"));
+    }
+
+    void tabOrderFollowsTheRows() {
+        const QStringList Expected = {"edtDataSize",
+                                      "cbSizeUnit",
+                                      "btnDataSize",
+                                      "edtTransferSpeed",
+                                      "cbTransferUnit",
+                                      "btnTransferCalc",
+                                      "edtBandwidth",
+                                      "cbBandwidthUnit",
+                                      "btnPresets",
+                                      "edtNetworkEfficiency",
+                                      "btn50",
+                                      "btn80",
+                                      "btn85",
+                                      "btn90",
+                                      "btn95",
+                                      "edtActualSpeed",
+                                      "edtContentLength",
+                                      "btnEta",
+                                      "edtEstimatedTime",
+                                      "btnHelp",
+                                      "btnAbout",
+                                      "btnClear"};
+        // btn95 is disabled at 95 and takes no focus; choose 50 instead.
+        Click("btn50");
+        const QStringList Reachable = [&] {
+            QStringList Names = Expected;
+            Names.removeAll(QStringLiteral("btn50"));
+            return Names;
+        }();
+        auto FocusName = [] {
+            QWidget* Widget = QApplication::focusWidget();
+            while (Widget && Widget->objectName().isEmpty()) {
+                Widget = Widget->parentWidget();
+            }
+            return Widget ? Widget->objectName() : QString();
+        };
+        Find("edtDataSize")->setFocus();
+        QStringList Visited = {FocusName()};
+        for (int I = 1; I < Reachable.size(); ++I) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            Visited << FocusName();
+        }
+        QCOMPARE(Visited, Reachable);
+    }
+
+    void helpAndAboutBoxes() {
+        Click("btnHelp");
+        QCOMPARE(Boxes->Messages.size(), std::size_t(1));
+        QCOMPARE(Boxes->Messages[0].Caption, std::string("Help"));
+        QVERIFY(Boxes->Messages[0].Icon == TMsgIcon::Information);
+        QVERIFY(Boxes->Messages[0].Text.rfind("Dazuvi Zovorad help estimate", 0) == 0);
+
+        Click("btnAbout");
+        QCOMPARE(Boxes->Messages.size(), std::size_t(2));
+        QCOMPARE(Boxes->Messages[1].Caption, std::string("About"));
+        QCOMPARE(Boxes->Messages[1].ButtonCaption, std::string("OK"));
+        QVERIFY(Boxes->Messages[1].Text.rfind("Zovorad\r\nVersion 1.2\r\n", 0) == 0);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
