@@ -1,0 +1,73 @@
+// The remote file size dialog: the user types the address of a file on an
+// HTTP or HTTPS server; OK asks the server for the file's headers with a HEAD
+// request and offers the announced length as DataSize.
+#pragma once
+
+#include "sizesources/HttpClient.h"
+#include "window/Controls.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zovorad {
+
+// Runs a blocking piece of work without freezing the window. A front end
+// runs Work on a worker thread while a modal busy indicator shows Message and
+// a Cancel button; Cancel sets the flag handed to Work. Run returns once Work
+// has ended and passes on what Work threw; when the user cancelled and Work
+// returned normally all the same, Run throws EAbort.
+class IBusyRunner {
+public:
+    virtual ~IBusyRunner() = default;
+    virtual void Run(const std::string& Message,
+                     const std::function<void(const std::atomic<bool>& Cancel)>& Work) = 0;
+};
+
+// Runs the work at once on the calling thread; nothing cancels it.
+class TInlineBusyRunner : public IBusyRunner {
+public:
+    void Run(const std::string& Message,
+             const std::function<void(const std::atomic<bool>& Cancel)>& Work) override;
+};
+
+class TRemoteDialog : public TForm {
+public:
+    static constexpr const char* UserAgent = "Dazuvi Zovorad 1.2";
+
+    // Http makes one client per press of OK; Runner carries the request off
+    // the user-interface thread. Without a runner the request runs inline.
+    TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http);
+    TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
+                  IBusyRunner& Runner);
+
+    TLabel Label1;
+    TEdit edtUrl;
+    TButton btnOk{this};     // default (Enter); carries no result of its own
+    TButton btnCancel{this}; // cancel (Esc); closes with Cancel
+
+    // The length announced by the server in the last successful request
+    // (-1 when it announced none); 0 until a request succeeds.
+    std::int64_t DataSize() const { return FDataSize; }
+
+    // OK is enabled exactly while the address is not empty.
+    void edtUrlChange();
+    // Requests the address; closes the dialog with OK on success, otherwise
+    // explains the failure and stays open with the address as typed.
+    void btnOkClick();
+
+    // The address requested for the typed text: as typed when it begins with
+    // "http://" or "https://" in any letter case, else with "http://" before it.
+    static std::string RequestUrl(const std::string& Text);
+    // The message shown for a failed request.
+    static std::string FailureText(const std::string& ErrorText, int Code);
+
+private:
+    IMessageBoxes& FBoxes;
+    IHttpClientFactory& FHttp;
+    IBusyRunner* FRunner; // null: inline
+    std::int64_t FDataSize = 0;
+};
+
+} // namespace zovorad

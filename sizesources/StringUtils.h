@@ -1,0 +1,15 @@
+// Small text helpers.
+#pragma once
+
+#include <string>
+
+namespace zovorad {
+
+// True when Text begins with Prefix. Both are UTF-8; lengths are counted in
+// characters, so a Text with fewer characters than Prefix never matches. The
+// first characters of Text are compared with Prefix under the user's locale,
+// ignoring letter case unless CaseSensitive. An empty Prefix is a prefix of
+// every text.
+bool StrStartsWith(const std::string& Prefix, const std::string& Text, bool CaseSensitive);
+
+} // namespace zovorad

@@ -1,0 +1,356 @@
+// The libcurl client against servers of the test's own on 127.0.0.1, over
+// HTTP and HTTPS. No test reaches beyond the loopback interface: proxies are
+// ignored and host names are never given to the system's resolver.
+#include "platform/linux/HttpClient.h"
+
+#include "tests/platform/HttpTestServer.h"
+#include "window/Controls.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace zovorad::test {
+namespace {
+
+constexpr const char* Agent = "Dazuvi Zovorad 1.2";
+
+THttpClientOptions LoopbackOptions() {
+    // Host names go to a name server on a loopback port where nothing
+    // listens, so every name fails to resolve without leaving the machine.
+    static const TClosedLoopbackPort NoNameServer;
+    THttpClientOptions Options;
+    Options.CaFile = TTestPki::Get().AuthorityFile;
+    Options.NoProxy = true;
+    Options.DnsOverHttpsUrl =
+        "https://127.0.0.1:" + std::to_string(NoNameServer.Port()) + "/dns-query";
+    return Options;
+}
+
+// Head through a client set up as the dialog sets it up.
+THeadResult Head(const std::string& Url, THttpClientOptions Options = LoopbackOptions(),
+                 const std::atomic<bool>* Cancel = nullptr) {
+    TCurlHttpClient Client(std::move(Options));
+    Client.SetUserAgent(Agent);
+    Client.SetFollowRedirects(true);
+    return Client.Head(Url, Cancel);
+}
+
+// The error of a request that must fail.
+EHttpError HeadError(const std::string& Url, THttpClientOptions Options = LoopbackOptions()) {
+    try {
+        Head(Url, std::move(Options));
+    } catch (const EHttpError& E) {
+        return E;
+    }
+    ADD_FAILURE() << "the request for " << Url << " did not fail";
+    return EHttpError("", 0);
+}
+
+std::string Redirect(const std::string& Status, const std::string& Location) {
+    return Response(Status, {"Location: " + Location, "Content-Length: 0"});
+}
+
+enum class TScheme { Http, Https };
+
+// Each test runs against a plain and a TLS server.
+class HttpClientTest : public ::testing::TestWithParam<TScheme> {
+protected:
+    std::unique_ptr<THttpTestServer> Serve(THttpTestServer::THandler Handler) {
+        if (GetParam() == TScheme::Http) {
+            return std::make_unique<THttpTestServer>(std::move(Handler));
+        }
+        return std::make_unique<THttpTestServer>(std::move(Handler), THttpTestServer::TMode::Https,
+                                                 &TTestPki::Get().Trusted);
+    }
+};
+
+TEST_P(HttpClientTest, ReadsTheContentLengthWithOneHeadRequest) {
+    const auto Server = Serve([](const TRecordedRequest&) {
+        return Response("200 OK", {"Content-Length: 1048576", "Content-Type: application/zip"});
+    });
+    const THeadResult Result = Head(Server->Url("/files/archive.zip"));
+    EXPECT_EQ(Result.StatusCode, 200);
+    EXPECT_EQ(Result.ContentLength, 1048576);
+
+    const auto Requests = Server->Requests();
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Method, "HEAD");
+    EXPECT_EQ(Requests[0].Target, "/files/archive.zip");
+    EXPECT_EQ(Requests[0].Header("User-Agent"), Agent);
+    EXPECT_EQ(Requests[0].Header("Host"), "127.0.0.1:" + std::to_string(Server->Port()));
+}
+
+TEST_P(HttpClientTest, ResponseWithoutContentLengthGivesMinusOne) {
+    const auto Server = Serve(
+        [](const TRecordedRequest&) { return Response("200 OK", {"Transfer-Encoding: chunked"}); });
+    const THeadResult Result = Head(Server->Url("/stream"));
+    EXPECT_EQ(Result.StatusCode, 200);
+    EXPECT_EQ(Result.ContentLength, -1);
+}
+
+// Values that are no whole number in the signed 64-bit range read as -1.
+TEST_P(HttpClientTest, ContentLengthValues) {
+    const struct {
+        std::vector<std::string> Headers;
+        std::int64_t Expected;
+    } Cases[] = {
+        {{"Content-Length: 10"}, 10},
+        {{"Content-Length: 0"}, 0},
+        {{"content-length:   42  "}, 42},
+        {{"Content-Length: 9223372036854775807"}, 9223372036854775807},
+        {{"Content-Length: 9223372036854775808"}, -1},
+        {{"Content-Length: 99999999999999999999"}, -1},
+        {{"Content-Length: abc"}, -1},
+        {{"Content-Length: -5"}, -1},
+        {{"Content-Length: +5"}, -1},
+        {{"Content-Length: 12abc"}, -1},
+        {{"Content-Length: 1.5"}, -1},
+        {{"Content-Length: 10, 10"}, -1},
+        {{"Content-Length:"}, -1},
+        {{"Content-Length: 7", "Content-Length: 7"}, 7},
+        {{"Content-Length: 7", "Content-Length: 8"}, -1},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Headers.front());
+        const auto Server =
+            Serve([&](const TRecordedRequest&) { return Response("200 OK", Case.Headers); });
+        EXPECT_EQ(Head(Server->Url("/")).ContentLength, Case.Expected);
+    }
+}
+
+TEST_P(HttpClientTest, FollowsARedirectChainWithHeadAndTheSameUserAgent) {
+    const std::string Scheme = GetParam() == TScheme::Http ? "http" : "https";
+    const auto Server = Serve([&](const TRecordedRequest& Request) {
+        if (Request.Target == "/first") {
+            return Redirect("302 Found", "/second");
+        }
+        if (Request.Target == "/second") {
+            // An absolute address this time, and a length that must not
+            // carry over to the final response.
+            return Response("301 Moved Permanently",
+                            {"Location: " + Scheme + "://" + Request.Header("Host") + "/final?x=1",
+                             "Content-Length: 999"});
+        }
+        return Response("200 OK", {"Content-Length: 10"});
+    });
+    EXPECT_EQ(Head(Server->Url("/first")).ContentLength, 10);
+
+    const auto Requests = Server->Requests();
+    ASSERT_EQ(Requests.size(), 3u);
+    const char* Targets[] = {"/first", "/second", "/final?x=1"};
+    for (std::size_t I = 0; I < Requests.size(); ++I) {
+        EXPECT_EQ(Requests[I].Target, Targets[I]);
+        EXPECT_EQ(Requests[I].Method, "HEAD") << Requests[I].Target;
+        EXPECT_EQ(Requests[I].Header("User-Agent"), Agent) << Requests[I].Target;
+    }
+}
+
+// Every kind of redirect is followed with HEAD again: 303 in particular,
+// which turns other methods into GET.
+TEST_P(HttpClientTest, EveryRedirectStatusIsFollowedWithHead) {
+    for (const char* Status : {"301 Moved Permanently", "302 Found", "303 See Other",
+                               "307 Temporary Redirect", "308 Permanent Redirect"}) {
+        SCOPED_TRACE(Status);
+        const auto Server = Serve([&](const TRecordedRequest& Request) {
+            return Request.Target == "/old" ? Redirect(Status, "/new")
+                                            : Response("200 OK", {"Content-Length: 5"});
+        });
+        EXPECT_EQ(Head(Server->Url("/old")).ContentLength, 5);
+        const auto Requests = Server->Requests();
+        ASSERT_EQ(Requests.size(), 2u);
+        EXPECT_EQ(Requests[1].Target, "/new");
+        EXPECT_EQ(Requests[1].Method, "HEAD");
+    }
+}
+
+TEST_P(HttpClientTest, RedirectToTheOtherServerIsFollowed) {
+    const auto Target = std::make_unique<THttpTestServer>(
+        [](const TRecordedRequest&) { return Response("200 OK", {"Content-Length: 3"}); });
+    const auto Server = Serve(
+        [&](const TRecordedRequest&) { return Redirect("302 Found", Target->Url("/elsewhere")); });
+    EXPECT_EQ(Head(Server->Url("/here")).ContentLength, 3);
+    ASSERT_EQ(Target->Requests().size(), 1u);
+    EXPECT_EQ(Target->Requests()[0].Method, "HEAD");
+    EXPECT_EQ(Target->Requests()[0].Header("User-Agent"), Agent);
+}
+
+TEST_P(HttpClientTest, NotFoundFailsWithTheStatusLine) {
+    const auto Server = Serve(
+        [](const TRecordedRequest&) { return Response("404 Not Found", {"Content-Length: 0"}); });
+    const EHttpError Error = HeadError(Server->Url("/missing.iso"));
+    EXPECT_STREQ(Error.what(), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(Error.Code(), 404);
+}
+
+TEST_P(HttpClientTest, FinalResponseOutside2xxFailsAfterRedirects) {
+    const struct {
+        std::string Reply;
+        std::string Text;
+        int Code;
+    } Cases[] = {
+        {Response("500 Internal Server Error", {"Content-Length: 0"}),
+         "HTTP/1.1 500 Internal Server Error", 500},
+        {Response("403 Forbidden", {"Content-Length: 0"}), "HTTP/1.1 403 Forbidden", 403},
+        // A redirect without a target is a final response.
+        {Response("302 Found", {"Content-Length: 0"}), "HTTP/1.1 302 Found", 302},
+        {Response("304 Not Modified", {}), "HTTP/1.1 304 Not Modified", 304},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
+        const auto Server = Serve([&](const TRecordedRequest& Request) {
+            return Request.Target == "/start" ? Redirect("301 Moved Permanently", "/end")
+                                              : Case.Reply;
+        });
+        const EHttpError Error = HeadError(Server->Url("/start"));
+        EXPECT_EQ(Error.what(), Case.Text);
+        EXPECT_EQ(Error.Code(), Case.Code);
+    }
+}
+
+TEST_P(HttpClientTest, RedirectsAreFollowedOnlyWhenSwitchedOn) {
+    const auto Server = Serve([](const TRecordedRequest&) { return Redirect("302 Found", "/b"); });
+    TCurlHttpClient Client(LoopbackOptions());
+    try {
+        Client.Head(Server->Url("/a"));
+        ADD_FAILURE() << "a redirect that is not followed is no success";
+    } catch (const EHttpError& E) {
+        EXPECT_STREQ(E.what(), "HTTP/1.1 302 Found");
+        EXPECT_EQ(E.Code(), 302);
+    }
+    EXPECT_EQ(Server->Requests().size(), 1u);
+}
+
+TEST_P(HttpClientTest, RedirectToAnotherSchemeIsRefused) {
+    for (const std::string Location :
+         {"file:///etc/hostname", "ftp://127.0.0.1:1/file", "dict://127.0.0.1:1/word"}) {
+        SCOPED_TRACE(Location);
+        const auto Server =
+            Serve([&](const TRecordedRequest&) { return Redirect("302 Found", Location); });
+        const EHttpError Error = HeadError(Server->Url("/"));
+        EXPECT_EQ(Error.Code(), -1);
+        EXPECT_NE(std::string(Error.what()), "");
+        EXPECT_EQ(Server->Requests().size(), 1u);
+    }
+}
+
+// Twenty redirects are followed; the twenty-first is an error.
+TEST_P(HttpClientTest, RedirectLimit) {
+    const auto ChainOf = [this](int Redirects) {
+        return Serve([Redirects](const TRecordedRequest& Request) {
+            const int Hop = std::stoi(Request.Target.substr(1));
+            return Hop < Redirects ? Redirect("302 Found", "/" + std::to_string(Hop + 1))
+                                   : Response("200 OK", {"Content-Length: 20"});
+        });
+    };
+    const auto Twenty = ChainOf(20);
+    EXPECT_EQ(Head(Twenty->Url("/0")).ContentLength, 20);
+    EXPECT_EQ(Twenty->Requests().size(), 21u);
+
+    const auto Endless = ChainOf(1000);
+    const EHttpError Error = HeadError(Endless->Url("/0"));
+    EXPECT_EQ(Error.Code(), -1);
+    EXPECT_NE(std::string(Error.what()).find("20"), std::string::npos) << Error.what();
+    EXPECT_EQ(Endless->Requests().size(), 21u);
+}
+
+TEST_P(HttpClientTest, ServerThatNeverAnswersFailsOnTheStallTimeout) {
+    const auto Server = Serve([](const TRecordedRequest&) { return THttpTestServer::NoAnswer; });
+    THttpClientOptions Options = LoopbackOptions();
+    Options.StallTimeoutSeconds = 1;
+    const EHttpError Error = HeadError(Server->Url("/"), Options);
+    EXPECT_EQ(Error.Code(), -1);
+    EXPECT_NE(std::string(Error.what()), "");
+    EXPECT_EQ(Server->Requests().size(), 1u);
+}
+
+// Another thread cancels a request that would otherwise wait for the
+// production time-outs (a minute).
+TEST_P(HttpClientTest, CancelFromAnotherThreadEndsAHangingRequest) {
+    const auto Server = Serve([](const TRecordedRequest&) { return THttpTestServer::NoAnswer; });
+    std::atomic<bool> Cancel{false};
+    std::thread Canceller([&] {
+        while (Server->Requests().empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Cancel = true;
+    });
+    EXPECT_THROW(Head(Server->Url("/"), LoopbackOptions(), &Cancel), EAbort);
+    Canceller.join();
+}
+
+TEST_P(HttpClientTest, CancelledBeforeTheStartSendsNothing) {
+    const auto Server = Serve([](const TRecordedRequest&) { return Response("200 OK", {}); });
+    const std::atomic<bool> Cancel{true};
+    EXPECT_THROW(Head(Server->Url("/"), LoopbackOptions(), &Cancel), EAbort);
+    EXPECT_EQ(Server->Connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HttpClientTest, ::testing::Values(TScheme::Http, TScheme::Https),
+                         [](const auto& Info) {
+                             return Info.param == TScheme::Http ? "Http" : "Https";
+                         });
+
+// ---------------------------------------------------------------------------
+// TLS verification
+
+TEST(HttpsVerification, CertificateOfAnUnknownAuthorityIsRefused) {
+    THttpTestServer Server([](const TRecordedRequest&) { return Response("200 OK", {}); },
+                           THttpTestServer::TMode::Https, &TTestPki::Get().Untrusted);
+    const EHttpError Error = HeadError(Server.Url("/"));
+    EXPECT_EQ(Error.Code(), -1);
+    EXPECT_NE(std::string(Error.what()), "");
+    EXPECT_TRUE(Server.Requests().empty());
+}
+
+TEST(HttpsVerification, CertificateForAnotherHostIsRefused) {
+    THttpTestServer Server([](const TRecordedRequest&) { return Response("200 OK", {}); },
+                           THttpTestServer::TMode::Https, &TTestPki::Get().OtherHost);
+    const EHttpError Error = HeadError(Server.Url("/"));
+    EXPECT_EQ(Error.Code(), -1);
+    EXPECT_NE(std::string(Error.what()).find("127.0.0.1"), std::string::npos) << Error.what();
+    EXPECT_TRUE(Server.Requests().empty());
+}
+
+TEST(HttpsVerification, HandshakeThatNeverCompletesFailsOnTheConnectTimeout) {
+    THttpTestServer Server([](const TRecordedRequest&) { return THttpTestServer::NoAnswer; },
+                           THttpTestServer::TMode::SilentTcp);
+    THttpClientOptions Options = LoopbackOptions();
+    Options.ConnectTimeoutMs = 500;
+    const std::string Url = "https://127.0.0.1:" + std::to_string(Server.Port()) + "/";
+    const EHttpError Error = HeadError(Url, Options);
+    EXPECT_EQ(Error.Code(), -1);
+    EXPECT_NE(std::string(Error.what()), "");
+}
+
+// ---------------------------------------------------------------------------
+// Failures before any server answers
+
+TEST(HttpConnectFailure, FailsWithTheClientsDescriptionAndCodeMinusOne) {
+    const TClosedLoopbackPort Closed;
+    const std::string Port = std::to_string(Closed.Port());
+    const struct {
+        std::string Url;
+        std::string Mentions;
+    } Cases[] = {
+        // (The system's resolver would name the host; the loopback
+        // stand-in only says that resolving failed.)
+        {"http://nonexistent.invalid/file.zip", "resolve"},
+        {"https://nonexistent.invalid/file.zip", "resolve"},
+        {"http://127.0.0.1:" + Port + "/", Port},
+        {"https://127.0.0.1:" + Port + "/", Port},
+        {"ftp://127.0.0.1:" + Port + "/", "ftp"},
+        {"http://", ""},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Url);
+        const EHttpError Error = HeadError(Case.Url);
+        EXPECT_EQ(Error.Code(), -1);
+        const std::string Text = Error.what();
+        EXPECT_NE(Text, "");
+        EXPECT_NE(Text.find(Case.Mentions), std::string::npos) << Text;
+    }
+}
+
+} // namespace
+} // namespace zovorad::test

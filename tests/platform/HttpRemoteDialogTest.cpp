@@ -1,0 +1,136 @@
+// The remote file size dialog with the libcurl client, against servers of
+// the test's own on 127.0.0.1.
+#include "platform/linux/HttpClient.h"
+#include "sizesources/RemoteDlg.h"
+#include "tests/platform/HttpTestServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zovorad::test {
+namespace {
+
+class RemoteDialogHttpTest : public ::testing::Test {
+protected:
+    RemoteDialogHttpTest() : Http(Options()) {}
+
+    static THttpClientOptions Options() {
+        // Names resolve through a loopback port where nothing listens: they
+        // all fail without leaving the machine.
+        static const TClosedLoopbackPort NoNameServer;
+        THttpClientOptions Result;
+        Result.CaFile = TTestPki::Get().AuthorityFile;
+        Result.NoProxy = true;
+        Result.DnsOverHttpsUrl =
+            "https://127.0.0.1:" + std::to_string(NoNameServer.Port()) + "/dns-query";
+        Result.StallTimeoutSeconds = 1;
+        Result.ConnectTimeoutMs = 1000;
+        return Result;
+    }
+
+    // Opens the dialog, types Address, presses OK; returns Execute's answer.
+    bool Request(TRemoteDialog& Dialog, const std::string& Address) {
+        Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
+            D.edtUrl.UserEdit(Address);
+            UserClick(Boxes, D.btnOk);
+            StayedOpen = D.ModalResult == TModalResult::None;
+            AddressAfter = D.edtUrl.Text();
+        });
+        return Dialog.Execute();
+    }
+
+    TScriptedHost Host;
+    TRecordingMessageBoxes Boxes;
+    TCurlHttpClientFactory Http;
+    bool StayedOpen = false;
+    std::string AddressAfter;
+};
+
+TEST_F(RemoteDialogHttpTest, FileLengthOverHttpAndHttps) {
+    const auto Handler = [](const TRecordedRequest&) {
+        return Response("200 OK", {"Content-Length: 1048576"});
+    };
+    THttpTestServer Plain(Handler);
+    THttpTestServer Secure(Handler, THttpTestServer::TMode::Https, &TTestPki::Get().Trusted);
+    const std::string PlainAddress = "127.0.0.1:" + std::to_string(Plain.Port()) + "/a.zip";
+    for (const std::string& Address : std::vector<std::string>{
+             PlainAddress, "HTTP://" + PlainAddress, Secure.Url("/b.zip"),
+             "HTTPS://127.0.0.1:" + std::to_string(Secure.Port()) + "/b.zip"}) {
+        SCOPED_TRACE(Address);
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        EXPECT_TRUE(Request(Dialog, Address));
+        EXPECT_EQ(Dialog.DataSize(), 1048576);
+    }
+    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_EQ(Plain.Requests().size(), 2u);
+    EXPECT_EQ(Secure.Requests().size(), 2u);
+    EXPECT_EQ(Plain.Requests()[0].Header("User-Agent"), "Dazuvi Zovorad 1.2");
+}
+
+TEST_F(RemoteDialogHttpTest, NoLengthStillClosesWithMinusOne) {
+    THttpTestServer Server(
+        [](const TRecordedRequest&) { return Response("200 OK", {"Transfer-Encoding: chunked"}); });
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    EXPECT_TRUE(Request(Dialog, Server.Url("/live")));
+    EXPECT_EQ(Dialog.DataSize(), -1);
+}
+
+TEST_F(RemoteDialogHttpTest, NotFoundShowsTheStatusLine) {
+    THttpTestServer Server(
+        [](const TRecordedRequest&) { return Response("404 Not Found", {"Content-Length: 0"}); });
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    const std::string Address = Server.Url("/missing.iso");
+    EXPECT_FALSE(Request(Dialog, Address));
+    EXPECT_TRUE(StayedOpen);
+    EXPECT_EQ(AddressAfter, Address);
+    EXPECT_EQ(Dialog.DataSize(), 0);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text,
+              "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404).");
+    EXPECT_EQ(Boxes.Messages[0].Caption, "Zovorad");
+    EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+}
+
+// Every failure explains itself with code -1 (no usable status line) and
+// leaves the dialog open with the address as typed.
+TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
+    THttpTestServer Plain([](const TRecordedRequest& Request) {
+        if (Request.Target == "/to-file") {
+            return Response("302 Found", {"Location: file:///etc/hostname"});
+        }
+        if (Request.Target == "/silent") {
+            return THttpTestServer::NoAnswer;
+        }
+        // /loop/N redirects to /loop/N+1 for ever.
+        return Response("302 Found", {"Location: /loop/" +
+                                      std::to_string(std::stoi(Request.Target.substr(6)) + 1)});
+    });
+    THttpTestServer Untrusted([](const TRecordedRequest&) { return Response("200 OK", {}); },
+                              THttpTestServer::TMode::Https, &TTestPki::Get().Untrusted);
+    THttpTestServer OtherHost([](const TRecordedRequest&) { return Response("200 OK", {}); },
+                              THttpTestServer::TMode::Https, &TTestPki::Get().OtherHost);
+    const TClosedLoopbackPort Closed;
+    for (const std::string& Address : std::vector<std::string>{
+             Plain.Url("/to-file"), Plain.Url("/loop/0"), Plain.Url("/silent"), Untrusted.Url("/"),
+             OtherHost.Url("/"), "nonexistent.invalid/file.zip",
+             "https://nonexistent.invalid/file.zip",
+             "127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip", "ftp://127.0.0.1/file"}) {
+        SCOPED_TRACE(Address);
+        Boxes.Messages.clear();
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        EXPECT_FALSE(Request(Dialog, Address));
+        EXPECT_TRUE(StayedOpen);
+        EXPECT_EQ(AddressAfter, Address);
+        EXPECT_EQ(Dialog.DataSize(), 0);
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        const std::string& Text = Boxes.Messages[0].Text;
+        const std::string Head = "Can not receive resource data.\r\n";
+        const std::string Tail = " (code: -1).";
+        ASSERT_GT(Text.size(), Head.size() + Tail.size()) << Text;
+        EXPECT_EQ(Text.substr(0, Head.size()), Head);
+        EXPECT_EQ(Text.substr(Text.size() - Tail.size()), Tail);
+    }
+}
+
+} // namespace
+} // namespace zovorad::test

@@ -1,0 +1,280 @@
+#include "tests/platform/HttpTestServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zovorad::test {
+
+const std::string THttpTestServer::NoAnswer = "\x01no answer\x01";
+
+namespace {
+
+bool EqualsNoCase(const std::string& A, const std::string& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return std::tolower(static_cast<unsigned char>(X)) ==
+                      std::tolower(static_cast<unsigned char>(Y));
+           });
+}
+
+std::string Trim(const std::string& Text) {
+    const auto First = Text.find_first_not_of(" \t");
+    if (First == std::string::npos) {
+        return {};
+    }
+    return Text.substr(First, Text.find_last_not_of(" \t") - First + 1);
+}
+
+// Parses the head of a request (request line and headers, without the
+// blank line).
+TRecordedRequest ParseRequest(const std::string& Head) {
+    TRecordedRequest Request;
+    std::size_t Start = 0;
+    bool First = true;
+    while (Start <= Head.size()) {
+        std::size_t End = Head.find("\r\n", Start);
+        if (End == std::string::npos) {
+            End = Head.size();
+        }
+        const std::string Line = Head.substr(Start, End - Start);
+        if (First) {
+            const auto Space1 = Line.find(' ');
+            const auto Space2 = Line.find(' ', Space1 + 1);
+            Request.Method = Line.substr(0, Space1);
+            if (Space1 != std::string::npos) {
+                Request.Target = Line.substr(Space1 + 1, Space2 - Space1 - 1);
+            }
+            First = false;
+        } else if (const auto Colon = Line.find(':'); Colon != std::string::npos) {
+            Request.Headers.emplace_back(Line.substr(0, Colon), Trim(Line.substr(Colon + 1)));
+        }
+        Start = End + 2;
+    }
+    return Request;
+}
+
+} // namespace
+
+std::string TRecordedRequest::Header(const std::string& Name) const {
+    for (const auto& [Key, Value] : Headers) {
+        if (EqualsNoCase(Key, Name)) {
+            return Value;
+        }
+    }
+    return {};
+}
+
+struct THttpTestServer::TTls {
+    SSL_CTX* Context = nullptr;
+    ~TTls() { SSL_CTX_free(Context); }
+};
+
+THttpTestServer::THttpTestServer(THandler Handler, TMode Mode,
+                                 const TServerCertificate* Certificate)
+    : FHandler(std::move(Handler)), FMode(Mode) {
+    // TLS writes go through write(), which raises SIGPIPE when the client has
+    // gone; a test server takes that as the end of the connection.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (Mode == TMode::Https) {
+        if (!Certificate) {
+            throw std::logic_error("an HTTPS test server needs a certificate");
+        }
+        FTls = std::make_unique<TTls>();
+        FTls->Context = SSL_CTX_new(TLS_server_method());
+        BIO* CertBio = BIO_new_mem_buf(Certificate->CertificatePem.data(),
+                                       static_cast<int>(Certificate->CertificatePem.size()));
+        X509* Cert = PEM_read_bio_X509(CertBio, nullptr, nullptr, nullptr);
+        BIO_free(CertBio);
+        BIO* KeyBio = BIO_new_mem_buf(Certificate->PrivateKeyPem.data(),
+                                      static_cast<int>(Certificate->PrivateKeyPem.size()));
+        EVP_PKEY* Key = PEM_read_bio_PrivateKey(KeyBio, nullptr, nullptr, nullptr);
+        BIO_free(KeyBio);
+        const bool Ok = FTls->Context && Cert && Key &&
+                        SSL_CTX_use_certificate(FTls->Context, Cert) == 1 &&
+                        SSL_CTX_use_PrivateKey(FTls->Context, Key) == 1;
+        X509_free(Cert);
+        EVP_PKEY_free(Key);
+        if (!Ok) {
+            throw std::runtime_error("can not set up the TLS test server");
+        }
+    }
+
+    FListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Address.sin_port = 0;
+    socklen_t Length = sizeof Address;
+    if (FListener < 0 ||
+        bind(FListener, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 ||
+        listen(FListener, 64) != 0 ||
+        getsockname(FListener, reinterpret_cast<sockaddr*>(&Address), &Length) != 0 ||
+        pipe2(FWakePipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("can not start the test server");
+    }
+    FPort = ntohs(Address.sin_port);
+    FAcceptor = std::thread([this] { AcceptLoop(); });
+}
+
+THttpTestServer::~THttpTestServer() {
+    FStopping = true;
+    const char Wake = 0;
+    (void)!write(FWakePipe[1], &Wake, 1);
+    FAcceptor.join();
+    {
+        std::lock_guard Lock(FMutex);
+        for (int Socket : FOpenSockets) {
+            shutdown(Socket, SHUT_RDWR);
+        }
+    }
+    for (auto& Worker : FWorkers) {
+        Worker.join();
+    }
+    close(FListener);
+    close(FWakePipe[0]);
+    close(FWakePipe[1]);
+}
+
+std::string THttpTestServer::Url(const std::string& Path) const {
+    return std::string(FMode == TMode::Http ? "http" : "https") +
+           "://127.0.0.1:" + std::to_string(FPort) + Path;
+}
+
+std::vector<TRecordedRequest> THttpTestServer::Requests() const {
+    std::lock_guard Lock(FMutex);
+    return FRequests;
+}
+
+void THttpTestServer::AcceptLoop() {
+    for (;;) {
+        pollfd Fds[2] = {{FListener, POLLIN, 0}, {FWakePipe[0], POLLIN, 0}};
+        if (poll(Fds, 2, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if (FStopping || (Fds[1].revents & POLLIN)) {
+            return;
+        }
+        if (!(Fds[0].revents & POLLIN)) {
+            continue;
+        }
+        const int Socket = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (Socket < 0) {
+            continue;
+        }
+        ++FConnections;
+        std::lock_guard Lock(FMutex);
+        FOpenSockets.push_back(Socket);
+        FWorkers.emplace_back([this, Socket] { Serve(Socket); });
+    }
+}
+
+void THttpTestServer::Serve(int Socket) {
+    SSL* Tls = nullptr;
+    if (FMode == TMode::Https) {
+        Tls = SSL_new(FTls->Context);
+        SSL_set_fd(Tls, Socket);
+        if (SSL_accept(Tls) != 1) {
+            // The client refused the certificate, or went away.
+            SSL_free(Tls);
+            Tls = nullptr;
+            std::lock_guard Lock(FMutex);
+            FOpenSockets.erase(std::find(FOpenSockets.begin(), FOpenSockets.end(), Socket));
+            close(Socket);
+            return;
+        }
+    }
+    const auto Receive = [&](char* Buffer, int Size) -> int {
+        return Tls ? SSL_read(Tls, Buffer, Size) : static_cast<int>(recv(Socket, Buffer, Size, 0));
+    };
+    const auto Send = [&](const std::string& Data) {
+        std::size_t Sent = 0;
+        while (Sent < Data.size()) {
+            const int Chunk = static_cast<int>(Data.size() - Sent);
+            const int N =
+                Tls ? SSL_write(Tls, Data.data() + Sent, Chunk)
+                    : static_cast<int>(send(Socket, Data.data() + Sent, Chunk, MSG_NOSIGNAL));
+            if (N <= 0) {
+                return false;
+            }
+            Sent += static_cast<std::size_t>(N);
+        }
+        return true;
+    };
+
+    std::string Buffer;
+    bool Answering = FMode != TMode::SilentTcp;
+    for (;;) {
+        const std::size_t End = Buffer.find("\r\n\r\n");
+        if (End == std::string::npos) {
+            char Chunk[4096];
+            const int N = Receive(Chunk, sizeof Chunk);
+            if (N <= 0) {
+                break;
+            }
+            Buffer.append(Chunk, static_cast<std::size_t>(N));
+            continue;
+        }
+        TRecordedRequest Request = ParseRequest(Buffer.substr(0, End));
+        Buffer.erase(0, End + 4);
+        {
+            std::lock_guard Lock(FMutex);
+            FRequests.push_back(Request);
+        }
+        if (!Answering) {
+            continue;
+        }
+        const std::string Reply = FHandler(Request);
+        if (Reply == NoAnswer) {
+            Answering = false; // keep reading until the client goes
+            continue;
+        }
+        if (!Send(Reply)) {
+            break;
+        }
+    }
+    if (Tls) {
+        SSL_free(Tls);
+    }
+    std::lock_guard Lock(FMutex);
+    FOpenSockets.erase(std::find(FOpenSockets.begin(), FOpenSockets.end(), Socket));
+    close(Socket);
+}
+
+std::string Response(const std::string& StatusAndReason, const std::vector<std::string>& Headers) {
+    std::string Text = "HTTP/1.1 " + StatusAndReason + "\r\n";
+    for (const auto& Header : Headers) {
+        Text += Header + "\r\n";
+    }
+    return Text + "\r\n";
+}
+
+TClosedLoopbackPort::TClosedLoopbackPort()
+    : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof Address;
+    if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 ||
+        getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length) != 0) {
+        throw std::runtime_error("can not find a free port");
+    }
+    FPort = ntohs(Address.sin_port);
+}
+
+TClosedLoopbackPort::~TClosedLoopbackPort() {
+    close(FSocket);
+}
+
+} // namespace zovorad::test

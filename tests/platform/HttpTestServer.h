@@ -1,0 +1,93 @@
+// A small HTTP/1.1 server on 127.0.0.1 for tests, plain or over TLS, that
+// records every request and answers with raw bytes chosen by the test.
+#pragma once
+
+#include "tests/platform/HttpTestCerts.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace zovorad::test {
+
+struct TRecordedRequest {
+    std::string Method;
+    std::string Target;
+    std::vector<std::pair<std::string, std::string>> Headers;
+
+    // The value of the named header (any letter case); empty when missing.
+    std::string Header(const std::string& Name) const;
+};
+
+class THttpTestServer {
+public:
+    // Returns the raw response (status line, headers, blank line) to send,
+    // or NoAnswer to leave the request unanswered for good.
+    using THandler = std::function<std::string(const TRecordedRequest& Request)>;
+    static const std::string NoAnswer;
+
+    enum class TMode {
+        Http,      // plain HTTP
+        Https,     // HTTP over TLS with the given certificate
+        SilentTcp, // accepts connections and never sends a byte (no TLS handshake either)
+    };
+
+    // Listens on an ephemeral port of 127.0.0.1.
+    explicit THttpTestServer(THandler Handler, TMode Mode = TMode::Http,
+                             const TServerCertificate* Certificate = nullptr);
+    ~THttpTestServer();
+    THttpTestServer(const THttpTestServer&) = delete;
+    THttpTestServer& operator=(const THttpTestServer&) = delete;
+
+    int Port() const { return FPort; }
+    // "http://127.0.0.1:<port>" + Path, or https for a TLS server.
+    std::string Url(const std::string& Path) const;
+
+    std::vector<TRecordedRequest> Requests() const;
+    int Connections() const { return FConnections.load(); }
+
+private:
+    void AcceptLoop();
+    void Serve(int Socket);
+
+    struct TTls;
+    THandler FHandler;
+    TMode FMode;
+    std::unique_ptr<TTls> FTls;
+    int FListener = -1;
+    int FWakePipe[2] = {-1, -1};
+    int FPort = 0;
+    std::atomic<bool> FStopping{false};
+    std::atomic<int> FConnections{0};
+    mutable std::mutex FMutex;
+    std::vector<TRecordedRequest> FRequests;
+    std::vector<int> FOpenSockets;
+    std::vector<std::thread> FWorkers;
+    std::thread FAcceptor;
+};
+
+// A plain response: "HTTP/1.1 <StatusAndReason>" followed by the header
+// lines given (each without its line end) and the blank line.
+std::string Response(const std::string& StatusAndReason, const std::vector<std::string>& Headers);
+
+// A port of 127.0.0.1 that is taken but on which nothing listens, so that a
+// connection to it is refused.
+class TClosedLoopbackPort {
+public:
+    TClosedLoopbackPort();
+    ~TClosedLoopbackPort();
+    TClosedLoopbackPort(const TClosedLoopbackPort&) = delete;
+    TClosedLoopbackPort& operator=(const TClosedLoopbackPort&) = delete;
+    int Port() const { return FPort; }
+
+private:
+    int FSocket;
+    int FPort = 0;
+};
+
+} // namespace zovorad::test

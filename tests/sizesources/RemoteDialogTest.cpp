@@ -1,0 +1,234 @@
+// The remote file size dialog over a substitute HTTP client.
+#include "sizesources/RemoteDlg.h"
+#include "tests/sizesources/RemoteFakes.h"
+#include "tests/support/TestSupport.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zovorad::test {
+namespace {
+
+THeadResult Length(std::int64_t ContentLength) {
+    return THeadResult{200, ContentLength};
+}
+
+class RemoteDialogTest : public ::testing::Test {
+protected:
+    TScriptedHost Host;
+    TRecordingMessageBoxes Boxes;
+    TFakeFactory Http;
+
+    void Answer(std::function<THeadResult(const std::string&, const std::atomic<bool>*)> A) {
+        Http.Log.Answer = std::move(A);
+    }
+    // The user types Url and presses OK.
+    void TypeAndOk(TRemoteDialog& Dialog, const std::string& Url) {
+        Dialog.edtUrl.UserEdit(Url);
+        UserClick(Boxes, Dialog.btnOk);
+    }
+};
+
+TEST_F(RemoteDialogTest, FreshDialog) {
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    EXPECT_EQ(Dialog.Caption, "Remote file size");
+    EXPECT_EQ(Dialog.ClientWidth, 282);
+    EXPECT_EQ(Dialog.ClientHeight, 82);
+    EXPECT_EQ(Dialog.Label1.Caption, "Type URL to remote file (HTTP/HTTPS):");
+    EXPECT_EQ(Dialog.edtUrl.Text(), "");
+    EXPECT_EQ(Dialog.btnOk.Caption, "OK");
+    EXPECT_TRUE(Dialog.btnOk.Default);
+    EXPECT_EQ(Dialog.btnOk.ModalResult, TModalResult::None);
+    EXPECT_EQ(Dialog.btnCancel.Caption, "Cancel");
+    EXPECT_TRUE(Dialog.btnCancel.Cancel);
+    EXPECT_EQ(Dialog.btnCancel.ModalResult, TModalResult::Cancel);
+    EXPECT_FALSE(Dialog.btnOk.Enabled());
+    EXPECT_EQ(Dialog.DataSize(), 0);
+    EXPECT_EQ(Http.Log.Created, 0);
+}
+
+TEST_F(RemoteDialogTest, OkIsEnabledExactlyWhileThereIsAnAddress) {
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    Dialog.edtUrl.UserEdit("h");
+    EXPECT_TRUE(Dialog.btnOk.Enabled());
+    Dialog.edtUrl.UserEdit("");
+    EXPECT_FALSE(Dialog.btnOk.Enabled());
+    Dialog.edtUrl.UserEdit("   ");
+    EXPECT_TRUE(Dialog.btnOk.Enabled());
+
+    // A disabled OK (Enter included) sends nothing.
+    Dialog.edtUrl.UserEdit("");
+    UserClick(Boxes, Dialog.btnOk);
+    EXPECT_EQ(Http.Log.Created, 0);
+}
+
+TEST_F(RemoteDialogTest, AddressGetsHttpUnlessItNamesHttpOrHttps) {
+    const struct {
+        const char* Typed;
+        const char* Requested;
+    } Cases[] = {
+        {"example.com/files/a.zip", "http://example.com/files/a.zip"},
+        {"http://example.com/a", "http://example.com/a"},
+        {"HTTP://EXAMPLE.COM/a", "HTTP://EXAMPLE.COM/a"},
+        {"https://example.com/a", "https://example.com/a"},
+        {"HtTpS://example.com/a", "HtTpS://example.com/a"},
+        {"ftp://example.com/a", "http://ftp://example.com/a"},
+        {"http:/example.com", "http://http:/example.com"},
+        {" http://example.com", "http:// http://example.com"}, // no trimming
+        {"   ", "http://   "},
+    };
+    Answer([](const std::string&, const std::atomic<bool>*) { return Length(1); });
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Typed);
+        EXPECT_EQ(TRemoteDialog::RequestUrl(Case.Typed), Case.Requested);
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        TypeAndOk(Dialog, Case.Typed);
+        EXPECT_EQ(Http.Log.Urls.back(), Case.Requested);
+    }
+}
+
+TEST_F(RemoteDialogTest, SuccessClosesWithTheLength) {
+    for (const std::int64_t Announced : {std::int64_t{1048576}, std::int64_t{0}, std::int64_t{-1},
+                                         std::int64_t{9223372036854775807}}) {
+        SCOPED_TRACE(Announced);
+        Answer([&](const std::string&, const std::atomic<bool>*) { return Length(Announced); });
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) { TypeAndOk(D, "example.com/a.zip"); });
+        EXPECT_TRUE(Dialog.Execute());
+        EXPECT_EQ(Dialog.DataSize(), Announced);
+        EXPECT_TRUE(Boxes.Messages.empty());
+    }
+    // One client per request, each set up the same way and released after it.
+    EXPECT_EQ(Http.Log.Created, 4);
+    EXPECT_EQ(Http.Log.Alive, 0);
+    for (std::size_t I = 0; I < Http.Log.Urls.size(); ++I) {
+        EXPECT_EQ(Http.Log.UserAgents[I], "Dazuvi Zovorad 1.2");
+        EXPECT_TRUE(Http.Log.FollowRedirects[I]);
+    }
+}
+
+TEST_F(RemoteDialogTest, FailureExplainsAndStaysOpenWithTheAddressAsTyped) {
+    const struct {
+        std::function<void()> Raise;
+        std::string Message;
+    } Cases[] = {
+        {[] { throw EHttpError("HTTP/1.1 404 Not Found", 404); },
+         "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404)."},
+        {[] { throw EHttpError("Could not resolve host: nonexistent.invalid", -1); },
+         "Can not receive resource data.\r\nCould not resolve host: nonexistent.invalid (code: "
+         "-1)."},
+        // Any other failure is reported the same way, without a status code.
+        {[] { throw std::runtime_error("Out of sockets"); },
+         "Can not receive resource data.\r\nOut of sockets (code: -1)."},
+        {[] { throw 42; }, "Can not receive resource data.\r\nUnknown error (code: -1)."},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Message);
+        Boxes.Messages.clear();
+        Answer([&](const std::string&, const std::atomic<bool>*) -> THeadResult {
+            Case.Raise();
+            return {};
+        });
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
+            TypeAndOk(D, "Example.com/missing file.iso");
+            EXPECT_EQ(D.ModalResult, TModalResult::None); // the dialog stays open
+            EXPECT_EQ(D.edtUrl.Text(), "Example.com/missing file.iso");
+            EXPECT_TRUE(D.btnOk.Enabled());
+            EXPECT_EQ(Http.Log.Alive, 0);
+        });
+        EXPECT_FALSE(Dialog.Execute());
+        EXPECT_EQ(Dialog.DataSize(), 0);
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, Case.Message);
+        EXPECT_EQ(Boxes.Messages[0].Caption, "Zovorad");
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+    }
+}
+
+TEST_F(RemoteDialogTest, AnotherAttemptAfterAFailure) {
+    Answer([](const std::string& Url, const std::atomic<bool>*) -> THeadResult {
+        if (Url.find("wrong") != std::string::npos) {
+            throw EHttpError("HTTP/1.1 404 Not Found", 404);
+        }
+        return Length(2048);
+    });
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
+        TypeAndOk(D, "example.com/wrong.zip");
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        TypeAndOk(D, "example.com/right.zip");
+    });
+    EXPECT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Dialog.DataSize(), 2048);
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Http.Log.Created, 2);
+}
+
+TEST_F(RemoteDialogTest, CancelClosesWithoutAResult) {
+    Answer([](const std::string&, const std::atomic<bool>*) { return Length(5); });
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
+        D.edtUrl.UserEdit("example.com/a.zip");
+        UserClick(Boxes, D.btnCancel);
+    });
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Dialog.DataSize(), 0);
+    EXPECT_EQ(Http.Log.Created, 0);
+}
+
+// Stands for the front end's busy indicator: runs the work at once and can
+// play the user pressing its Cancel button first.
+class TFakeRunner : public IBusyRunner {
+public:
+    void Run(const std::string& Message,
+             const std::function<void(const std::atomic<bool>& Cancel)>& Work) override {
+        Messages.push_back(Message);
+        std::atomic<bool> Cancel{PressCancel};
+        Work(Cancel);
+        if (Cancel) {
+            throw EAbort();
+        }
+    }
+    std::vector<std::string> Messages;
+    bool PressCancel = false;
+};
+
+TEST_F(RemoteDialogTest, RequestRunsThroughTheBusyRunner) {
+    TFakeRunner Runner;
+    Answer([](const std::string&, const std::atomic<bool>* Cancel) {
+        EXPECT_NE(Cancel, nullptr);
+        return Length(77);
+    });
+    TRemoteDialog Dialog(Host, Boxes, Http, Runner);
+    TypeAndOk(Dialog, "example.com/a");
+    EXPECT_EQ(Runner.Messages.size(), 1u);
+    EXPECT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    EXPECT_EQ(Dialog.DataSize(), 77);
+}
+
+// A cancelled request changes nothing and explains nothing: the user asked
+// for it.
+TEST_F(RemoteDialogTest, CancelledRequestLeavesTheDialogAsItWas) {
+    TFakeRunner Runner;
+    Runner.PressCancel = true;
+    for (const bool ClientNoticesCancel : {true, false}) {
+        SCOPED_TRACE(ClientNoticesCancel);
+        Answer([&](const std::string&, const std::atomic<bool>* Cancel) {
+            if (ClientNoticesCancel && Cancel && *Cancel) {
+                throw EAbort();
+            }
+            return Length(77);
+        });
+        TRemoteDialog Dialog(Host, Boxes, Http, Runner);
+        TypeAndOk(Dialog, "example.com/slow.iso");
+        EXPECT_EQ(Dialog.ModalResult, TModalResult::None);
+        EXPECT_EQ(Dialog.DataSize(), 0);
+        EXPECT_EQ(Dialog.edtUrl.Text(), "example.com/slow.iso");
+        EXPECT_TRUE(Boxes.Messages.empty());
+        EXPECT_EQ(Http.Log.Alive, 0);
+    }
+}
+
+} // namespace
+} // namespace zovorad::test

@@ -1,0 +1,126 @@
+// The main window's "Remote file..." command with the real dialog, a
+// scripted user and a substitute HTTP client.
+#include "sizesources/RemoteDlg.h"
+#include "sizesources/SizeSources.h"
+#include "tests/sizesources/RemoteFakes.h"
+#include "tests/support/TestSupport.h"
+#include "tests/window/WindowTestSupport.h"
+#include "window/MainFrm.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace zovorad::test {
+namespace {
+
+class TRemoteOnlySources : public ISizeSources {
+public:
+    TRemoteOnlySources(IModalHost& Host, IMessageBoxes& Boxes) : FHost(Host), FBoxes(Boxes) {}
+
+    bool OpenFile(std::string&) override { throw std::logic_error("not here"); }
+    std::uint64_t FileSizeOf(const std::string&) override { throw std::logic_error("not here"); }
+    std::unique_ptr<TDirectoryDialog> CreateDirectoryDialog() override {
+        throw std::logic_error("not here");
+    }
+    std::unique_ptr<TVolumesDialog> CreateVolumesDialog() override {
+        throw std::logic_error("not here");
+    }
+    std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override {
+        ++Created;
+        return std::make_unique<TRemoteDialog>(FHost, FBoxes, Http);
+    }
+
+    TFakeFactory Http;
+    int Created = 0;
+
+private:
+    IModalHost& FHost;
+    IMessageBoxes& FBoxes;
+};
+
+class RemoteFileCommandTest : public ::testing::Test {
+protected:
+    void Type(TNumericField& Field, const std::string& Text) {
+        ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
+        Field.UserFinishEdit();
+    }
+    // 700 MB over 8 Mbps.
+    void TypeInputs(TMainForm& Target) {
+        Target.cbSizeUnit.UserSelect(2);
+        Type(Target.edtDataSize, "700");
+        Type(Target.edtBandwidth, "8");
+    }
+    // The user opens the dialog, types Address and presses OK, then Cancel
+    // if the dialog is still open.
+    void RunCommand(const std::string& Address) {
+        Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
+            D.edtUrl.UserEdit(Address);
+            UserClick(Boxes, D.btnOk);
+            if (D.ModalResult == TModalResult::None) {
+                UserClick(Boxes, D.btnCancel);
+            }
+        });
+        Form.miRemoteFile.Click();
+    }
+    // The results of typing Count bytes with the unit "B".
+    TResults ResultsForBytes(const std::string& Count) {
+        TMainForm Other(Services);
+        Other.cbSizeUnit.UserSelect(0);
+        Type(Other.edtDataSize, Count);
+        Type(Other.edtBandwidth, "8");
+        return Results(Other);
+    }
+    std::string Unit() const { return Form.cbSizeUnit.Items()[Form.cbSizeUnit.ItemIndex()]; }
+
+    TRecordingMessageBoxes Boxes;
+    TFixedWidthMeasure TextMeasure;
+    TLocaleSeparators Locale{".", ","};
+    TScriptedHost Host;
+    TRemoteOnlySources Sources{Host, Boxes};
+    TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
+    TMainForm Form{Services};
+};
+
+TEST_F(RemoteFileCommandTest, AnnouncedLengthBecomesTheSizeInBytes) {
+    TypeInputs(Form);
+    Sources.Http.Log.Answer = [](const std::string&, const std::atomic<bool>*) {
+        return Length(1048576);
+    };
+    RunCommand("example.com/a.zip");
+    EXPECT_EQ(Unit(), "B");
+    EXPECT_EQ(Form.edtDataSize.Decimals(), 0);
+    EXPECT_EQ(Form.edtDataSize.Value(), 1048576);
+    EXPECT_EQ(Results(Form), ResultsForBytes("1048576"));
+    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_EQ(Sources.Created, 1);
+}
+
+TEST_F(RemoteFileCommandTest, NoAnnouncedLengthGivesZeroBytesAndNoResults) {
+    TypeInputs(Form);
+    Sources.Http.Log.Answer = [](const std::string&, const std::atomic<bool>*) {
+        return Length(-1);
+    };
+    RunCommand("example.com/live");
+    EXPECT_EQ(Unit(), "B");
+    EXPECT_EQ(Form.edtDataSize.Value(), 0);
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), "");
+}
+
+// A failed request is explained by the dialog alone; cancelling it then
+// leaves the window as it was, the size unit included.
+TEST_F(RemoteFileCommandTest, FailedThenCancelledChangesNothing) {
+    TypeInputs(Form);
+    const std::string Before = Snapshot(Form);
+    Sources.Http.Log.Answer = [](const std::string&, const std::atomic<bool>*) -> THeadResult {
+        throw EHttpError("HTTP/1.1 404 Not Found", 404);
+    };
+    RunCommand("example.com/missing.zip");
+    EXPECT_EQ(Snapshot(Form), Before);
+    EXPECT_EQ(Unit(), "MB");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text,
+              "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404).");
+}
+
+} // namespace
+} // namespace zovorad::test

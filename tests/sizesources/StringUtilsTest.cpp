@@ -1,0 +1,55 @@
+#include "sizesources/StringUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace zovorad {
+namespace {
+
+struct TPrefixCase {
+    const char* Prefix;
+    const char* Text;
+    bool CaseSensitive;
+    bool Expected;
+};
+
+class StrStartsWithTest : public ::testing::TestWithParam<TPrefixCase> {};
+
+TEST_P(StrStartsWithTest, Compares) {
+    const TPrefixCase& Case = GetParam();
+    EXPECT_EQ(StrStartsWith(Case.Prefix, Case.Text, Case.CaseSensitive), Case.Expected)
+        << '"' << Case.Prefix << "\" in \"" << Case.Text << "\", case sensitive "
+        << Case.CaseSensitive;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrStartsWithTest,
+    ::testing::Values(
+        // The scheme tests of the remote file dialog.
+        TPrefixCase{"http://", "http://example.com/a.zip", false, true},
+        TPrefixCase{"http://", "HTTP://EXAMPLE.COM/a.zip", false, true},
+        TPrefixCase{"http://", "hTtP://x", false, true},
+        TPrefixCase{"https://", "HTTPS://x", false, true},
+        TPrefixCase{"http://", "http://", false, true},
+        TPrefixCase{"http://", "http:/", false, false}, // shorter, though the prefix's beginning
+        TPrefixCase{"http://", "", false, false}, TPrefixCase{"http://", "https://x", false, false},
+        TPrefixCase{"http://", " http://x", false, false},
+        TPrefixCase{"http://", "ftp://x", false, false},
+        TPrefixCase{"http://", "HTTP://x", true, false},
+        TPrefixCase{"http://", "http://x", true, true},
+        // An empty prefix begins every text.
+        TPrefixCase{"", "", false, true}, TPrefixCase{"", "", true, true},
+        TPrefixCase{"", "anything", true, true},
+        // Letters beyond ASCII, counted as characters, not bytes.
+        TPrefixCase{"\u00e4b", "\u00c4Bc", false, true}, // äb in ÄBc
+        TPrefixCase{"\u00e4b", "\u00c4Bc", true, false},
+        TPrefixCase{"\u03c3", "\u03a3\u03bf", false, true}, // σ in Σο
+        TPrefixCase{"\u0436", "\u0416", false, true},       // ж in Ж
+        TPrefixCase{"ab", "\u00e4", false, false},          // 2 bytes, but 1 character
+        TPrefixCase{"\u00e4", "a\u0308", false, false},     // ä is not a with a diaeresis mark
+        TPrefixCase{"\u00e4x", "\u00e4", false, false},
+        // Malformed UTF-8 compares byte for byte and never as a letter.
+        TPrefixCase{"\xc3", "\xc3\xa4", false, false}, TPrefixCase{"\xff", "\xff!", false, true},
+        TPrefixCase{"\xe4", "\xc4", false, false}));
+
+} // namespace
+} // namespace zovorad

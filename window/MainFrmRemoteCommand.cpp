@@ -1,0 +1,24 @@
+// The main window's "Remote file..." command: the length that an HTTP or
+// HTTPS server announces for a file, put into the size input in bytes.
+#include "sizesources/RemoteDlg.h"
+#include "sizesources/SizeSources.h"
+#include "window/MainFrm.h"
+
+#include <memory>
+
+namespace zovorad {
+
+void TMainForm::miRemoteFileClick() {
+    if (FServices.SizeSources == nullptr) {
+        return;
+    }
+    // Freed in every case, also when an error leaves Execute.
+    std::unique_ptr<TRemoteDialog> Dialog = FServices.SizeSources->CreateRemoteDialog();
+    if (Dialog->Execute()) {
+        // A server that names no length gives -1, which the size field's
+        // lower limit raises to 0.
+        SetSizeInBytes(static_cast<Extended>(Dialog->DataSize()));
+    }
+}
+
+} // namespace zovorad
