@@ -468,24 +468,21 @@ TEST(MainWindowBoxes, HelpAndAboutShowTheirTexts) {
     EXPECT_EQ(Help.Caption, "Help");
     EXPECT_EQ(Help.Icon, TMsgIcon::Information);
     EXPECT_TRUE(Help.ButtonCaption.empty()); // a plain message box
-    EXPECT_EQ(Help.Text.rfind("Dazuvi Zovorad help estimate how long will the data transfer over "
-                              "the computer network.\r\n\r\nType data size (manually, ",
-                              0),
-              0u);
-    EXPECT_NE(
-        Help.Text.find("computed from data size and transfer time.\r\n\r\nWhen you enter "
-                       "all parameters, actual speed, data size in bytes and estimated time "
-                       "of arrival will be computed automatically.\r\n\r\nPlease note, that "),
-        std::string::npos);
-    EXPECT_TRUE(Help.Text.ends_with(", so real time can be a bit longer or shorter."));
-    // Four paragraphs: three empty lines, no lone line feeds.
-    std::size_t Breaks = 0;
-    for (std::size_t P = Help.Text.find("\r\n\r\n"); P != std::string::npos;
-         P = Help.Text.find("\r\n\r\n", P + 4)) {
-        ++Breaks;
-    }
-    EXPECT_EQ(Breaks, 3u);
-    EXPECT_EQ(Help.Text.find("\n\n"), std::string::npos);
+    // Four paragraphs, one empty line between them, every line break CR LF.
+    const std::string Paragraphs[] = {
+        "Dazuvi Zovorad help estimate how long will the data transfer over the computer network.",
+        "Type data size (manually, from local or remote file, from volume size or specified "
+        "directory), connection bandwidth (manually, from presets or from installed network card) "
+        "and network efficiency (adjustment for connection quality, packet loss, other active "
+        "transfers, etc.). Also there is possibility to convert transfer speed to connection "
+        "bandwidth (use menu to set up converter behaviour). Transfer speed can be typed manually "
+        "or computed from data size and transfer time.",
+        "When you enter all parameters, actual speed, data size in bytes and estimated time of "
+        "arrival will be computed automatically.",
+        "Please note, that result is estimated time for constant transfer speed, in real "
+        "transmission transfer speed is variable, so real time can be a bit longer or shorter."};
+    EXPECT_EQ(Help.Text, Paragraphs[0] + "\r\n\r\n" + Paragraphs[1] + "\r\n\r\n" + Paragraphs[2] +
+                             "\r\n\r\n" + Paragraphs[3]);
 
     const auto& About = W.Boxes.Messages[1];
     EXPECT_EQ(About.Caption, "About");
