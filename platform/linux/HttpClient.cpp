@@ -3,7 +3,6 @@
 #include "window/Controls.h"
 
 #include <charconv>
-#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -107,6 +106,22 @@ extern "C" int OnProgress(void* User, curl_off_t, curl_off_t, curl_off_t, curl_o
     return Cancelled(static_cast<TTransfer*>(User)->Cancel) ? 1 : 0;
 }
 
+// Spaces cannot travel in a request line. A typed or pasted address often
+// holds them (a file name with spaces), so they go as %20, as a browser
+// sends them; libcurl itself percent-encodes bytes beyond ASCII.
+std::string EncodeSpaces(const std::string& Url) {
+    std::string Result;
+    Result.reserve(Url.size());
+    for (char C : Url) {
+        if (C == ' ') {
+            Result += "%20";
+        } else {
+            Result += C;
+        }
+    }
+    return Result;
+}
+
 struct TEasyCleanup {
     void operator()(CURL* Handle) const { curl_easy_cleanup(Handle); }
 };
@@ -196,7 +211,8 @@ THeadResult TCurlHttpClient::Head(const std::string& Url, const std::atomic<bool
 
     SetOption(H, CURLOPT_ERRORBUFFER, ErrorBuffer);
     SetOption(H, CURLOPT_NOSIGNAL, 1L);
-    SetOption(H, CURLOPT_URL, Url.c_str());
+    const std::string RequestUrl = EncodeSpaces(Url);
+    SetOption(H, CURLOPT_URL, RequestUrl.c_str());
     // HEAD on every hop: with NOBODY set libcurl also keeps HEAD when a 303
     // would switch another method to GET.
     SetOption(H, CURLOPT_NOBODY, 1L);

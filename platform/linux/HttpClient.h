@@ -4,7 +4,9 @@
 
 #include "sizesources/HttpClient.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace zovorad {
 

@@ -81,6 +81,26 @@ TEST_P(HttpClientTest, ReadsTheContentLengthWithOneHeadRequest) {
     EXPECT_EQ(Requests[0].Header("Host"), "127.0.0.1:" + std::to_string(Server->Port()));
 }
 
+// Spaces and letters beyond ASCII go percent-encoded; the rest as given.
+TEST_P(HttpClientTest, AddressIsSentPercentEncoded) {
+    const auto Server =
+        Serve([](const TRecordedRequest&) { return Response("200 OK", {"Content-Length: 1"}); });
+    const struct {
+        const char* Path;
+        const char* Target;
+    } Cases[] = {
+        {"/my file.zip", "/my%20file.zip"},
+        {"/d\xc3\xa9j\xc3\xa0 vu.iso", "/d%c3%a9j%c3%a0%20vu.iso"},
+        {"/get?name=a b&x=%41", "/get?name=a%20b&x=%41"},
+        {"/plain/path.bin#part", "/plain/path.bin"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Path);
+        EXPECT_EQ(Head(Server->Url(Case.Path)).ContentLength, 1);
+        EXPECT_EQ(Server->Requests().back().Target, Case.Target);
+    }
+}
+
 TEST_P(HttpClientTest, ResponseWithoutContentLengthGivesMinusOne) {
     const auto Server = Serve(
         [](const TRecordedRequest&) { return Response("200 OK", {"Transfer-Encoding: chunked"}); });
