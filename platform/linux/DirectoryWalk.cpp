@@ -1,5 +1,6 @@
 #include "platform/linux/DirectoryWalk.h"
 
+#include "platform/linux/StatRing.h"
 #include "window/Controls.h"
 
 #include <algorithm>
@@ -35,6 +36,10 @@ constexpr std::size_t MaxOpenLevels = 48;
 constexpr unsigned PollEvery = 256;
 
 constexpr std::size_t ListingBufferBytes = 64 * 1024;
+
+// Fewer matching entries than this in one listing buffer are read one by one:
+// a batch costs a hand-over to the kernel's workers.
+constexpr std::size_t MinBatch = 4;
 
 struct TDirId {
     dev_t Dev;
@@ -150,6 +155,9 @@ public:
           FBuffer(std::make_unique<std::uint64_t[]>(ListingBufferBytes / sizeof(std::uint64_t))),
           FLastReport(std::chrono::steady_clock::now()) {
         FAncestors.insert(Shared.RootId);
+        if (Shared.Options.Batched) {
+            FRing = std::make_unique<TStatRing>();
+        }
     }
     TWalker(const TWalker&) = delete;
     TWalker& operator=(const TWalker&) = delete;
@@ -196,6 +204,7 @@ private:
     void Enter(int ParentFd, dev_t ParentDev, const std::string& Name);
     void Leave();
     void Reopen(std::size_t Index, int ChildFd);
+    void StatPending(int Fd);
     void Add(off_t Size) {
         FBytes = SaturatingAdd(FBytes, Size > 0 ? static_cast<std::uint64_t>(Size) : 0);
         ++FFiles;
@@ -214,6 +223,9 @@ private:
     std::size_t FFirstOpen = 0; // levels below it are parked
     std::unordered_set<TDirId, TDirIdHash> FAncestors;
     std::unique_ptr<std::uint64_t[]> FBuffer;
+    std::unique_ptr<TStatRing> FRing;
+    std::vector<const char*> FPending; // matching entries of the listing buffer
+    std::vector<TStatRing::TResult> FResults;
     std::uint64_t FBytes = 0;
     std::int64_t FFiles = 0;
     std::uint64_t FFlushedBytes = 0;
@@ -248,6 +260,7 @@ void TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
     const TFileMask& Mask = FShared.Mask;
     char* const Buffer = reinterpret_cast<char*>(FBuffer.get());
     for (;;) {
+        FPending.clear();
         const ssize_t Length = getdents64(Fd, Buffer, ListingBufferBytes);
         if (Length == 0) {
             break;
@@ -287,16 +300,39 @@ void TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
                 continue;
             }
             // A file, a link, a device...: the name first, the size only
-            // for a match; an entry that vanished meanwhile adds nothing.
-            if (!Mask.Matches(std::string_view(Name, NameLength))) {
-                continue;
+            // for a match, read with the other matches of this buffer.
+            if (Mask.Matches(std::string_view(Name, NameLength))) {
+                FPending.push_back(Name);
             }
+        }
+        StatPending(Fd); // before the next listing call reuses the buffer
+    }
+}
+
+// Reads the sizes of the pending entries of the folder Fd; an entry that
+// vanished meanwhile, or became a folder, adds nothing.
+void TWalker::StatPending(int Fd) {
+    if (FPending.empty()) {
+        return;
+    }
+    if (FRing && FRing->Ready() && FPending.size() >= MinBatch &&
+        FRing->Stat(Fd, FPending, FResults)) {
+        for (const TStatRing::TResult& Result : FResults) {
+            if (Result.Ok && !Result.IsDirectory) {
+                Add(static_cast<off_t>(
+                    std::min<std::uint64_t>(Result.Size, std::numeric_limits<off_t>::max())));
+            }
+        }
+    } else {
+        for (const char* Name : FPending) {
+            struct stat S;
             if (fstatat(Fd, Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0 &&
                 !S_ISDIR(S.st_mode)) {
                 Add(S.st_size);
             }
         }
     }
+    FPending.clear();
 }
 
 void TWalker::WalkSubtree(const std::string& Name) {

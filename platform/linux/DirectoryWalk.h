@@ -27,6 +27,9 @@ struct TWalkOptions {
     // Threads that share the top folder's sub-folders: 0 lets the walk use
     // up to two, as the processors allow. The result does not depend on it.
     int Threads = 0;
+    // Reads the sizes of a folder's matching files in batches (io_uring)
+    // where the system allows it, else one by one. Same result either way.
+    bool Batched = true;
 };
 
 // The sum of the sizes of the files under Directory, at any depth, whose

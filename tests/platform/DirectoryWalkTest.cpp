@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <tuple>
 #include <vector>
 
 namespace zovorad {
@@ -27,14 +28,17 @@ private:
     std::string FTarget;
 };
 
-std::int64_t Walk(const std::string& Directory, const std::string& Mask, int Threads = 1) {
+std::int64_t Walk(const std::string& Directory, const std::string& Mask, int Threads = 1,
+                  bool Batched = true) {
     TWalkOptions Options;
     Options.Threads = Threads;
+    Options.Batched = Batched;
     return LinuxDirectorySize(Directory, Mask, Options);
 }
 
 // A tree of files of distinct decimal sizes, so that each sum names its files.
-class WalkTreeTest : public testing::TestWithParam<int> {
+// Parameters: the number of threads, and whether sizes are read in batches.
+class WalkTreeTest : public testing::TestWithParam<std::tuple<int, bool>> {
 protected:
     void SetUp() override {
         Tree.File("README", 1);
@@ -50,6 +54,9 @@ protected:
         Tree.Dir(".cache");
         Tree.File(".cache/f", 10'000'000);
         Tree.Dir("empty");
+    }
+    std::int64_t WalkWith(const std::string& Directory, const std::string& Mask) {
+        return Walk(Directory, Mask, std::get<0>(GetParam()), std::get<1>(GetParam()));
     }
     TTempTree Tree;
 };
@@ -71,23 +78,47 @@ TEST_P(WalkTreeTest, SumsTheMatchingFilesOfEveryFolder) {
         {"*.dat", 100'000},
     };
     for (const TCase& Case : Cases) {
-        EXPECT_EQ(Walk(Tree.Root, Case.Mask, GetParam()), Case.Size) << '"' << Case.Mask << '"';
+        EXPECT_EQ(WalkWith(Tree.Root, Case.Mask), Case.Size) << '"' << Case.Mask << '"';
     }
     // A trailing slash and a relative spelling change nothing.
-    EXPECT_EQ(Walk(Tree.Root + "/", "*", GetParam()), 11'111'111);
-    EXPECT_EQ(Walk(Tree.Root + "/sub/../sub", "*", GetParam()), 111'000);
+    EXPECT_EQ(WalkWith(Tree.Root + "/", "*"), 11'111'111);
+    EXPECT_EQ(WalkWith(Tree.Root + "/sub/../sub", "*"), 111'000);
 }
 
 TEST_P(WalkTreeTest, InvalidMaskRaisesAtTheFirstFile) {
     try {
-        Walk(Tree.Root, "[a", GetParam());
+        WalkWith(Tree.Root, "[a");
         FAIL() << "no error";
     } catch (const EInvalidMask& Error) {
         EXPECT_STREQ(Error.what(), "'[a' is an invalid mask at (3)");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, WalkTreeTest, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(ThreadsAndBatches, WalkTreeTest,
+                         testing::Combine(testing::Values(1, 2), testing::Bool()));
+
+// Folders with many entries read their sizes in batches, more than one
+// batch in the largest; links, folders and non-matching names mixed in.
+TEST(WalkTest, BatchedAndSingleReadsAgree) {
+    TTempTree Tree;
+    std::int64_t Expected = 0;
+    for (const char* Folder : {"wide", "wide/inner"}) {
+        Tree.Dir(Folder);
+        for (int I = 0; I < 700; ++I) {
+            const std::string Name = std::string(Folder) + "/f" + std::to_string(I);
+            const std::int64_t Size = (I * 7919) % 100'003;
+            Tree.File(Name + (I % 3 == 0 ? ".skip" : ".dat"), Size);
+            Expected += I % 3 == 0 ? 0 : Size;
+        }
+        Tree.Link("f1.dat", std::string(Folder) + "/link.dat");
+        Expected += 6;
+        Tree.Dir(std::string(Folder) + "/sub.dat");
+    }
+    for (const int Threads : {1, 2}) {
+        EXPECT_EQ(Walk(Tree.Root, "*.dat", Threads, true), Expected);
+        EXPECT_EQ(Walk(Tree.Root, "*.dat", Threads, false), Expected);
+    }
+}
 
 TEST(WalkTest, MissingEmptyAndNonFolderPathsCountZero) {
     TTempTree Tree;
