@@ -2,7 +2,9 @@
 
 #include "platform/qt/QtModalHost.h"
 #include "platform/qt/QtSizeSources.h"
+#include "platform/qt/QtSpeedSources.h"
 #include "platform/qt/SizeDialogViews.h"
+#include "platform/qt/SpeedDialogViews.h"
 #include "sizesources/SizeSources.h"
 #include "speedsources/SpeedSources.h"
 
@@ -21,6 +23,10 @@ TQtSources::TQtSources(const TQtServiceContext& Context) : FImpl(std::make_uniqu
     // The size sources over the Linux services, and their dialogs' views.
     FImpl->SizeSources = std::make_unique<TQtSizeSources>(Context.Host, Context.Boxes);
     RegisterSizeDialogViews(Context.Host);
+    // The speed sources with the Linux network cards, and their dialogs' views.
+    FImpl->SpeedSources =
+        std::make_unique<TQtSpeedSources>(Context.Host, Context.Boxes, Context.Locale);
+    RegisterSpeedDialogViews(Context.Host);
 }
 
 TQtSources::~TQtSources() = default;

@@ -1,0 +1,696 @@
+// The speed and bandwidth dialogs on screen, reached from the main window's
+// menus and driven through their real widgets as a user drives them:
+// choosing rows with the mouse, typing into the fields, pressing buttons
+// and keys, then reading what the main window shows.
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/QtModalHost.h"
+#include "platform/qt/SpeedDialogViews.h"
+#include "platform/qt/Zovorad.h"
+#include "speedsources/SpeedSources.h"
+#include "speedsources/TimeDlg.h"
+#include "tests/speedsources/RecordedAdapters.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+
+using namespace zovorad;
+
+namespace {
+
+// The main window with the speed sources over recorded network cards, wired
+// as the program wires it.
+struct TSpeedWindow {
+    TSpeedWindow() {
+        RegisterSpeedDialogViews(Host);
+        Form = std::make_unique<TMainForm>(
+            TMainFormServices{Boxes, Measure, Locale, Host, nullptr, &Sources});
+        Window = std::make_unique<TMainWindowView>(*Form, Boxes);
+        Measure.SetField(Window->EstimatedTimeField());
+        Host.SetParent(Window.get());
+    }
+    ~TSpeedWindow() {
+        Window.reset(); // the view goes before the model it is bound to
+        Form.reset();
+    }
+
+    test::TRecordingMessageBoxes Boxes;
+    TLocaleSeparators Locale; // "." and ",", as the expected texts are written
+    TQtTextMeasure Measure;
+    TQtModalHost Host{Boxes};
+    test::TRecordedAdapterSource Adapters;
+    TSpeedSources Sources{Host, Boxes, Locale, Adapters};
+    std::unique_ptr<TMainForm> Form;
+    std::unique_ptr<TMainWindowView> Window;
+};
+
+// Acts on the modal dialogs as they open: each dialog takes the next script
+// once it is on screen. A script is to close its dialog; one left open is
+// failed and closed, so that the test goes on.
+class TDialogScripts {
+public:
+    using TScript = std::function<void(TQtDialog&)>;
+
+    explicit TDialogScripts(TQtModalHost& Host) {
+        Host.OnDialogBuilt = [this](TQtDialog& Dialog) { Opened(Dialog); };
+    }
+
+    void Expect(TScript Script) { FScripts.push_back(std::move(Script)); }
+    bool AllRun() const { return FScripts.empty(); }
+
+private:
+    void Opened(TQtDialog& Dialog) {
+        TScript Script;
+        if (!FScripts.empty()) {
+            Script = std::move(FScripts.front());
+            FScripts.pop_front();
+        }
+        QTimer::singleShot(0, &Dialog, [&Dialog, Script] {
+            if (!QTest::qWaitForWindowExposed(&Dialog)) {
+                QTest::qFail("the dialog did not show", __FILE__, __LINE__);
+            } else if (!Script) {
+                QTest::qFail("a dialog opened unexpectedly", __FILE__, __LINE__);
+            } else {
+                Script(Dialog);
+            }
+            if (Dialog.isVisible()) {
+                QTest::qFail("the dialog was left open", __FILE__, __LINE__);
+                Dialog.close(); // as the close box does
+            }
+        });
+    }
+
+    std::deque<TScript> FScripts;
+};
+
+template <class T = QWidget> T* FindIn(QWidget& Parent, const QString& Name) {
+    T* Widget = Parent.findChild<T*>(Name);
+    if (!Widget) {
+        qFatal("no widget %s in %s", qPrintable(Name), qPrintable(Parent.objectName()));
+    }
+    return Widget;
+}
+
+QString TextOf(QWidget* Widget) {
+    if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
+        return Edit->text();
+    }
+    if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Widget)) {
+        return Spin->text();
+    }
+    if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
+        return Combo->currentText();
+    }
+    if (auto* Label = qobject_cast<QLabel*>(Widget)) {
+        return Label->text();
+    }
+    if (auto* Box = qobject_cast<QGroupBox*>(Widget)) {
+        return Box->title();
+    }
+    return qobject_cast<QAbstractButton*>(Widget)->text();
+}
+
+// Selects the whole text of a field, types Keys and leaves it with Tab.
+void TypeInto(QWidget& Parent, const char* Name, const QString& Keys) {
+    QWidget* Field = FindIn(Parent, QString::fromLatin1(Name));
+    Field->setFocus();
+    QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Field, Keys);
+    QTest::keyClick(Field, Qt::Key_Tab);
+}
+
+// Moves the selection of a closed list with the arrow keys.
+void ChooseIn(QWidget& Parent, const char* Name, const QString& Entry) {
+    auto* List = FindIn<QComboBox>(Parent, QString::fromLatin1(Name));
+    const int Wanted = List->findText(Entry);
+    QVERIFY2(Wanted >= 0, qPrintable(Entry));
+    List->setFocus();
+    while (List->currentIndex() < Wanted) {
+        QTest::keyClick(List, Qt::Key_Down);
+    }
+    while (List->currentIndex() > Wanted) {
+        QTest::keyClick(List, Qt::Key_Up);
+    }
+}
+
+void ClickIn(QWidget& Parent, const char* Name) {
+    QTest::mouseClick(FindIn(Parent, QString::fromLatin1(Name)), Qt::LeftButton);
+}
+
+// The row of a list that shows Caption in its first column.
+QTreeWidgetItem* RowOf(QTreeWidget* List, const QString& Caption) {
+    const QList<QTreeWidgetItem*> Found =
+        List->findItems(Caption, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    return Found.isEmpty() ? nullptr : Found.first();
+}
+
+// Clicks (or double-clicks) a row as the user does: scrolled into view.
+void ClickRow(QTreeWidget* List, QTreeWidgetItem* Row, bool Double = false) {
+    List->scrollToItem(Row);
+    const QPoint Where = List->visualItemRect(Row).center();
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Where);
+    if (Double) {
+        // The second press of a double click comes as the double click.
+        QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, Where);
+        QTest::mouseRelease(List->viewport(), Qt::LeftButton, {}, Where);
+    }
+}
+
+// How a row is confirmed.
+enum class TConfirm { OkButton, DoubleClick, EnterKey };
+
+} // namespace
+
+Q_DECLARE_METATYPE(TConfirm)
+
+class SpeedDialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TSpeedWindow> Wiring;
+    std::unique_ptr<TDialogScripts> Scripts;
+
+    QWidget& Window() { return *Wiring->Window; }
+    QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
+
+    // Chooses a command of a menu button's menu, as the user does.
+    void ChooseMenuItem(QWidget& Owner, const char* Button, const char* Item) {
+        QMenu* Menu = FindIn<QToolButton>(Owner, QString::fromLatin1(Button))->menu();
+        Menu->popup(FindIn(Owner, QString::fromLatin1(Button))->mapToGlobal(QPoint(0, 0)));
+        auto* Action = Menu->findChild<QAction*>(QString::fromLatin1(Item));
+        QVERIFY2(Action && Action->isVisible() && Action->isEnabled(), Item);
+        Menu->hide();
+        Action->trigger(); // returns once the dialog has closed
+    }
+    void ChooseMenuItem(const char* Button, const char* Item) {
+        ChooseMenuItem(Window(), Button, Item);
+    }
+
+    // Selects Caption's row in the dialog's list and confirms it.
+    static void ConfirmRow(TQtDialog& Dialog, const QString& Caption, TConfirm How) {
+        auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+        QTreeWidgetItem* Row = RowOf(List, Caption);
+        QVERIFY2(Row, qPrintable(Caption));
+        switch (How) {
+        case TConfirm::OkButton:
+            ClickRow(List, Row);
+            QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            ClickIn(Dialog, "btnOk");
+            break;
+        case TConfirm::DoubleClick:
+            ClickRow(List, Row, true);
+            break;
+        case TConfirm::EnterKey:
+            ClickRow(List, Row);
+            QTest::keyClick(List, Qt::Key_Return);
+            break;
+        }
+        QVERIFY(!Dialog.isVisible());
+    }
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ConfigureApplication();
+    }
+
+    void init() {
+        Wiring = std::make_unique<TSpeedWindow>();
+        Scripts = std::make_unique<TDialogScripts>(Wiring->Host);
+        Window().show();
+        Window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    }
+
+    void cleanup() {
+        QVERIFY2(Scripts->AllRun(), "a dialog that was expected did not open");
+        Scripts.reset();
+        Wiring.reset();
+    }
+
+    // --- Bandwidth presets --------------------------------------------------
+
+    void presetSetsTheBandwidth_data() {
+        QTest::addColumn<QString>("Row");
+        QTest::addColumn<TConfirm>("How");
+        QTest::addColumn<QString>("Bandwidth");
+        QTest::addColumn<QString>("Unit");
+        QTest::addColumn<QString>("Eta"); // of 700 MB at 100 % efficiency
+
+        QTest::newRow("network row, OK button")
+            << "Ethernet 100BASE-T" << TConfirm::OkButton << "100.000"
+            << "Mbps"
+            << "56 seconds";
+        QTest::newRow("kilobits, double click")
+            << "Dialup modem 56K" << TConfirm::DoubleClick << "56.00"
+            << "Kbps"
+            << "1 day, 4 hours, 26 minutes, 40 seconds";
+        QTest::newRow("bus row far down the list, Enter")
+            << "USB SuperSpeed (USB 3.0)" << TConfirm::EnterKey << "5.000"
+            << "Gbps"
+            << "1 second";
+    }
+
+    void presetSetsTheBandwidth() {
+        QFETCH(QString, Row);
+        QFETCH(TConfirm, How);
+        TypeInto(Window(), "edtDataSize", "700");
+        TypeInto(Window(), "edtNetworkEfficiency", "100");
+        Scripts->Expect([Row, How](TQtDialog& Dialog) { ConfirmRow(Dialog, Row, How); });
+        ChooseMenuItem("btnPresets", "miPresets");
+
+        QTEST(Text("edtBandwidth"), "Bandwidth");
+        QTEST(Text("cbBandwidthUnit"), "Unit");
+        QTEST(Text("edtEstimatedTime"), "Eta");
+        // The other inputs stay.
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("700.00"));
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("100"));
+        QVERIFY(Wiring->Boxes.Messages.empty());
+    }
+
+    void presetsDialogAsItOpens() {
+        Scripts->Expect([](TQtDialog& Dialog) {
+            QCOMPARE(Dialog.windowTitle(), QStringLiteral("Bandwidth presets"));
+            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            QVERIFY(List->isHeaderHidden());
+            QCOMPARE(List->columnCount(), 2);
+            QCOMPARE(List->headerItem()->text(0), QStringLiteral("Name"));
+            QCOMPARE(List->headerItem()->text(1), QStringLiteral("Speed"));
+
+            // Two groups with their subtitles, 66 and 35 rows, all open.
+            QCOMPARE(List->topLevelItemCount(), 2);
+            QTreeWidgetItem* Networks = List->topLevelItem(0);
+            QTreeWidgetItem* Buses = List->topLevelItem(1);
+            QVERIFY(Networks->text(0).contains(QStringLiteral("Networks")));
+            QVERIFY(Networks->text(0).contains(QStringLiteral("World wide network standards")));
+            QVERIFY(Buses->text(0).contains(QStringLiteral("Computer buses")));
+            QVERIFY(
+                Buses->text(0).contains(QStringLiteral("Highly used buses in popular devices")));
+            QCOMPARE(Networks->childCount(), 66);
+            QCOMPARE(Buses->childCount(), 35);
+            QVERIFY(Networks->isExpanded() && Buses->isExpanded());
+            QCOMPARE(Networks->child(0)->text(0), QStringLiteral("110 baud modem"));
+            QCOMPARE(Networks->child(0)->text(1), QStringLiteral("0.11 Kbps"));
+            QCOMPARE(Buses->child(0)->text(0),
+                     QStringLiteral("Single Density 8\" FM Floppy Disk Controller (160 KB)"));
+            // Every speed is in view, beside its name.
+            const QRect Viewport = List->viewport()->rect();
+            for (QTreeWidgetItem* Row : {Networks->child(65), Buses->child(29)}) {
+                const int SpeedWidth = List->fontMetrics().horizontalAdvance(Row->text(1));
+                QVERIFY2(List->columnWidth(1) > SpeedWidth, qPrintable(Row->text(1)));
+            }
+            QVERIFY(List->columnViewportPosition(1) + List->columnWidth(1) <= Viewport.width());
+            QVERIFY(List->columnWidth(0) > List->columnWidth(1));
+
+            // Nothing selected: OK is disabled and Enter does nothing.
+            QVERIFY(List->selectedItems().isEmpty());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            QTest::keyClick(List, Qt::Key_Return);
+            QVERIFY(Dialog.isVisible());
+            // A group header is no choice: double-clicking it folds the
+            // group and selects nothing.
+            ClickRow(List, Buses, true);
+            QVERIFY(Dialog.isVisible());
+            QVERIFY(!Buses->isExpanded());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+
+            // Selecting enables OK; clearing the selection disables it again.
+            ClickRow(List, Networks->child(50));
+            QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            List->scrollToItem(Networks->child(50));
+            QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              List->visualItemRect(Networks->child(50)).center());
+            QVERIFY(List->selectedItems().isEmpty());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            QTest::keyClick(List, Qt::Key_Return);
+            QVERIFY(Dialog.isVisible());
+
+            // Esc cancels.
+            QTest::keyClick(List, Qt::Key_Escape);
+            QVERIFY(!Dialog.isVisible());
+        });
+        TypeInto(Window(), "edtBandwidth", "3");
+        ChooseMenuItem("btnPresets", "miPresets");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("3.000"));
+        QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
+    }
+
+    // A label too long for its column is elided on screen and shown whole
+    // when the mouse rests on it; a group row shows its subtitle below the
+    // header.
+    void presetsAreReadable() {
+        Scripts->Expect([](TQtDialog& Dialog) {
+            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            QTreeWidgetItem* Buses = List->topLevelItem(1);
+            auto TipOver = [List](QTreeWidgetItem* Row, int Column) {
+                List->scrollToItem(Row);
+                QRect Cell = List->visualItemRect(Row);
+                Cell.setLeft(List->columnViewportPosition(Column));
+                Cell.setWidth(List->columnWidth(Column));
+                QToolTip::hideText(); // the tip fades out first
+                if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {
+                    return QStringLiteral("(the last tooltip stays)");
+                }
+                QHelpEvent Hover(QEvent::ToolTip, Cell.center(),
+                                 List->viewport()->mapToGlobal(Cell.center()));
+                QApplication::sendEvent(List->viewport(), &Hover);
+                return QToolTip::isVisible() ? QToolTip::text() : QString();
+            };
+            const QString Long = QStringLiteral(
+                "Ultra Wide SCSI (16 bits/20 MHz)/Ultra-2 SCSI 40 (Fast-40 SCSI) (8 bits/40 MHz)");
+            QCOMPARE(Buses->child(29)->text(0), Long);
+            QCOMPARE(TipOver(Buses->child(29), 0), Long);
+            QCOMPARE(TipOver(List->topLevelItem(0)->child(35), 0), QString()); // "E1" fits
+            QCOMPARE(TipOver(Buses->child(29), 1), QString());                 // "320 Mbps"
+
+            const int ItemHeight = List->visualItemRect(Buses->child(0)).height();
+            QVERIFY(List->visualItemRect(Buses).height() >= ItemHeight * 3 / 2);
+            ClickIn(Dialog, "btnCancel");
+        });
+        ChooseMenuItem("btnPresets", "miPresets");
+    }
+
+    void presetsDialogKeepsNothingFromTheLastOpening() {
+        Scripts->Expect([](TQtDialog& Dialog) {
+            ConfirmRow(Dialog, QStringLiteral("E1"), TConfirm::OkButton);
+        });
+        Scripts->Expect([](TQtDialog& Dialog) {
+            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            QVERIFY(List->selectedItems().isEmpty());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            ClickIn(Dialog, "btnCancel");
+        });
+        ChooseMenuItem("btnPresets", "miPresets");
+        ChooseMenuItem("btnPresets", "miPresets");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("2.048"));
+    }
+
+    // --- Network cards ------------------------------------------------------
+
+    void networkCardSetsTheBandwidth_data() {
+        QTest::addColumn<QString>("Row");
+        QTest::addColumn<TConfirm>("How");
+        QTest::addColumn<QString>("Bandwidth");
+        QTest::addColumn<QString>("Unit");
+
+        QTest::newRow("100 Mbit/s card") << "Fast Ethernet card" << TConfirm::OkButton << "100.000"
+                                         << "Mbps";
+        QTest::newRow("1 Gbit/s card, double click")
+            << "Gigabit Ethernet card" << TConfirm::DoubleClick << "1.000"
+            << "Gbps";
+        QTest::newRow("no interface row: 0 bps") << "Tunnel" << TConfirm::EnterKey << "0"
+                                                 << "bps";
+    }
+
+    void networkCardSetsTheBandwidth() {
+        QFETCH(QString, Row);
+        QFETCH(TConfirm, How);
+        Wiring->Adapters.Add("eth0", "Gigabit Ethernet card", 1000000000);
+        Wiring->Adapters.Add("eth1", "Fast Ethernet card", 100000000);
+        Wiring->Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::NoRow, 131);
+        TypeInto(Window(), "edtDataSize", "700");
+        Scripts->Expect([Row, How](TQtDialog& Dialog) {
+            QCOMPARE(Dialog.windowTitle(), QStringLiteral("Network cards"));
+            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            QVERIFY(List->isHeaderHidden());
+            QCOMPARE(List->columnCount(), 1);
+            QCOMPARE(List->topLevelItemCount(), 3);
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            ConfirmRow(Dialog, Row, How);
+        });
+        ChooseMenuItem("btnPresets", "miAdapters");
+
+        QTEST(Text("edtBandwidth"), "Bandwidth");
+        QTEST(Text("cbBandwidthUnit"), "Unit");
+        QCOMPARE(Text("edtEstimatedTime").isEmpty(), Text("edtBandwidth") == QLatin1String("0"));
+    }
+
+    void networkCardsRefreshKeepsTheRowByPosition() {
+        Wiring->Adapters.Add("eth0", "First card", 10000000);
+        Wiring->Adapters.Add("eth1", "Second card", 100000000);
+        Wiring->Adapters.Add("eth2", "Third card", 1000000000);
+        Scripts->Expect([this](TQtDialog& Dialog) {
+            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            ClickRow(List, List->topLevelItem(2));
+            // The system now lists the cards in another order: the same row
+            // stays selected, whatever card it shows.
+            std::swap(Wiring->Adapters.Adapters[0], Wiring->Adapters.Adapters[2]);
+            ClickIn(Dialog, "btnRefresh");
+            QCOMPARE(List->topLevelItem(0)->text(0), QStringLiteral("Third card"));
+            QCOMPARE(List->selectedItems().size(), 1);
+            QCOMPARE(List->selectedItems().first()->text(0), QStringLiteral("First card"));
+            QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+
+            // One card fewer: the row is gone, nothing is selected.
+            Wiring->Adapters.Adapters.pop_back();
+            ClickIn(Dialog, "btnRefresh");
+            QCOMPARE(List->topLevelItemCount(), 2);
+            QVERIFY(List->selectedItems().isEmpty());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            ClickRow(List, List->topLevelItem(1));
+            ClickIn(Dialog, "btnOk");
+        });
+        ChooseMenuItem("btnPresets", "miAdapters");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("100.000"));
+        QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
+    }
+
+    void noNetworkCardsLeaveOnlyCancel() {
+        Wiring->Adapters.Available = false;
+        TypeInto(Window(), "edtBandwidth", "3");
+        Scripts->Expect([](TQtDialog& Dialog) {
+            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            QCOMPARE(List->topLevelItemCount(), 0);
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            ClickIn(Dialog, "btnRefresh");
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            QTest::keyClick(List, Qt::Key_Return);
+            QVERIFY(Dialog.isVisible());
+            ClickIn(Dialog, "btnCancel");
+        });
+        ChooseMenuItem("btnPresets", "miAdapters");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("3.000"));
+    }
+
+    // --- Transfer time ------------------------------------------------------
+
+    void timeToSpeed_data() {
+        QTest::addColumn<bool>("UseNewSize");
+        QTest::addColumn<QString>("DataSize"); // the main window's afterwards
+        QTest::newRow("new size taken over") << true << "700.00";
+        QTest::newRow("new size not used") << false << "0.00";
+    }
+
+    void timeToSpeed() {
+        QFETCH(bool, UseNewSize);
+        Scripts->Expect([UseNewSize](TQtDialog& Dialog) {
+            QCOMPARE(Dialog.windowTitle(), QStringLiteral("Transfer time"));
+            // Opened with the estimator's size: nothing to use yet, no OK.
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtDataSize"))), QStringLiteral("0.00"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("cbSizeUnit"))), QStringLiteral("MB"));
+            QVERIFY(!FindIn(Dialog, QStringLiteral("cbUseNewSize"))->isEnabled());
+            QVERIFY(FindIn<QCheckBox>(Dialog, QStringLiteral("cbUseNewSize"))->isChecked());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), FindIn(Dialog, QStringLiteral("edtDataSize")));
+
+            TypeInto(Dialog, "edtDataSize", "700");
+            QVERIFY(FindIn(Dialog, QStringLiteral("cbUseNewSize"))->isEnabled());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            TypeInto(Dialog, "edtMinutes", "11");
+            TypeInto(Dialog, "edtSeconds", "40");
+            if (!UseNewSize) {
+                ClickIn(Dialog, "cbUseNewSize");
+            }
+            QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            ClickIn(Dialog, "btnOk");
+        });
+        ChooseMenuItem("btnTransferCalc", "miTimetoSpeed");
+
+        QTEST(Text("edtDataSize"), "DataSize");
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("MB"));
+        QCOMPARE(Text("edtTransferSpeed"), QStringLiteral("1.000"));
+        QCOMPARE(Text("cbTransferUnit"), QStringLiteral("MB/s"));
+        // "Convert automatically" is on: the speed becomes the bandwidth at
+        // full efficiency.
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.000"));
+        QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("100"));
+        if (UseNewSize) {
+            QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("11 minutes, 40 seconds"));
+        }
+        QVERIFY(Wiring->Boxes.Messages.empty());
+    }
+
+    void timeFieldsCapWhileTyping() {
+        Scripts->Expect([](TQtDialog& Dialog) {
+            TypeInto(Dialog, "edtMinutes", "90");
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMinutes"))), QStringLiteral("90"));
+            TypeInto(Dialog, "edtHours", "1");
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMinutes"))), QStringLiteral("59"));
+            // Years lead: months take at most 11.
+            TypeInto(Dialog, "edtYears", "1");
+            TypeInto(Dialog, "edtMonths", "25");
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMonths"))), QStringLiteral("11"));
+            // Unit "B" shows whole bytes.
+            TypeInto(Dialog, "edtDataSize", "1.5");
+            ChooseIn(Dialog, "cbSizeUnit", QStringLiteral("B"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtDataSize"))), QStringLiteral("2"));
+            QTest::keyClick(FindIn(Dialog, QStringLiteral("edtSeconds")), Qt::Key_Escape);
+        });
+        TypeInto(Window(), "edtDataSize", "5");
+        ChooseMenuItem("btnTransferCalc", "miTimetoSpeed");
+        // Cancelled: nothing changes.
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("5.00"));
+        QCOMPARE(Text("edtTransferSpeed"), QStringLiteral("0.00"));
+        QCOMPARE(Text("cbTransferUnit"), QStringLiteral("KB/s"));
+    }
+
+    void rangeErrorKeepsTheTimeDialogOpen() {
+        Scripts->Expect([this](TQtDialog& Dialog) {
+            ChooseIn(Dialog, "cbSizeUnit", QStringLiteral("EB"));
+            TypeInto(Dialog, "edtDataSize", "10");
+            TypeInto(Dialog, "edtSeconds", "1");
+            ClickIn(Dialog, "btnOk");
+
+            const auto& Messages = Wiring->Boxes.Messages;
+            QCOMPARE(Messages.size(), std::size_t(1));
+            QCOMPARE(Messages[0].Text, std::string(TTimeDialog::RangeErrorText));
+            QCOMPARE(Messages[0].Caption, std::string("Zovorad"));
+            QVERIFY(Messages[0].Icon == TMsgIcon::Error);
+            // The dialog stays open with everything as typed.
+            QVERIFY(Dialog.isVisible());
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtDataSize"))),
+                     QStringLiteral("10.00"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("cbSizeUnit"))), QStringLiteral("EB"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtSeconds"))), QStringLiteral("1"));
+
+            // A smaller size goes through, with Enter.
+            TypeInto(Dialog, "edtDataSize", "1");
+            QTest::keyClick(FindIn(Dialog, QStringLiteral("edtSeconds")), Qt::Key_Return);
+            QVERIFY(!Dialog.isVisible());
+            QCOMPARE(Messages.size(), std::size_t(1));
+        });
+        ChooseMenuItem("btnTransferCalc", "miTimetoSpeed");
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.00"));
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("EB"));
+        // 1 EB in one second, in the largest speed unit.
+        QCOMPARE(Text("cbTransferUnit"), QStringLiteral("TB/s"));
+        QCOMPARE(Text("edtTransferSpeed"), QStringLiteral("1048576.000"));
+    }
+
+    // --- Windows ------------------------------------------------------------
+
+    // Each dialog: its title and controls, a fixed size, centred on the main
+    // window, and no control clipped, outside its parent or overlapping a
+    // sibling.
+    void dialogsAreLaidOut_data() {
+        QTest::addColumn<QString>("Button");
+        QTest::addColumn<QString>("Item");
+        QTest::addColumn<QStringList>("Controls");
+        QTest::newRow("transfer time")
+            << "btnTransferCalc"
+            << "miTimetoSpeed"
+            << QStringList{"lblDataSize", "edtDataSize", "cbSizeUnit", "cbUseNewSize", "GroupBox1",
+                           "Label2",      "edtYears",    "Label3",     "edtMonths",    "Label4",
+                           "edtWeeks",    "Label5",      "edtDays",    "Label6",       "edtHours",
+                           "Label7",      "edtMinutes",  "Label8",     "edtSeconds",   "btnOk",
+                           "btnCancel"};
+        QTest::newRow("bandwidth presets")
+            << "btnPresets"
+            << "miPresets" << QStringList{"ListView", "btnOk", "btnCancel"};
+        QTest::newRow("network cards")
+            << "btnPresets"
+            << "miAdapters" << QStringList{"ListView", "btnRefresh", "btnOk", "btnCancel"};
+    }
+
+    void dialogsAreLaidOut() {
+        QFETCH(QString, Button);
+        QFETCH(QString, Item);
+        QFETCH(QStringList, Controls);
+        Wiring->Adapters.Add("eth0",
+                             "A network card with a rather long description, longer "
+                             "than the list is wide",
+                             1000000000);
+        Scripts->Expect([this, Controls](TQtDialog& Dialog) {
+            QCOMPARE(Dialog.minimumSize(), Dialog.maximumSize());
+            QVERIFY(!(Dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+            QVERIFY(!(Dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+            QVERIFY(!(Dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+            const QPoint Offset = Dialog.geometry().center() - Window().geometry().center();
+            QVERIFY2(Offset.manhattanLength() <= 4, "not centred on the main window");
+
+            for (const QString& Name : Controls) {
+                QWidget* Widget = FindIn(Dialog, Name);
+                QVERIFY2(Widget->isVisible(), qPrintable(Name));
+                const QRect Place = Widget->geometry();
+                QVERIFY2(Widget->parentWidget()->rect().contains(Place), qPrintable(Name));
+                // Texts fit: nothing is narrower than it asks to be.
+                if (qobject_cast<QLabel*>(Widget) || qobject_cast<QAbstractButton*>(Widget) ||
+                    qobject_cast<QComboBox*>(Widget)) {
+                    QVERIFY2(Place.width() >= Widget->minimumSizeHint().width(), qPrintable(Name));
+                    QVERIFY2(Place.height() >= Widget->minimumSizeHint().height(),
+                             qPrintable(Name));
+                }
+                for (const QString& Other : Controls) {
+                    QWidget* Sibling = FindIn(Dialog, Other);
+                    if (Sibling != Widget && Sibling->parentWidget() == Widget->parentWidget()) {
+                        QVERIFY2(!Place.intersects(Sibling->geometry()),
+                                 qPrintable(Name + " overlaps " + Other));
+                    }
+                }
+            }
+            QTest::keyClick(&Dialog, Qt::Key_Escape);
+        });
+        const QByteArray ButtonName = Button.toLatin1();
+        const QByteArray ItemName = Item.toLatin1();
+        ChooseMenuItem(ButtonName.constData(), ItemName.constData());
+    }
+
+    // The program's own wiring reaches every dialog, the network cards from
+    // this machine.
+    void programOpensEveryDialog() {
+        Scripts.reset();
+        Wiring.reset();
+        test::TRecordingMessageBoxes Boxes;
+        TZovoradSession Session(&Boxes);
+        Session.Window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&Session.Window()));
+        TDialogScripts Program(Session.Host());
+        QStringList Titles;
+        for (int I = 0; I < 3; ++I) {
+            Program.Expect([&Titles](TQtDialog& Dialog) {
+                Titles << Dialog.windowTitle();
+                ClickIn(Dialog, "btnCancel");
+            });
+        }
+        ChooseMenuItem(Session.Window(), "btnPresets", "miPresets");
+        ChooseMenuItem(Session.Window(), "btnPresets", "miAdapters");
+        ChooseMenuItem(Session.Window(), "btnTransferCalc", "miTimetoSpeed");
+        QVERIFY(Program.AllRun());
+        QCOMPARE(Titles, QStringList({"Bandwidth presets", "Network cards", "Transfer time"}));
+        QVERIFY(Boxes.Messages.empty());
+        // Cleanup expects a fresh window of its own.
+        Wiring = std::make_unique<TSpeedWindow>();
+        Scripts = std::make_unique<TDialogScripts>(Wiring->Host);
+    }
+};
+
+QTEST_MAIN(SpeedDialogsTest)
+#include "SpeedDialogsTest.moc"
