@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -505,6 +504,9 @@ private slots:
             // Opened with the estimator's size: nothing to use yet, no OK.
             QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtDataSize"))), QStringLiteral("0.00"));
             QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("cbSizeUnit"))), QStringLiteral("MB"));
+            auto* Units = FindIn<QComboBox>(Dialog, QStringLiteral("cbSizeUnit"));
+            QCOMPARE(Units->count(), 7);
+            QCOMPARE(Units->maxVisibleItems(), 9);
             QVERIFY(!FindIn(Dialog, QStringLiteral("cbUseNewSize"))->isEnabled());
             QVERIFY(FindIn<QCheckBox>(Dialog, QStringLiteral("cbUseNewSize"))->isChecked());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
@@ -536,6 +538,34 @@ private slots:
             QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("11 minutes, 40 seconds"));
         }
         QVERIFY(Wiring->Boxes.Messages.empty());
+    }
+
+    void timeDialogTabOrder() {
+        Scripts->Expect([](TQtDialog& Dialog) {
+            // Everything enabled: a new size and a period.
+            TypeInto(Dialog, "edtDataSize", "5");
+            TypeInto(Dialog, "edtSeconds", "1");
+            const QStringList Expected = {"edtDataSize", "cbSizeUnit", "cbUseNewSize", "edtYears",
+                                          "edtMonths",   "edtWeeks",   "edtDays",      "edtHours",
+                                          "edtMinutes",  "edtSeconds", "btnOk",        "btnCancel",
+                                          "edtDataSize"};
+            auto FocusName = [] {
+                QWidget* Widget = QApplication::focusWidget();
+                while (Widget && Widget->objectName().isEmpty()) {
+                    Widget = Widget->parentWidget();
+                }
+                return Widget ? Widget->objectName() : QString();
+            };
+            FindIn(Dialog, QStringLiteral("edtDataSize"))->setFocus();
+            QStringList Visited = {FocusName()};
+            for (int I = 1; I < Expected.size(); ++I) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                Visited << FocusName();
+            }
+            QCOMPARE(Visited, Expected);
+            ClickIn(Dialog, "btnCancel");
+        });
+        ChooseMenuItem("btnTransferCalc", "miTimetoSpeed");
     }
 
     void timeFieldsCapWhileTyping() {
