@@ -30,7 +30,6 @@ constexpr int Margin = 8;
 constexpr int Gap = 6;      // between rows and between side-by-side controls
 constexpr int LabelGap = 3; // between a label and the field it names
 constexpr int ButtonWidth = 75;
-constexpr int ClientWidth = 282;
 
 // Builds the frame of one dialog and scales the reference pixels.
 class TDialogFrame {
@@ -108,8 +107,9 @@ public:
             }
             Previous = Widget;
         }
+        // The fields' reference widths give the client area at least its
+        // reference width of 282 pixels.
         FRoot->setSizeConstraint(QLayout::SetFixedSize);
-        FDialog.setMinimumWidth(Scaled(ClientWidth));
         FRoot->activate();
     }
 
