@@ -78,8 +78,8 @@ TQtProgressDialog::TQtProgressDialog(const QString& Title, const QString& Messag
         const auto AddRow = [&](const char* Name, const QString& Caption) {
             auto* Value = new QLabel(this);
             Value->setObjectName(QString::fromLatin1(Name));
-            // Long paths are shortened to the width rather than widening the
-            // dialog at every folder.
+            // The rows keep the dialog's width: a long path is shortened to
+            // it rather than widening the dialog at every folder.
             Value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             Value->setTextFormat(Qt::PlainText);
             Rows->addRow(Caption, Value);
@@ -108,7 +108,9 @@ TQtProgressDialog::TQtProgressDialog(const QString& Title, const QString& Messag
     Buttons->addWidget(FCancelButton);
     Layout->addLayout(Buttons);
 
-    setMinimumWidth(Scaled(ReferenceWidth));
+    // The bar sets the width: wide enough for the texts of the rows, which
+    // then change without resizing the dialog.
+    FBusy->setMinimumWidth(Scaled(ReferenceWidth - 16));
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
