@@ -323,6 +323,9 @@ private:
     TQtSizeSourcesOptions Options() {
         TQtSizeSourcesOptions Result;
         Result.Http.NoProxy = true; // only the loopback server is asked
+        // Longer than the program's delay, so that a quick walk on a busy
+        // machine still shows no progress window.
+        Result.Workers.ShowDelay = 1000ms;
         Result.Walk = [this](const std::string& Directory, const std::string& Mask,
                              const TWalkOptions& WalkOptions) {
             return Walk ? Walk(Directory, Mask, WalkOptions)
@@ -496,7 +499,7 @@ private slots:
     void slowWalkShowsProgressAndKeepsItsResult() {
         test::TTempTree Tree;
         Walk = [](const std::string& Directory, const std::string&, const TWalkOptions& O) {
-            for (int I = 0; I < 60; ++I) {
+            for (int I = 0; I < 100; ++I) { // two seconds
                 O.OnProgress({Directory, I, I * 100});
                 std::this_thread::sleep_for(20ms);
             }
@@ -666,6 +669,71 @@ private slots:
         });
         ChooseSizeCommand("miRemoteFile");
         VerifySizeUnchanged();
+    }
+
+    // --- The worker wrapper ------------------------------------------------
+
+    // What the work ends with reaches the caller on this thread; a cancel
+    // (by the button, Esc or the close box) wins over a normal return.
+    void busyRunnerPassesOnHowTheWorkEnded_data() {
+        QTest::addColumn<QString>("Ending");
+        QTest::addColumn<QString>("Expected");
+        QTest::newRow("returns") << "return"
+                                 << "done";
+        QTest::newRow("throws") << "throw"
+                                << "error: disk on fire";
+        QTest::newRow("cancel button, work returns") << "button"
+                                                     << "aborted";
+        QTest::newRow("Esc, work returns") << "esc"
+                                           << "aborted";
+        QTest::newRow("close box, work returns") << "close"
+                                                 << "aborted";
+    }
+    void busyRunnerPassesOnHowTheWorkEnded() {
+        QFETCH(QString, Ending);
+        QFETCH(QString, Expected);
+        const bool Cancels = Ending != QLatin1String("return") && Ending != QLatin1String("throw");
+        TQtWorkerOptions Options;
+        Options.ShowDelay = Cancels ? 50ms : 1000ms; // quick work shows no window
+        TQtBusyRunner Runner(Options);
+        if (Cancels) {
+            WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [Ending](QDialog& Progress) {
+                QCOMPARE(Progress.windowTitle(), QStringLiteral("Zovorad"));
+                if (Ending == QLatin1String("button")) {
+                    Click(Progress, "btnCancel");
+                } else if (Ending == QLatin1String("esc")) {
+                    QTest::keyClick(&Progress, Qt::Key_Escape);
+                } else {
+                    Progress.close();
+                }
+                // It stays until the work has ended.
+                QVERIFY(Progress.isVisible());
+                QVERIFY(!In(Progress, "btnCancel")->isEnabled());
+            });
+        }
+        QString Outcome;
+        const auto MainThread = std::this_thread::get_id();
+        bool OnWorker = false;
+        try {
+            Runner.Run("Working...", [&](const std::atomic<bool>& Cancel) {
+                OnWorker = std::this_thread::get_id() != MainThread;
+                if (Ending == QLatin1String("throw")) {
+                    throw std::runtime_error("disk on fire");
+                }
+                const auto Deadline = std::chrono::steady_clock::now() + 20s;
+                while (Cancels && !Cancel.load() && std::chrono::steady_clock::now() < Deadline) {
+                    std::this_thread::sleep_for(5ms);
+                }
+            });
+            Outcome = QStringLiteral("done");
+        } catch (const EAbort&) {
+            Outcome = QStringLiteral("aborted");
+        } catch (const std::runtime_error& E) {
+            Outcome = QStringLiteral("error: ") + QString::fromUtf8(E.what());
+        }
+        QVERIFY(OnWorker);
+        QCOMPARE(Outcome, Expected);
+        QCOMPARE(ProgressWatch.Shown, Cancels ? 1 : 0);
     }
 
     // --- Local file -------------------------------------------------------
