@@ -1,5 +1,6 @@
 #include "platform/qt/SpeedDialogViews.h"
 
+#include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtModalHost.h"
 #include "speedsources/AdaptersDlg.h"
 #include "speedsources/PresetsDlg.h"
@@ -21,7 +22,6 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -29,12 +29,8 @@ namespace zovorad {
 
 namespace {
 
-// The reference layout is drawn for Tahoma 8 pt at 96 dpi, 13 pixels high;
-// widths and gaps grow in proportion to the desktop's font.
-constexpr qreal ReferenceFontHeight = 13;
-constexpr int Margin = 8;
-constexpr int Gap = 6; // between rows and between side-by-side controls
-constexpr int ButtonWidth = 75;
+constexpr int Margin = TQtDialogFrame::Margin;
+constexpr int Gap = TQtDialogFrame::Gap;
 
 // Draws the rows of a report-style list. A cell too narrow for its text
 // shows it elided, and the whole text as its tooltip: the long bus names of
@@ -155,100 +151,18 @@ private:
     const TListView& FModel;
 };
 
-// Builds the frame of one dialog and scales the reference pixels.
-class TDialogFrame {
-public:
-    explicit TDialogFrame(TQtDialog& Dialog) : FDialog(Dialog) {
-        // A fixed dialog border: a title and a close box, no minimise or
-        // maximise, no context help.
-        Dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        Dialog.setSizeGripEnabled(false);
-        Dialog.ensurePolished();
-        FScale = QFontMetricsF(Dialog.font()).height() / ReferenceFontHeight;
-        FRoot = new QVBoxLayout(&Dialog);
-        FRoot->setContentsMargins(Scaled(Margin), Scaled(Margin), Scaled(Margin), Scaled(Margin));
-        FRoot->setSpacing(Scaled(Gap));
-    }
-
-    int Scaled(int Pixels) const { return static_cast<int>(std::lround(Pixels * FScale)); }
-    QVBoxLayout* Root() const { return FRoot; }
-    TQtBinder& Binder() { return FDialog.Binder(); }
-
-    QLabel* Label(TLabel& Model, QWidget* Parent) {
-        auto* Widget = new QLabel(Parent);
-        Binder().Bind(Model, Widget);
-        return Widget;
-    }
-    // A numeric field of Width reference pixels, or wider when the font
-    // needs more room to show Digits digits.
-    TQtNumericEdit* Numeric(TNumericField& Model, int Width, int Digits, QWidget* Parent) {
-        auto* Widget = new TQtNumericEdit(Parent);
-        Binder().Bind(Model, Widget);
-        const int DigitsWidth =
-            Widget->fontMetrics().horizontalAdvance(QString(Digits, QLatin1Char('0'))) +
-            Scaled(10); // the frame and the text's margins
-        Widget->setFixedWidth(std::max(Scaled(Width), DigitsWidth));
-        return Widget;
-    }
-    QPushButton* Button(TButton& Model) {
-        auto* Widget = new QPushButton(&FDialog);
-        Binder().Bind(Model, Widget);
-        Widget->setMinimumWidth(Scaled(ButtonWidth));
-        return Widget;
-    }
-    // A report-style list of Width by Height reference pixels: rows are
-    // chosen by whole rows, cannot be edited, and a cell too narrow for its
-    // text shows the whole of it as its tooltip.
-    QTreeWidget* List(TListView& Model, int Width, int Height) {
-        auto* Widget = new QTreeWidget(&FDialog);
-        Binder().Bind(Model, Widget);
-        Widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        Widget->setTextElideMode(Qt::ElideRight);
-        Widget->setItemDelegate(new TListDelegate(Model, Widget));
-        Widget->setFixedSize(Scaled(Width), Scaled(Height));
-        return Widget;
-    }
-    // A row of buttons at the bottom: Left at the left edge (when given),
-    // the others at the right.
-    void AddButtons(QPushButton* Left, std::initializer_list<QPushButton*> Right) {
-        auto* Row = new QHBoxLayout;
-        Row->setSpacing(Scaled(Gap));
-        if (Left) {
-            Row->addWidget(Left);
-        }
-        Row->addStretch(1);
-        for (QPushButton* Button : Right) {
-            Row->addWidget(Button);
-        }
-        FRoot->addLayout(Row);
-    }
-
-    // The keyboard focus order of the controls; focus starts at the first
-    // that takes it. The dialog's size is fixed to its layout.
-    void Finish(std::initializer_list<const TControl*> TabOrder) {
-        QWidget* Previous = nullptr;
-        for (const TControl* Control : TabOrder) {
-            auto* Widget = FDialog.findChild<QWidget*>(QString::fromStdString(Control->Name));
-            if (!Widget) {
-                continue;
-            }
-            if (Previous) {
-                QWidget::setTabOrder(Previous, Widget);
-            } else {
-                Widget->setFocus();
-            }
-            Previous = Widget;
-        }
-        FRoot->setSizeConstraint(QLayout::SetFixedSize);
-        FRoot->activate();
-    }
-
-private:
-    TQtDialog& FDialog;
-    qreal FScale = 1;
-    QVBoxLayout* FRoot = nullptr;
-};
+// A report-style list of Width by Height reference pixels: rows are chosen
+// by whole rows, cannot be edited, and a cell too narrow for its text shows
+// the whole of it as its tooltip.
+QTreeWidget* ReportList(TQtDialogFrame& Frame, TListView& Model, int Width, int Height) {
+    auto* Widget = new QTreeWidget(&Frame.Dialog());
+    Frame.Binder().Bind(Model, Widget);
+    Widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Widget->setTextElideMode(Qt::ElideRight);
+    Widget->setItemDelegate(new TListDelegate(Model, Widget));
+    Widget->setFixedSize(Frame.Scaled(Width), Frame.Scaled(Height));
+    return Widget;
+}
 
 // The reference places at 96 dpi (left, top, width by height), client area
 // 282x210:
@@ -261,7 +175,7 @@ private:
 //   edtHours 194,55 56x21; Label7 "Minutes:" 16,85, edtMinutes 63,82 56x21;
 //   Label8 "Seconds:" 144,85, edtSeconds 194,82 56x21.
 void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
-    TDialogFrame Frame(Dialog);
+    TQtDialogFrame Frame(Dialog, Gap);
     auto S = [&Frame](int Pixels) { return Frame.Scaled(Pixels); };
 
     // Data size, its unit and the option below them.
@@ -269,8 +183,8 @@ void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
     Size->setHorizontalSpacing(S(Gap));
     Size->setVerticalSpacing(S(Gap));
     Size->setColumnMinimumWidth(0, S(71 - Margin - Gap));
-    Size->addWidget(Frame.Label(Form.lblDataSize, &Dialog), 0, 0);
-    Size->addWidget(Frame.Numeric(Form.edtDataSize, 122, 15, &Dialog), 0, 1);
+    Size->addWidget(Frame.Label(Form.lblDataSize), 0, 0);
+    Size->addWidget(Frame.Numeric(Form.edtDataSize, 122, 15), 0, 1);
     auto* Unit = new QComboBox(&Dialog);
     Frame.Binder().Bind(Form.cbSizeUnit, Unit);
     Unit->setFixedWidth(S(75));
@@ -342,8 +256,8 @@ void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
 // ListView 8,8 266x242; btnOk 118,256 75x23; btnCancel 199,256 75x23;
 // client area 282x287.
 void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
-    TDialogFrame Frame(Dialog);
-    QTreeWidget* List = Frame.List(Form.ListView, 266, 242);
+    TQtDialogFrame Frame(Dialog, Gap);
+    QTreeWidget* List = ReportList(Frame, Form.ListView, 266, 242);
     // The speed column keeps its reference width, or the width of its widest
     // text when the font needs more, and the name column takes the rest of
     // the list (about its reference 160 pixels): every speed stays in view
@@ -366,8 +280,8 @@ void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
 // ListView 8,8 266x89; btnRefresh 8,103 75x23; btnOk 118,103 75x23;
 // btnCancel 199,103 75x23; client area 282x134.
 void BuildAdaptersView(TAdaptersDialog& Form, TQtDialog& Dialog) {
-    TDialogFrame Frame(Dialog);
-    QTreeWidget* List = Frame.List(Form.ListView, 266, 89);
+    TQtDialogFrame Frame(Dialog, Gap);
+    QTreeWidget* List = ReportList(Frame, Form.ListView, 266, 89);
     // The one column fills the list; a description too long for it is
     // elided and shown whole as a tooltip.
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
