@@ -1,5 +1,7 @@
 #include "sizesources/FileInfo.h"
 
+#include "sizesources/Utf8.h"
+
 #include <limits>
 
 namespace zovorad {
@@ -29,48 +31,6 @@ namespace {
 // The most runs of '*' a mask may hold.
 constexpr int MaxStarRuns = 30;
 
-// Decodes the code point at Text[Pos] and moves Pos past it. A byte that
-// starts no valid UTF-8 sequence is one character of its own, mapped into
-// the lone-surrogate range U+DC80..U+DCFF, which valid UTF-8 never yields.
-char32_t DecodeNext(std::string_view Text, std::size_t& Pos) {
-    const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
-    const unsigned char Lead = Byte(Pos);
-    if (Lead < 0x80) {
-        ++Pos;
-        return Lead;
-    }
-    int Length = 0;
-    char32_t Code = 0;
-    char32_t Min = 0;
-    if (Lead >= 0xC2 && Lead <= 0xDF) {
-        Length = 2;
-        Code = Lead & 0x1F;
-        Min = 0x80;
-    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-        Length = 3;
-        Code = Lead & 0x0F;
-        Min = 0x800;
-    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-        Length = 4;
-        Code = Lead & 0x07;
-        Min = 0x10000;
-    }
-    if (Length > 0 && Pos + Length <= Text.size()) {
-        bool Ok = true;
-        for (int I = 1; I < Length && Ok; ++I) {
-            const unsigned char Next = Byte(Pos + I);
-            Ok = (Next & 0xC0) == 0x80;
-            Code = (Code << 6) | (Next & 0x3F);
-        }
-        if (Ok && Code >= Min && Code <= 0x10FFFF && !(Code >= 0xD800 && Code <= 0xDFFF)) {
-            Pos += Length;
-            return Code;
-        }
-    }
-    ++Pos;
-    return 0xDC00 + Lead;
-}
-
 bool IsAsciiLetter(char32_t C) {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
 }
@@ -86,10 +46,7 @@ TFileMask::TFileMask(const std::string& Mask) : FText(Mask) {
 }
 
 void TFileMask::Compile() {
-    std::vector<char32_t> Chars;
-    for (std::size_t Pos = 0; Pos < FText.size();) {
-        Chars.push_back(DecodeNext(FText, Pos));
-    }
+    const std::u32string Chars = DecodeUtf8(FText);
     const int End = static_cast<int>(Chars.size());
     // Positions below are 0-based indexes into Chars; errors report them 1-based.
     const auto Fail = [&](int Index) {
@@ -221,7 +178,7 @@ bool TFileMask::Matches(std::string_view Name) const {
         }
         if (P < Count) {
             std::size_t Next = N;
-            const char32_t C = DecodeNext(Name, Next);
+            const char32_t C = DecodeUtf8Next(Name, Next);
             if (TokenMatches(FTokens[P], C)) {
                 ++P;
                 N = Next;
@@ -232,7 +189,7 @@ bool TFileMask::Matches(std::string_view Name) const {
             return false;
         }
         P = StarP + 1;
-        DecodeNext(Name, StarN);
+        DecodeUtf8Next(Name, StarN);
         N = StarN;
     }
     while (P < Count && FTokens[P].Kind == TKind::Star) {

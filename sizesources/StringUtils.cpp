@@ -1,5 +1,7 @@
 #include "sizesources/StringUtils.h"
 
+#include "sizesources/Utf8.h"
+
 #include <locale>
 #include <stdexcept>
 
@@ -8,59 +10,6 @@ namespace zovorad {
 static_assert(sizeof(wchar_t) >= 4, "wide characters must hold every Unicode code point");
 
 namespace {
-
-// Decodes UTF-8 into code points. A byte that does not start a well-formed
-// sequence (overlong forms, surrogates and values beyond U+10FFFF included)
-// becomes U+DC00 plus the byte, a value no well-formed text decodes to, so
-// malformed bytes still compare exactly.
-std::u32string DecodeUtf8(const std::string& Text) {
-    std::u32string Result;
-    Result.reserve(Text.size());
-    const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
-    std::size_t I = 0;
-    while (I < Text.size()) {
-        const unsigned char Lead = Byte(I);
-        std::size_t Length = 0;
-        char32_t Code = 0;
-        char32_t Min = 0;
-        if (Lead < 0x80) {
-            Length = 1;
-            Code = Lead;
-        } else if (Lead >= 0xC2 && Lead <= 0xDF) {
-            Length = 2;
-            Code = Lead & 0x1F;
-            Min = 0x80;
-        } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-            Length = 3;
-            Code = Lead & 0x0F;
-            Min = 0x800;
-        } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-            Length = 4;
-            Code = Lead & 0x07;
-            Min = 0x10000;
-        }
-        bool Valid = Length != 0 && I + Length <= Text.size();
-        for (std::size_t K = 1; Valid && K < Length; ++K) {
-            const unsigned char Next = Byte(I + K);
-            if ((Next & 0xC0) != 0x80) {
-                Valid = false;
-            } else {
-                Code = (Code << 6) | (Next & 0x3F);
-            }
-        }
-        if (Valid && (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))) {
-            Valid = false;
-        }
-        if (Valid) {
-            Result.push_back(Code);
-            I += Length;
-        } else {
-            Result.push_back(0xDC00 + Lead);
-            ++I;
-        }
-    }
-    return Result;
-}
 
 // The case mapping of the user's locale. A locale without Unicode case
 // mapping (the plain "C" locale maps ASCII letters only) gives way to
