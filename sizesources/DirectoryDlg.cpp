@@ -21,14 +21,7 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     lblMask.Caption = "Mask:";
     edtMask.Name = "edtMask";
     edtMask.SetText("*.*");
-    btnOk.Name = "btnOk";
-    btnOk.Caption = "OK";
-    btnOk.Default = true;
-    btnOk.ModalResult = TModalResult::Ok;
-    btnCancel.Name = "btnCancel";
-    btnCancel.Caption = "Cancel";
-    btnCancel.Cancel = true;
-    btnCancel.ModalResult = TModalResult::Cancel;
+    SetupDialogButtons(btnOk, btnCancel);
 
     edtDirectory.OnChange = [this] { edtDirectoryChange(); };
     btnBrowse.OnClick = [this] { btnBrowseClick(); };

@@ -31,15 +31,9 @@ TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClient
     edtUrl.Name = "edtUrl";
     edtUrl.OnChange = [this] { edtUrlChange(); };
 
-    btnOk.Name = "btnOk";
-    btnOk.Caption = "OK";
-    btnOk.Default = true;
+    // OK closes the dialog only when its click has found the size.
+    SetupDialogButtons(btnOk, btnCancel, TModalResult::None);
     btnOk.OnClick = [this] { btnOkClick(); };
-
-    btnCancel.Name = "btnCancel";
-    btnCancel.Caption = "Cancel";
-    btnCancel.Cancel = true;
-    btnCancel.ModalResult = TModalResult::Cancel;
 
     // The creation event.
     edtUrlChange();

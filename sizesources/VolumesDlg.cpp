@@ -16,14 +16,7 @@ TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
     ListView.Name = "ListView";
     ListView.Columns = {{"Key", 0, false}, {"Value", -1, true}};
     ListView.ShowColumnHeaders = false;
-    btnOk.Name = "btnOk";
-    btnOk.Caption = "OK";
-    btnOk.Default = true;
-    btnOk.ModalResult = TModalResult::Ok;
-    btnCancel.Name = "btnCancel";
-    btnCancel.Caption = "Cancel";
-    btnCancel.Cancel = true;
-    btnCancel.ModalResult = TModalResult::Cancel;
+    SetupDialogButtons(btnOk, btnCancel);
 
     cbDrives.OnChange = [this] { cbDrivesChange(); };
     btnRefresh.OnClick = [this] { btnRefreshClick(); };

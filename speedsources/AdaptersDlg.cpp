@@ -19,15 +19,7 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IAdapterSource& Source) : TFo
     btnRefresh.Caption = "Refresh";
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
 
-    btnOk.Name = "btnOk";
-    btnOk.Caption = "OK";
-    btnOk.Default = true;
-    btnOk.ModalResult = TModalResult::Ok;
-
-    btnCancel.Name = "btnCancel";
-    btnCancel.Caption = "Cancel";
-    btnCancel.Cancel = true;
-    btnCancel.ModalResult = TModalResult::Cancel;
+    SetupDialogButtons(btnOk, btnCancel);
 
     FormCreate();
     FNetworkCards = std::make_unique<TNetworkCards>(Source);

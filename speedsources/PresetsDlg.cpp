@@ -21,15 +21,7 @@ TPresetsDialog::TPresetsDialog(IModalHost& Host) : TForm(Host) {
     };
     ListView.OnDblClick = [this] { ListViewDblClick(); };
 
-    btnOk.Name = "btnOk";
-    btnOk.Caption = "OK";
-    btnOk.Default = true;
-    btnOk.ModalResult = TModalResult::Ok;
-
-    btnCancel.Name = "btnCancel";
-    btnCancel.Caption = "Cancel";
-    btnCancel.Cancel = true;
-    btnCancel.ModalResult = TModalResult::Cancel;
+    SetupDialogButtons(btnOk, btnCancel);
 
     FormCreate();
     AddPresetGroup(NetworksGroup, NetworkPresets);

@@ -46,16 +46,8 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     SetupLabel(Label8, "Label8", "Seconds:");
     edtSeconds.Name = "edtSeconds";
 
-    btnOk.Name = "btnOk";
-    btnOk.Caption = "OK";
-    btnOk.Default = true;
-    btnOk.ModalResult = TModalResult::Ok;
+    SetupDialogButtons(btnOk, btnCancel);
     btnOk.OnClick = [this] { btnOkClick(); };
-
-    btnCancel.Name = "btnCancel";
-    btnCancel.Caption = "Cancel";
-    btnCancel.Cancel = true;
-    btnCancel.ModalResult = TModalResult::Cancel;
 
     // All eight fields enforce the lower limit 0 from the start.
     edtDataSize.SetMinValue(0);

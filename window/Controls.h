@@ -282,6 +282,12 @@ private:
     bool FPressed = false;
 };
 
+// Sets up a dialog's OK and Cancel buttons: named "btnOk" and "btnCancel",
+// captioned "OK" and "Cancel"; Enter clicks OK, which closes the dialog with
+// OkResult (None: its OnClick decides), and Esc clicks Cancel, which closes
+// it with Cancel.
+void SetupDialogButtons(TButton& Ok, TButton& Cancel, TModalResult OkResult = TModalResult::Ok);
+
 // ---------------------------------------------------------------------------
 // Pop-up menus
 
