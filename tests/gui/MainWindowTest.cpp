@@ -2,6 +2,7 @@
 // it: typing into the fields, choosing units with the keyboard, clicking
 // buttons and menu items, and reading what the window shows.
 #include "platform/qt/Zovorad.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -33,25 +34,9 @@ private:
     TMainWindowView& Window() { return Session->Window(); }
 
     template <class T = QWidget> T* Find(const char* Name) {
-        T* Widget = Window().findChild<T*>(QString::fromLatin1(Name));
-        if (!Widget) {
-            qFatal("no widget %s", Name);
-        }
-        return Widget;
+        return test::FindIn<T>(Window(), QString::fromLatin1(Name));
     }
-    QString Text(const char* Name) {
-        QWidget* Widget = Find(Name);
-        if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
-            return Edit->text();
-        }
-        if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Widget)) {
-            return Spin->text();
-        }
-        if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
-            return Combo->currentText();
-        }
-        return qobject_cast<QAbstractButton*>(Widget)->text();
-    }
+    QString Text(const char* Name) { return test::TextOf(Find(Name)); }
     QString Tip(const char* Name) { return Find(Name)->toolTip(); }
 
     // Selects the whole text of a field, types Keys and leaves the field
@@ -70,18 +55,7 @@ private:
         }
     }
     // Moves the selection of a closed list with the arrow keys.
-    void Choose(const char* Name, const QString& Entry) {
-        auto* List = Find<QComboBox>(Name);
-        const int Wanted = List->findText(Entry);
-        QVERIFY2(Wanted >= 0, qPrintable(Entry));
-        List->setFocus();
-        while (List->currentIndex() < Wanted) {
-            QTest::keyClick(List, Qt::Key_Down);
-        }
-        while (List->currentIndex() > Wanted) {
-            QTest::keyClick(List, Qt::Key_Up);
-        }
-    }
+    void Choose(const char* Name, const QString& Entry) { test::ChooseIn(Window(), Name, Entry); }
     void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
 
     // Opens the menu of a menu button, as pressing it does, without

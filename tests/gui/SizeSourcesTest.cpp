@@ -10,6 +10,7 @@
 #include "platform/qt/SizeDialogViews.h"
 #include "platform/qt/Zovorad.h"
 #include "sizesources/VolumesDlg.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/platform/TempTree.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,29 +49,19 @@ namespace {
 class TWiring {
 public:
     TWiring(IMessageBoxes& Boxes, const TQtSizeSourcesOptions& Options)
-        : FLocale(SystemLocaleSeparators()), FHost(Boxes), FSources(FHost, Boxes, Options) {
+        : FLocale(SystemLocaleSeparators()), FHost(Boxes), FSources(FHost, Boxes, Options),
+          FMain(Boxes, FLocale, FHost, &FSources, nullptr) {
         RegisterSizeDialogViews(FHost);
-        FForm = std::make_unique<TMainForm>(
-            TMainFormServices{Boxes, FMeasure, FLocale, FHost, &FSources, nullptr});
-        FWindow = std::make_unique<TMainWindowView>(*FForm, Boxes);
-        FMeasure.SetField(FWindow->EstimatedTimeField());
-        FHost.SetParent(FWindow.get());
-    }
-    ~TWiring() {
-        FWindow.reset();
-        FForm.reset();
     }
 
-    TMainWindowView& Window() { return *FWindow; }
+    TMainWindowView& Window() { return FMain.Window(); }
     TQtModalHost& Host() { return FHost; }
 
 private:
     TLocaleSeparators FLocale;
-    TQtTextMeasure FMeasure;
     TQtModalHost FHost;
     TQtSizeSources FSources;
-    std::unique_ptr<TMainForm> FForm;
-    std::unique_ptr<TMainWindowView> FWindow;
+    test::TWiredWindow FMain;
 };
 
 // Counts the progress dialogs that were shown.
@@ -250,22 +241,9 @@ private:
     // --- The main window ---------------------------------------------------
 
     template <class T = QWidget> T* Find(const char* Name) {
-        T* Widget = Window().findChild<T*>(QString::fromLatin1(Name));
-        if (!Widget) {
-            qFatal("no widget %s", Name);
-        }
-        return Widget;
+        return test::FindIn<T>(Window(), QString::fromLatin1(Name));
     }
-    QString Text(const char* Name) {
-        QWidget* Widget = Find(Name);
-        if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
-            return Edit->text();
-        }
-        if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Widget)) {
-            return Spin->text();
-        }
-        return qobject_cast<QComboBox*>(Widget)->currentText();
-    }
+    QString Text(const char* Name) { return test::TextOf(Find(Name)); }
     // Chooses an item of the size menu as the user does; returns once the
     // command has ended.
     void ChooseSizeCommand(const char* Item) {
@@ -294,11 +272,7 @@ private:
     // --- Inside a dialog -------------------------------------------------
 
     template <class T = QWidget> static T* In(QWidget& Dialog, const char* Name) {
-        T* Widget = Dialog.findChild<T*>(QString::fromLatin1(Name));
-        if (!Widget) {
-            qFatal("no widget %s in the dialog", Name);
-        }
-        return Widget;
+        return test::FindIn<T>(Dialog, QString::fromLatin1(Name));
     }
     // Replaces the text of a field by typing.
     static void Type(QWidget* Field, const QString& Keys) {

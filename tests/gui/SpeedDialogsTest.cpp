@@ -8,6 +8,7 @@
 #include "platform/qt/Zovorad.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/speedsources/RecordedAdapters.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,33 +32,23 @@
 #include <memory>
 
 using namespace zovorad;
+using test::ChooseIn;
+using test::FindIn;
+using test::TextOf;
 
 namespace {
 
 // The main window with the speed sources over recorded network cards, wired
 // as the program wires it.
 struct TSpeedWindow {
-    TSpeedWindow() {
-        RegisterSpeedDialogViews(Host);
-        Form = std::make_unique<TMainForm>(
-            TMainFormServices{Boxes, Measure, Locale, Host, nullptr, &Sources});
-        Window = std::make_unique<TMainWindowView>(*Form, Boxes);
-        Measure.SetField(Window->EstimatedTimeField());
-        Host.SetParent(Window.get());
-    }
-    ~TSpeedWindow() {
-        Window.reset(); // the view goes before the model it is bound to
-        Form.reset();
-    }
+    TSpeedWindow() { RegisterSpeedDialogViews(Host); }
 
     test::TRecordingMessageBoxes Boxes;
     TLocaleSeparators Locale; // "." and ",", as the expected texts are written
-    TQtTextMeasure Measure;
     TQtModalHost Host{Boxes};
     test::TRecordedAdapterSource Adapters;
     TSpeedSources Sources{Host, Boxes, Locale, Adapters};
-    std::unique_ptr<TMainForm> Form;
-    std::unique_ptr<TMainWindowView> Window;
+    test::TWiredWindow Main{Boxes, Locale, Host, nullptr, &Sources};
 };
 
 // Acts on the modal dialogs as they open: each dialog takes the next script
@@ -99,33 +90,6 @@ private:
     std::deque<TScript> FScripts;
 };
 
-template <class T = QWidget> T* FindIn(QWidget& Parent, const QString& Name) {
-    T* Widget = Parent.findChild<T*>(Name);
-    if (!Widget) {
-        qFatal("no widget %s in %s", qPrintable(Name), qPrintable(Parent.objectName()));
-    }
-    return Widget;
-}
-
-QString TextOf(QWidget* Widget) {
-    if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
-        return Edit->text();
-    }
-    if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Widget)) {
-        return Spin->text();
-    }
-    if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
-        return Combo->currentText();
-    }
-    if (auto* Label = qobject_cast<QLabel*>(Widget)) {
-        return Label->text();
-    }
-    if (auto* Box = qobject_cast<QGroupBox*>(Widget)) {
-        return Box->title();
-    }
-    return qobject_cast<QAbstractButton*>(Widget)->text();
-}
-
 // Selects the whole text of a field, types Keys and leaves it with Tab.
 void TypeInto(QWidget& Parent, const char* Name, const QString& Keys) {
     QWidget* Field = FindIn(Parent, QString::fromLatin1(Name));
@@ -133,20 +97,6 @@ void TypeInto(QWidget& Parent, const char* Name, const QString& Keys) {
     QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Field, Keys);
     QTest::keyClick(Field, Qt::Key_Tab);
-}
-
-// Moves the selection of a closed list with the arrow keys.
-void ChooseIn(QWidget& Parent, const char* Name, const QString& Entry) {
-    auto* List = FindIn<QComboBox>(Parent, QString::fromLatin1(Name));
-    const int Wanted = List->findText(Entry);
-    QVERIFY2(Wanted >= 0, qPrintable(Entry));
-    List->setFocus();
-    while (List->currentIndex() < Wanted) {
-        QTest::keyClick(List, Qt::Key_Down);
-    }
-    while (List->currentIndex() > Wanted) {
-        QTest::keyClick(List, Qt::Key_Up);
-    }
 }
 
 void ClickIn(QWidget& Parent, const char* Name) {
@@ -186,7 +136,7 @@ private:
     std::unique_ptr<TSpeedWindow> Wiring;
     std::unique_ptr<TDialogScripts> Scripts;
 
-    QWidget& Window() { return *Wiring->Window; }
+    QWidget& Window() { return Wiring->Main.Window(); }
     QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
 
     // Chooses a command of a menu button's menu, as the user does.

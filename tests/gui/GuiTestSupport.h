@@ -1,0 +1,91 @@
+// Shared by the GUI tests: the main window wired as the program wires it,
+// and finding, reading and choosing in widgets as a user does.
+#pragma once
+
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/QtModalHost.h"
+#include "window/MainFrm.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+namespace zovorad::test {
+
+// The main window over the given sources, wired as the program wires it:
+// the estimated time is measured in the window's own field, and the window
+// is the parent of the dialogs that Host shows.
+class TWiredWindow {
+public:
+    TWiredWindow(IMessageBoxes& Boxes, const TLocaleSeparators& Locale, TQtModalHost& Host,
+                 ISizeSources* SizeSources, ISpeedSources* SpeedSources)
+        : FForm(std::make_unique<TMainForm>(
+              TMainFormServices{Boxes, FMeasure, Locale, Host, SizeSources, SpeedSources})),
+          FWindow(std::make_unique<TMainWindowView>(*FForm, Boxes)) {
+        FMeasure.SetField(FWindow->EstimatedTimeField());
+        Host.SetParent(FWindow.get());
+    }
+    ~TWiredWindow() {
+        FWindow.reset(); // the view goes before the model it is bound to
+        FForm.reset();
+    }
+    TWiredWindow(const TWiredWindow&) = delete;
+    TWiredWindow& operator=(const TWiredWindow&) = delete;
+
+    TMainWindowView& Window() { return *FWindow; }
+
+private:
+    TQtTextMeasure FMeasure;
+    std::unique_ptr<TMainForm> FForm;
+    std::unique_ptr<TMainWindowView> FWindow;
+};
+
+// The child of Parent named Name; the test stops when there is none.
+template <class T = QWidget> T* FindIn(QWidget& Parent, const QString& Name) {
+    T* Widget = Parent.findChild<T*>(Name);
+    if (!Widget) {
+        qFatal("no widget %s in %s", qPrintable(Name), qPrintable(Parent.objectName()));
+    }
+    return Widget;
+}
+
+// The text that a field, list, label, group box or button shows.
+inline QString TextOf(QWidget* Widget) {
+    if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
+        return Edit->text();
+    }
+    if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Widget)) {
+        return Spin->text();
+    }
+    if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
+        return Combo->currentText();
+    }
+    if (auto* Label = qobject_cast<QLabel*>(Widget)) {
+        return Label->text();
+    }
+    if (auto* Box = qobject_cast<QGroupBox*>(Widget)) {
+        return Box->title();
+    }
+    return qobject_cast<QAbstractButton*>(Widget)->text();
+}
+
+// Moves the selection of a closed list with the arrow keys.
+inline void ChooseIn(QWidget& Parent, const char* Name, const QString& Entry) {
+    auto* List = FindIn<QComboBox>(Parent, QString::fromLatin1(Name));
+    const int Wanted = List->findText(Entry);
+    QVERIFY2(Wanted >= 0, qPrintable(Entry));
+    List->setFocus();
+    while (List->currentIndex() < Wanted) {
+        QTest::keyClick(List, Qt::Key_Down);
+    }
+    while (List->currentIndex() > Wanted) {
+        QTest::keyClick(List, Qt::Key_Up);
+    }
+}
+
+} // namespace zovorad::test
