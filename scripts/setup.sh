@@ -9,7 +9,7 @@ ZOVORAD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
-    libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates libcpp-httplib-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
     pciutils hwdata iproute2
