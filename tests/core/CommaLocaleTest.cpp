@@ -14,7 +14,9 @@
 // With LOCPATH set, glibc's newlocale (also behind std::locale) keeps its
 // parsed copy of the path list for good; that block is none of ours.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
+    // Matched as a substring: "__argz_add_sep" or "argz_add_sep", as the
+    // C library's symbols name it.
+    return "leak:argz_add_sep\n";
 }
 
 namespace zovorad {
