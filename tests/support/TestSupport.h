@@ -1,12 +1,12 @@
 // Test substitutes for the outside world of the window models.
 #pragma once
 
+#include "window/Controls.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "window/Controls.h"
 
 namespace zovorad::test {
 
