@@ -1,5 +1,6 @@
 // Speed from a size and a period, and bandwidth from a speed.
 #include "core/TransferUtils.h"
+#include "tests/core/PeriodSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -8,19 +9,7 @@
 namespace zovorad {
 namespace {
 
-TTransferPeriod Period(std::uint64_t Years, std::uint64_t Months, std::uint64_t Weeks,
-                       std::uint64_t Days, std::uint64_t Hours, std::uint64_t Minutes,
-                       Extended Seconds) {
-    TTransferPeriod P;
-    P.Years = Years;
-    P.Months = Months;
-    P.Weeks = Weeks;
-    P.Days = Days;
-    P.Hours = Hours;
-    P.Minutes = Minutes;
-    P.Seconds = Seconds;
-    return P;
-}
+using test::Period;
 
 struct TimeCase {
     const char* Name;

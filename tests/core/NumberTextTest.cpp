@@ -1,6 +1,7 @@
 // Decimal rules and the texts of numbers, speeds, bandwidths, sizes and durations.
 #include "core/DigitalUtils.h"
 #include "core/TransferUtils.h"
+#include "tests/core/PeriodSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -227,19 +228,7 @@ TEST(FormatByteSize, ShortSizes) {
         EXPECT_EQ(FormatByteSize(C.Size, C.Decimals), C.Text) << C.Size;
 }
 
-TTransferPeriod Period(std::uint64_t Years, std::uint64_t Months, std::uint64_t Weeks,
-                       std::uint64_t Days, std::uint64_t Hours, std::uint64_t Minutes,
-                       Extended Seconds) {
-    TTransferPeriod P;
-    P.Years = Years;
-    P.Months = Months;
-    P.Weeks = Weeks;
-    P.Days = Days;
-    P.Hours = Hours;
-    P.Minutes = Minutes;
-    P.Seconds = Seconds;
-    return P;
-}
+using test::Period;
 
 TEST(FormatDuration, DurationInWords) {
     struct Case {
