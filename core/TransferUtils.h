@@ -2,6 +2,8 @@
 // texts of speeds, bandwidths and durations.
 #pragma once
 
+#include "core/Errors.h"
+
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -66,19 +68,6 @@ struct TTransferEstimate {
     Extended Speed = 0;     // bytes per second, efficiency applied
     std::uint64_t Size = 0; // whole bytes
     TTransferPeriod Period;
-};
-
-// A value rounded to a whole number left the signed 64-bit range, or zero was
-// divided by zero. Callers tell it apart from every other failure.
-class ERangeError : public std::runtime_error {
-public:
-    ERangeError() : std::runtime_error("Range check error") {}
-};
-
-// A non-zero amount divided by zero.
-class EZeroDivide : public std::runtime_error {
-public:
-    EZeroDivide() : std::runtime_error("Floating point division by zero") {}
 };
 
 std::string SizeUnitName(TSizeUnit Unit);

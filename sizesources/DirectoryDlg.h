@@ -4,7 +4,7 @@
 
 #include "sizesources/FileInfo.h"
 #include "sizesources/VolumeInfo.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "sizesources/HttpClient.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sizesources/VolumeInfo.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "speedsources/TCPIPInfo.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/TransferUtils.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <array>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/TransferUtils.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "platform/linux/DirectoryWalk.h"
 
 #include "platform/linux/StatRing.h"
-#include "window/Controls.h"
+#include "core/Errors.h"
 
 #include <algorithm>
 #include <cerrno>

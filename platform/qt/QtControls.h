@@ -1,4 +1,4 @@
-// Binds the control models of window/Controls.h to Qt widgets.
+// Binds the control models of forms/Controls.h to Qt widgets.
 //
 // A binding goes both ways:
 //  - the user's actions on the widget reach the model through its User*
@@ -12,7 +12,7 @@
 // dialog): its model's later changes are then ignored.
 #pragma once
 
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <QAbstractSpinBox>
 #include <QIcon>

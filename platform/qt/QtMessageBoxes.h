@@ -1,7 +1,7 @@
 // Message boxes and locale facts for the window models, from Qt.
 #pragma once
 
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 namespace zovorad {
 

@@ -4,7 +4,7 @@
 // in one place.
 #pragma once
 
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/linux/DirectoryWalk.h"
-#include "platform/linux/HttpClient.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxVolumes.h"
 #include "platform/qt/QtWorkers.h"

@@ -1,6 +1,6 @@
 #include "platform/qt/Zovorad.h"
 
-#include "platform/linux/HttpClient.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "platform/qt/QtPictures.h"
 
 #include <QApplication>

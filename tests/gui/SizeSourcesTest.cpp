@@ -5,7 +5,7 @@
 //
 // The dialogs are modal: each test queues a script that acts on the next
 // dialog once its own event loop runs, and the script closes it in the end.
-#include "platform/linux/HttpClient.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "platform/qt/QtSizeSources.h"
 #include "platform/qt/SizeDialogViews.h"
 #include "platform/qt/Zovorad.h"

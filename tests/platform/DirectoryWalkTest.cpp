@@ -1,7 +1,7 @@
 #include "platform/linux/DirectoryWalk.h"
 
 #include "TempTree.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <atomic>
 #include <cerrno>

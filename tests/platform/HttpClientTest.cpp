@@ -1,10 +1,10 @@
 // The libcurl client against servers of the test's own on 127.0.0.1, over
 // HTTP and HTTPS. No test reaches beyond the loopback interface: proxies are
 // ignored and host names are never given to the system's resolver.
-#include "platform/linux/HttpClient.h"
+#include "platform/linux/CurlHttpClient.h"
 
 #include "tests/platform/HttpTestServer.h"
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

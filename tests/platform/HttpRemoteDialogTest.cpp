@@ -1,6 +1,6 @@
 // The remote file size dialog with the libcurl client, against servers of
 // the test's own on 127.0.0.1.
-#include "platform/linux/HttpClient.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "sizesources/RemoteDlg.h"
 #include "tests/platform/HttpTestServer.h"
 #include "tests/support/TestSupport.h"

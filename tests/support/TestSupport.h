@@ -1,7 +1,7 @@
 // Test substitutes for the outside world of the window models.
 #pragma once
 
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <functional>
 #include <stdexcept>

@@ -40,13 +40,6 @@ public:
                                  const std::string& ButtonCaption) = 0;
 };
 
-// A silent failure: ends an event without any message (a cancelled wait,
-// for example).
-class EAbort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
-
 // The text of an error as the default error box shows it: a full stop is
 // appended when the last character sorts after the full stop.
 std::string ErrorBoxText(const std::string& Message);

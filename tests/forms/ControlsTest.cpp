@@ -1,6 +1,6 @@
 // The control models: numeric field, unit list, pop-up menu, list view and the
 // default error box.
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "window/Controls.h"
+#include "forms/Controls.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // The main window's local file, volume and directory commands with the real
 // dialogs, a scripted user and substitutes for the file system and volumes.
-#include "SizeSourceFakes.h"
+#include "tests/sizesources/SizeSourceFakes.h"
 #include "sizesources/StandardSizeSources.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"

@@ -1,6 +1,6 @@
-#include "platform/linux/HttpClient.h"
+#include "platform/linux/CurlHttpClient.h"
 
-#include "window/Controls.h"
+#include "core/Errors.h"
 
 #include <charconv>
 #include <curl/curl.h>
