@@ -7,12 +7,6 @@
 
 namespace zovorad {
 
-void TInlineBusyRunner::Run(const std::string& /*Message*/,
-                            const std::function<void(const std::atomic<bool>& Cancel)>& Work) {
-    const std::atomic<bool> Never{false};
-    Work(Never);
-}
-
 TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
                              IBusyRunner& Runner)
     : TRemoteDialog(Host, Boxes, Http) {

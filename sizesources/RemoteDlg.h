@@ -3,34 +3,14 @@
 // request and offers the announced length as DataSize.
 #pragma once
 
-#include "sizesources/HttpClient.h"
+#include "forms/BusyRunner.h"
 #include "forms/Controls.h"
+#include "sizesources/HttpClient.h"
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace zovorad {
-
-// Runs a blocking piece of work without freezing the window. A front end
-// runs Work on a worker thread while a modal busy indicator shows Message and
-// a Cancel button; Cancel sets the flag handed to Work. Run returns once Work
-// has ended and passes on what Work threw; when the user cancelled and Work
-// returned normally all the same, Run throws EAbort.
-class IBusyRunner {
-public:
-    virtual ~IBusyRunner() = default;
-    virtual void Run(const std::string& Message,
-                     const std::function<void(const std::atomic<bool>& Cancel)>& Work) = 0;
-};
-
-// Runs the work at once on the calling thread; nothing cancels it.
-class TInlineBusyRunner : public IBusyRunner {
-public:
-    void Run(const std::string& Message,
-             const std::function<void(const std::atomic<bool>& Cancel)>& Work) override;
-};
 
 class TRemoteDialog : public TForm {
 public:
