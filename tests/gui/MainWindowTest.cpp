@@ -29,7 +29,7 @@ class MainWindowTest : public QObject {
 
 private:
     std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
-    std::unique_ptr<TZovoradSession> Session;
+    std::unique_ptr<TZovorad> Session;
 
     TMainWindowView& Window() { return Session->Window(); }
 
@@ -91,7 +91,9 @@ private slots:
 
     void init() {
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        Session = std::make_unique<TZovoradSession>(Boxes.get());
+        TZovoradOptions Options;
+        Options.Boxes = Boxes.get();
+        Session = std::make_unique<TZovorad>(Options);
         Window().show();
         Window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Window()));

@@ -44,26 +44,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The main window wired as the program wires it, with size sources whose
-// services a test may replace.
-class TWiring {
-public:
-    TWiring(IMessageBoxes& Boxes, const TQtSizeSourcesOptions& Options)
-        : FLocale(SystemLocaleSeparators()), FHost(Boxes), FSources(FHost, Boxes, Options),
-          FMain(Boxes, FLocale, FHost, &FSources, nullptr) {
-        RegisterSizeDialogViews(FHost);
-    }
-
-    TMainWindowView& Window() { return FMain.Window(); }
-    TQtModalHost& Host() { return FHost; }
-
-private:
-    TLocaleSeparators FLocale;
-    TQtModalHost FHost;
-    TQtSizeSources FSources;
-    test::TWiredWindow FMain;
-};
-
 // Counts the progress dialogs that were shown.
 class TProgressWatch : public QObject {
 public:
@@ -170,14 +150,13 @@ private:
     using TScript = std::function<void(TQtDialog&)>;
 
     std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
-    std::unique_ptr<TWiring> Wiring;
-    std::unique_ptr<TZovoradSession> Session; // the program's own wiring, when a test asks
+    std::unique_ptr<TZovorad> Program;
     std::deque<TScript> Scripts;
     TQtDirectoryMeasure::TWalk Walk; // empty: the real walk
     TProgressWatch ProgressWatch;
 
-    TMainWindowView& Window() { return Session ? Session->Window() : Wiring->Window(); }
-    TQtModalHost& Host() { return Session ? Session->Host() : Wiring->Host(); }
+    TMainWindowView& Window() { return Program->Window(); }
+    TQtModalHost& Host() { return Program->Host(); }
 
     void Show() {
         Host().OnDialogBuilt = [this](TQtDialog& Dialog) { RunNextScript(Dialog); };
@@ -294,8 +273,11 @@ private:
         }
     }
 
-    TQtSizeSourcesOptions Options() {
-        TQtSizeSourcesOptions Result;
+    // The program's wiring, with the loopback servers and walks of the
+    // tests.
+    TZovoradOptions Options() {
+        TZovoradOptions Result;
+        Result.Boxes = Boxes.get();
         Result.Http.NoProxy = true; // only the loopback server is asked
         // Longer than the program's delay, so that a quick walk on a busy
         // machine still shows no progress window.
@@ -319,15 +301,14 @@ private slots:
 
     void init() {
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        Wiring = std::make_unique<TWiring>(*Boxes, Options());
+        Program = std::make_unique<TZovorad>(Options());
         ProgressWatch.Shown = 0;
         Show();
     }
 
     void cleanup() {
         Scripts.clear();
-        Session.reset();
-        Wiring.reset();
+        Program.reset();
         Boxes.reset();
         Walk = nullptr;
     }
@@ -385,8 +366,10 @@ private slots:
     }
 
     void directoryThroughTheProgramsOwnWiring() {
-        Wiring.reset();
-        Session = std::make_unique<TZovoradSession>(Boxes.get());
+        Program.reset();
+        TZovoradOptions Defaults;
+        Defaults.Boxes = Boxes.get();
+        Program = std::make_unique<TZovorad>(Defaults);
         Show();
         test::TTempTree Tree;
         Tree.File("a.bin", 4096);
@@ -669,7 +652,8 @@ private slots:
         const bool Cancels = Ending != QLatin1String("return") && Ending != QLatin1String("throw");
         TQtWorkerOptions Options;
         Options.ShowDelay = Cancels ? 50ms : 1000ms; // quick work shows no window
-        TQtBusyRunner Runner(Options);
+        TQtWorker Worker(Options);
+        TQtBusyRunner Runner(Worker);
         if (Cancels) {
             WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [Ending](QDialog& Progress) {
                 QCOMPARE(Progress.windowTitle(), QStringLiteral("Zovorad"));

@@ -38,17 +38,21 @@ using test::TextOf;
 
 namespace {
 
-// The main window with the speed sources over recorded network cards, wired
-// as the program wires it.
+// The program over recorded network cards, with the separators "." and ","
+// as the expected texts are written.
 struct TSpeedWindow {
-    TSpeedWindow() { RegisterSpeedDialogViews(Host); }
+    TZovoradOptions Options() {
+        TZovoradOptions Result;
+        Result.Boxes = &Boxes;
+        Result.Locale = TLocaleSeparators{};
+        Result.Adapters = &Adapters;
+        return Result;
+    }
 
     test::TRecordingMessageBoxes Boxes;
-    TLocaleSeparators Locale; // "." and ",", as the expected texts are written
-    TQtModalHost Host{Boxes};
     test::TRecordedAdapterSource Adapters;
-    TSpeedSources Sources{Host, Boxes, Locale, Adapters};
-    test::TWiredWindow Main{Boxes, Locale, Host, nullptr, &Sources};
+    TZovorad Program{Options()};
+    TQtModalHost& Host = Program.Host();
 };
 
 // Acts on the modal dialogs as they open: each dialog takes the next script
@@ -136,7 +140,7 @@ private:
     std::unique_ptr<TSpeedWindow> Wiring;
     std::unique_ptr<TDialogScripts> Scripts;
 
-    QWidget& Window() { return Wiring->Main.Window(); }
+    QWidget& Window() { return Wiring->Program.Window(); }
     QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
 
     // Chooses a command of a menu button's menu, as the user does.
@@ -649,7 +653,9 @@ private slots:
         Scripts.reset();
         Wiring.reset();
         test::TRecordingMessageBoxes Boxes;
-        TZovoradSession Session(&Boxes);
+        TZovoradOptions Options;
+        Options.Boxes = &Boxes;
+        TZovorad Session(Options);
         Session.Window().show();
         QVERIFY(QTest::qWaitForWindowActive(&Session.Window()));
         TDialogScripts Program(Session.Host());
