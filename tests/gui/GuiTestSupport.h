@@ -12,6 +12,11 @@
 
 namespace zovorad::test {
 
+// How long a test waits for a state it needs (a window shown or active, a
+// list filled, a label updated): generous, since a busy machine may take
+// seconds, while a passing test waits only as long as the state takes.
+inline constexpr int UiTimeoutMs = 20000;
+
 // The child of Parent named Name; the test stops when there is none.
 template <class T = QWidget> T* FindIn(QWidget& Parent, const QString& Name) {
     T* Widget = Parent.findChild<T*>(Name);

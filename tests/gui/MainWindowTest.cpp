@@ -96,7 +96,7 @@ private slots:
         Session = std::make_unique<TZovorad>(Options);
         Window().show();
         Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
     }
 
     void cleanup() {

@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +49,7 @@ namespace {
 // Counts the progress dialogs that were shown.
 class TProgressWatch : public QObject {
 public:
-    int Shown = 0;
+    std::atomic<int> Shown{0}; // read by walks on the worker thread too
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
@@ -163,7 +165,7 @@ private:
         Window().show();
         Window().CenterOnScreen();
         Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
         // A bandwidth, so that a size shows its results.
         auto* Bandwidth = Find<QAbstractSpinBox>("edtBandwidth");
         Type(Bandwidth, QStringLiteral("1"));
@@ -195,7 +197,7 @@ private:
     // given) as soon as one shows, without blocking the loop that shows it.
     template <class T>
     static void WhenShown(const QString& Name, std::function<void(T&)> Action,
-                          QDeadlineTimer Deadline = QDeadlineTimer(15000)) {
+                          QDeadlineTimer Deadline = QDeadlineTimer(test::UiTimeoutMs)) {
         QTimer::singleShot(20, qApp, [=] {
             for (QWidget* Top : QApplication::topLevelWidgets()) {
                 auto* Typed = qobject_cast<T*>(Top);
@@ -275,13 +277,40 @@ private:
 
     // The program's wiring, with the loopback servers and walks of the
     // tests.
+    // Types Text into the name field of a file dialog and presses Enter, as
+    // the user does, once the dialog has taken it as Chosen. The dialog
+    // weighs what is typed only while the field has the focus (otherwise it
+    // keeps every folder passed on the way selected), and its completer
+    // lists matches as its model catches up: a list left open would take
+    // the Enter.
+    static void TypeAndChoose(QFileDialog& Dialog, const QString& Text, const QString& Chosen) {
+        auto* Name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(Name);
+        Dialog.activateWindow(); // as the window manager does; offscreen, the test
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog),
+                                  test::UiTimeoutMs);
+        Name->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(Name->hasFocus(), test::UiTimeoutMs);
+        Type(Name, Text);
+        const QString Wanted = QFileInfo(Chosen).canonicalFilePath();
+        QTRY_COMPARE_WITH_TIMEOUT(Dialog.selectedFiles().size(), qsizetype(1), test::UiTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QFileInfo(Dialog.selectedFiles().constFirst()).canonicalFilePath(), Wanted,
+            test::UiTimeoutMs);
+        if (QCompleter* Completer = Name->completer();
+            Completer && Completer->popup()->isVisible()) {
+            Completer->popup()->hide(); // as a click beside it does
+        }
+        QTest::keyClick(Name, Qt::Key_Return);
+    }
+
     TZovoradOptions Options() {
         TZovoradOptions Result;
         Result.Boxes = Boxes.get();
         Result.Http.NoProxy = true; // only the loopback server is asked
         // Longer than the program's delay, so that a quick walk on a busy
         // machine still shows no progress window.
-        Result.Workers.ShowDelay = 1000ms;
+        Result.Workers.ShowDelay = 2000ms;
         Result.Walk = [this](const std::string& Directory, const std::string& Mask,
                              const TWalkOptions& WalkOptions) {
             return Walk ? Walk(Directory, Mask, WalkOptions)
@@ -430,7 +459,8 @@ private slots:
                 QProgressBar* Busy = In<QProgressBar>(Progress, "pbBusy");
                 QCOMPARE(Busy->maximum(), 0);
                 // The latest progress shows within a few refreshes.
-                QTRY_COMPARE(In<QLabel>(Progress, "lblFiles")->text(), QStringLiteral("12,345"));
+                QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(Progress, "lblFiles")->text(),
+                                          QStringLiteral("12,345"), test::UiTimeoutMs);
                 QVERIFY(In<QLabel>(Progress, "lblBytes")
                             ->text()
                             .startsWith(QStringLiteral("987,654,321 bytes")));
@@ -455,10 +485,16 @@ private slots:
     // closes by itself when the walk is done; the result is taken.
     void slowWalkShowsProgressAndKeepsItsResult() {
         test::TTempTree Tree;
-        Walk = [](const std::string& Directory, const std::string&, const TWalkOptions& O) {
-            for (int I = 0; I < 100; ++I) { // two seconds
-                O.OnProgress({Directory, I, I * 100});
+        Walk = [this](const std::string& Directory, const std::string&, const TWalkOptions& O) {
+            // Until the window has shown, and a few refreshes more.
+            const auto Deadline = std::chrono::steady_clock::now() + 20s;
+            int Steps = 0;
+            for (; Steps < 25 && std::chrono::steady_clock::now() < Deadline; ++Steps) {
+                O.OnProgress({Directory, Steps, Steps * 100});
                 std::this_thread::sleep_for(20ms);
+                if (ProgressWatch.Shown.load() == 0) {
+                    Steps = 0;
+                }
             }
             return std::int64_t{4242};
         };
@@ -494,10 +530,7 @@ private slots:
                 QCOMPARE(Picker.fileMode(), QFileDialog::Directory);
                 QCOMPARE(QDir(Picker.directory()).canonicalPath(),
                          QDir(Q(Tree.Root)).canonicalPath());
-                auto* Name = Picker.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                QVERIFY(Name);
-                Type(Name, Q(Tree.Path("chosen")));
-                QTest::keyClick(Name, Qt::Key_Return);
+                TypeAndChoose(Picker, Q(Tree.Path("chosen")), Q(Tree.Path("chosen")));
                 QVERIFY2(!Picker.isVisible(), "the picker did not take the folder");
             });
             Click(Dialog, "btnBrowse");
@@ -651,7 +684,7 @@ private slots:
         QFETCH(QString, Expected);
         const bool Cancels = Ending != QLatin1String("return") && Ending != QLatin1String("throw");
         TQtWorkerOptions Options;
-        Options.ShowDelay = Cancels ? 50ms : 1000ms; // quick work shows no window
+        Options.ShowDelay = Cancels ? 50ms : 5000ms; // quick work shows no window
         TQtWorker Worker(Options);
         TQtBusyRunner Runner(Worker);
         if (Cancels) {
@@ -732,11 +765,11 @@ private slots:
                 }
                 return false;
             };
-            QTRY_VERIFY(Listed(QStringLiteral("a.txt")));
-            QVERIFY(Listed(QStringLiteral("README")));
+            // The folder is read in the background.
+            QTRY_VERIFY_WITH_TIMEOUT(Listed(QStringLiteral("a.txt")), test::UiTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(Listed(QStringLiteral("README")), test::UiTimeoutMs);
 
-            Type(Name, QStringLiteral("README"));
-            QTest::keyClick(Name, Qt::Key_Return);
+            TypeAndChoose(Dialog, QStringLiteral("README"), Q(Tree.Path("README")));
             QVERIFY2(!Dialog.isVisible(), "the file was not taken");
         });
         ChooseSizeCommand("miLocalFile");
@@ -828,7 +861,8 @@ private slots:
             // The window manager activates a dialog that opens; offscreen,
             // the test does.
             Dialog.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog),
+                                      test::UiTimeoutMs);
             In(Dialog, qPrintable(TabOrder.first()))->setFocus();
             QStringList Visited{QApplication::focusWidget()->objectName()};
             for (int I = 1; I < TabOrder.size(); ++I) {

@@ -77,7 +77,7 @@ private:
             FScripts.pop_front();
         }
         QTimer::singleShot(0, &Dialog, [&Dialog, Script] {
-            if (!QTest::qWaitForWindowExposed(&Dialog)) {
+            if (!QTest::qWaitForWindowExposed(&Dialog, test::UiTimeoutMs)) {
                 QTest::qFail("the dialog did not show", __FILE__, __LINE__);
             } else if (!Script) {
                 QTest::qFail("a dialog opened unexpectedly", __FILE__, __LINE__);
@@ -189,7 +189,7 @@ private slots:
         Scripts = std::make_unique<TDialogScripts>(Wiring->Host);
         Window().show();
         Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
     }
 
     void cleanup() {
@@ -318,7 +318,7 @@ private slots:
                 Cell.setLeft(List->columnViewportPosition(Column));
                 Cell.setWidth(List->columnWidth(Column));
                 QToolTip::hideText(); // the tip fades out first
-                if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {
+                if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, test::UiTimeoutMs)) {
                     return QStringLiteral("(the last tooltip stays)");
                 }
                 QHelpEvent Hover(QEvent::ToolTip, Cell.center(),
@@ -657,7 +657,7 @@ private slots:
         Options.Boxes = &Boxes;
         TZovorad Session(Options);
         Session.Window().show();
-        QVERIFY(QTest::qWaitForWindowActive(&Session.Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Session.Window(), test::UiTimeoutMs));
         TDialogScripts Program(Session.Host());
         QStringList Titles;
         for (int I = 0; I < 3; ++I) {
