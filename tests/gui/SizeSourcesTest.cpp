@@ -203,9 +203,9 @@ private:
                 auto* Typed = qobject_cast<T*>(Top);
                 if (Typed && Top->isVisible() && (Name.isEmpty() || Top->objectName() == Name)) {
                     Action(*Typed);
-                    // Whatever Action left open is cancelled, so that a
-                    // failure cannot keep the test waiting.
-                    if (Typed->isVisible()) {
+                    // What a failed Action left open is cancelled, so that
+                    // the failure cannot keep the test waiting.
+                    if (QTest::currentTestFailed() && Typed->isVisible()) {
                         Typed->reject();
                     }
                     return;
@@ -626,8 +626,7 @@ private slots:
             Click(Dialog, "btnOk");
             QVERIFY(Dialog.isVisible());
             QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-            QCOMPARE(Boxes->Messages[0].Text, std::string("Can not receive resource data.\r\n"
-                                                          "HTTP/1.1 404 Not Found (code: 404)."));
+            QCOMPARE(Boxes->Messages[0].Text, TRemoteDialog::FailureText("HTTP/1.1 404 Not Found", 404));
             QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
             QCOMPARE(In<QLineEdit>(Dialog, "edtUrl")->text(), Url);
             QTest::keyClick(&Dialog, Qt::Key_Escape);
@@ -725,6 +724,63 @@ private slots:
         QVERIFY(OnWorker);
         QCOMPARE(Outcome, Expected);
         QCOMPARE(ProgressWatch.Shown, Cancels ? 1 : 0);
+    }
+
+    // Work that can end early: its window shows the rows and how far it has
+    // come; Stop lets it end with what it has, which is taken, while a
+    // Cancel after Stop still takes nothing.
+    void workerStopKeepsTheResultSoFar_data() {
+        QTest::addColumn<bool>("CancelAfterStop");
+        QTest::newRow("stop") << false;
+        QTest::newRow("stop, then cancel") << true;
+    }
+    void workerStopKeepsTheResultSoFar() {
+        QFETCH(bool, CancelAfterStop);
+        TQtWorkerOptions Options;
+        Options.ShowDelay = 50ms;
+        TQtWorker Worker(Options);
+        TWorkView View;
+        View.Title = QStringLiteral("Transfer speed");
+        View.Message = QStringLiteral("Receiving...");
+        View.Rows = {{.Name = QStringLiteral("lblReceived"),
+                      .Caption = QStringLiteral("Received:"),
+                      .IsPath = false}};
+        View.CanStop = true;
+        bool Checked = false;
+        WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [&](QDialog& Progress) {
+            Checked = true;
+            QCOMPARE(Progress.windowTitle(), View.Title);
+            QCOMPARE(In<QLabel>(Progress, "lblMessage")->text(), View.Message);
+            QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(Progress, "lblReceived")->text(),
+                                      QStringLiteral("40 of 100 bytes"), test::UiTimeoutMs);
+            auto* Bar = In<QProgressBar>(Progress, "pbBusy");
+            QCOMPARE(Bar->maximum(), 100);
+            QCOMPARE(Bar->value(), 40);
+            Click(Progress, "btnStop");
+            // It stays until the work has ended; Cancel is still there.
+            QVERIFY(Progress.isVisible());
+            QVERIFY(!In(Progress, "btnStop")->isEnabled());
+            if (CancelAfterStop) {
+                Click(Progress, "btnCancel");
+            }
+        });
+        int Received = 0;
+        bool Aborted = false;
+        try {
+            Worker.Run(View, [&](TWorkContext& Context) {
+                const auto Deadline = std::chrono::steady_clock::now() + 20s;
+                while (!Context.Stopped() && std::chrono::steady_clock::now() < Deadline) {
+                    Context.Report({{QStringLiteral("40 of 100 bytes")}, 40});
+                    std::this_thread::sleep_for(5ms);
+                }
+                Received = Context.Stopped() ? 40 : 0; // 0: the Stop never came
+            });
+        } catch (const EAbort&) {
+            Aborted = true;
+        }
+        QVERIFY(Checked);
+        QCOMPARE(Aborted, CancelAfterStop);
+        QCOMPARE(Received, 40); // the work ended normally either way
     }
 
     // --- Local file -------------------------------------------------------
