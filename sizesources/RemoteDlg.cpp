@@ -47,8 +47,7 @@ std::string TRemoteDialog::RequestUrl(const std::string& Text) {
 }
 
 std::string TRemoteDialog::FailureText(const std::string& ErrorText, int Code) {
-    return "Can not receive resource data.\r\n" + ErrorText + " (code: " + std::to_string(Code) +
-           ").";
+    return FailureHead + ErrorText + " (code: " + std::to_string(Code) + ").";
 }
 
 void TRemoteDialog::btnOkClick() {

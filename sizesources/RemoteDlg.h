@@ -40,7 +40,9 @@ public:
     // The address requested for the typed text: as typed when it begins with
     // "http://" or "https://" in any letter case, else with "http://" before it.
     static std::string RequestUrl(const std::string& Text);
-    // The message shown for a failed request.
+    // The message shown for a failed request: FailureHead, the failure's
+    // description and its code.
+    static constexpr const char* FailureHead = "Can not receive resource data.\r\n";
     static std::string FailureText(const std::string& ErrorText, int Code);
 
 private:

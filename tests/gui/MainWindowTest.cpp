@@ -4,6 +4,7 @@
 #include "platform/qt/Zovorad.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/window/MainWindowTabOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,12 +18,6 @@
 #include <memory>
 
 using namespace zovorad;
-
-namespace {
-
-const char* const RangeErrorText = "Range error occurs. Please use smaller size value.";
-
-} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -271,7 +266,7 @@ private slots:
         Choose("cbSizeUnit", "EB");
 
         QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-        QCOMPARE(Boxes->Messages[0].Text, std::string(RangeErrorText));
+        QCOMPARE(Boxes->Messages[0].Text, std::string(TMainForm::RangeErrorText));
         QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
         QVERIFY(Boxes->Messages[0].Icon == TMsgIcon::Error);
         for (const char* Result : {"edtActualSpeed", "edtContentLength", "edtEstimatedTime"}) {
@@ -519,28 +514,10 @@ private slots:
     }
 
     void tabOrderFollowsTheRows() {
-        const QStringList Expected = {"edtDataSize",
-                                      "cbSizeUnit",
-                                      "btnDataSize",
-                                      "edtTransferSpeed",
-                                      "cbTransferUnit",
-                                      "btnTransferCalc",
-                                      "edtBandwidth",
-                                      "cbBandwidthUnit",
-                                      "btnPresets",
-                                      "edtNetworkEfficiency",
-                                      "btn50",
-                                      "btn80",
-                                      "btn85",
-                                      "btn90",
-                                      "btn95",
-                                      "edtActualSpeed",
-                                      "edtContentLength",
-                                      "btnEta",
-                                      "edtEstimatedTime",
-                                      "btnHelp",
-                                      "btnAbout",
-                                      "btnClear"};
+        QStringList Expected;
+        for (const std::string& Name : test::MainWindowTabOrder) {
+            Expected << QString::fromStdString(Name);
+        }
         // btn95 is disabled at 95 and takes no focus; choose 50 instead.
         Click("btn50");
         const QStringList Reachable = [&] {
