@@ -211,6 +211,13 @@ QHBoxLayout* TMainWindowView::BottomRow() {
 // ---------------------------------------------------------------------------
 // Widgets
 
+template <class TWidget, class TModel> TWidget* TMainWindowView::RowControl(TModel& Model) {
+    auto* Widget = new TWidget(this);
+    FBinder.Bind(Model, Widget);
+    FRowControls.push_back(Widget);
+    return Widget;
+}
+
 QLabel* TMainWindowView::Label(TLabel& Model) {
     auto* Widget = new QLabel(this);
     FBinder.Bind(Model, Widget);
@@ -218,17 +225,11 @@ QLabel* TMainWindowView::Label(TLabel& Model) {
 }
 
 TQtNumericEdit* TMainWindowView::Numeric(TNumericField& Model) {
-    auto* Widget = new TQtNumericEdit(this);
-    FBinder.Bind(Model, Widget);
-    FRowControls.push_back(Widget);
-    return Widget;
+    return RowControl<TQtNumericEdit>(Model);
 }
 
 QComboBox* TMainWindowView::Combo(TComboBox& Model) {
-    auto* Widget = new QComboBox(this);
-    FBinder.Bind(Model, Widget);
-    FRowControls.push_back(Widget);
-    return Widget;
+    return RowControl<QComboBox>(Model);
 }
 
 QToolButton* TMainWindowView::ToolButton(TButton& Model, TPopupMenu* Menu) {
@@ -255,10 +256,7 @@ QPushButton* TMainWindowView::PushButton(TButton& Model) {
 }
 
 TQtLineEdit* TMainWindowView::Result(TResultField& Model) {
-    auto* Widget = new TQtLineEdit(this);
-    FBinder.Bind(Model, Widget);
-    FRowControls.push_back(Widget);
-    return Widget;
+    return RowControl<TQtLineEdit>(Model);
 }
 
 QFrame* TMainWindowView::Line(TControl& Model) {

@@ -91,6 +91,7 @@ private:
     QPushButton* PushButton(TButton& Model);
     TQtLineEdit* Result(TResultField& Model);
     QFrame* Line(TControl& Model);
+    template <class TWidget, class TModel> TWidget* RowControl(TModel& Model);
     QHBoxLayout* Row();
     // Places Widget in the grid's columns that its model's place covers.
     void PlaceInGrid(QGridLayout* Grid, int Row, const TControl& Model, QWidget* Widget);
