@@ -2,6 +2,7 @@
 
 #include "core/DigitalUtils.h"
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtViewKit.h"
 #include "sizesources/RemoteDlg.h"
 
 #include <QApplication>
@@ -11,19 +12,6 @@
 #include <QLocale>
 
 namespace zovorad {
-
-namespace {
-
-// The window a dialog stands over: the dialog in front, else the active
-// window.
-QWidget* FrontWindow() {
-    if (QWidget* Modal = QApplication::activeModalWidget()) {
-        return Modal;
-    }
-    return QApplication::activeWindow();
-}
-
-} // namespace
 
 bool TQtFolderPicker::PickFolder(const std::string& Start, std::string& Chosen) {
     // A start that names no folder leaves the choice of the first folder
