@@ -20,7 +20,10 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     lblMask.Name = "lblMask";
     lblMask.Caption = "Mask:";
     edtMask.Name = "edtMask";
-    edtMask.SetText("*.*");
+    // "*" and not "*.*": here most programs and many documents (README,
+    // Makefile) have no full stop in their names, and a fresh dialog must
+    // count every file.
+    edtMask.SetText("*");
     SetupDialogButtons(btnOk, btnCancel);
 
     edtDirectory.OnChange = [this] { edtDirectoryChange(); };

@@ -343,6 +343,8 @@ private slots:
         QTest::newRow("*.txt at any depth") << "*.txt" << false << 151000LL;
         QTest::newRow("* with Enter") << "*" << true << 153352LL;
         QTest::newRow("empty mask") << "" << false << 0LL;
+        // A null mask types nothing: the fresh dialog's "*" counts README too.
+        QTest::newRow("default mask") << QString() << false << 153352LL;
     }
     void directoryTreeFromTheMenu() {
         QFETCH(QString, Mask);
@@ -364,12 +366,14 @@ private slots:
             QVERIFY(!In(Dialog, "cbProcessVolume")->isEnabled());
             QVERIFY(!In<QCheckBox>(Dialog, "cbProcessVolume")->isChecked());
             QVERIFY(In(Dialog, "edtMask")->isEnabled());
-            QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*.*"));
+            QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*"));
 
             Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
             QVERIFY(In(Dialog, "btnOk")->isEnabled());
             QVERIFY(!In(Dialog, "cbProcessVolume")->isEnabled()); // no mount point
-            Type(In(Dialog, "edtMask"), Mask);
+            if (!Mask.isNull()) {
+                Type(In(Dialog, "edtMask"), Mask);
+            }
             if (PressEnter) {
                 QTest::keyClick(In(Dialog, "edtMask"), Qt::Key_Return);
             } else {

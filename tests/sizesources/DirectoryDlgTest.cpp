@@ -65,7 +65,7 @@ TEST_F(DirectoryDialogTest, FreshDialog) {
     EXPECT_EQ(Dialog.ClientWidth, 282);
     EXPECT_EQ(Dialog.ClientHeight, 148);
     EXPECT_EQ(Dialog.edtDirectory.Text(), "");
-    EXPECT_EQ(Dialog.edtMask.Text(), "*.*");
+    EXPECT_EQ(Dialog.edtMask.Text(), "*");
     EXPECT_EQ(StatesOf(Dialog), (TStates{false, false, false, true}));
     EXPECT_EQ(Dialog.Size(), 0);
 }
@@ -129,7 +129,7 @@ TEST_F(DirectoryDialogTest, CheckedVolumeRootIsWalkedWithTheMask) {
     EXPECT_EQ(Dialog.Size(), 4242);
     ASSERT_EQ(Measure.Calls.size(), 1u);
     EXPECT_EQ(Measure.Calls[0].Directory, "/mnt/data");
-    EXPECT_EQ(Measure.Calls[0].Mask, "*.*");
+    EXPECT_EQ(Measure.Calls[0].Mask, "*");
 }
 
 TEST_F(DirectoryDialogTest, CheckMarkStaysWhenThePathIsNoLongerARoot) {
