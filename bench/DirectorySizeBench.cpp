@@ -19,9 +19,17 @@ int main(int argc, char** argv) {
         Options.Threads = std::atoi(argv[3]);
     }
     try {
-        const std::int64_t Size =
+        const zovorad::TDirectorySize Size =
             zovorad::LinuxDirectorySize(argv[1], argc > 2 ? argv[2] : "*", Options);
-        std::printf("%lld\n", static_cast<long long>(Size));
+        std::printf("%lld\n", static_cast<long long>(Size.Bytes));
+        if (!Size.Readable) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 1;
+        }
+        if (Size.LeftOutFolders > 0) {
+            std::fprintf(stderr, "%lld folders left out, the first: %s\n",
+                         static_cast<long long>(Size.LeftOutFolders), Size.FirstLeftOut.c_str());
+        }
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "%s\n", Error.what());
         return 1;

@@ -291,12 +291,12 @@ TQtDirectoryMeasure::TQtDirectoryMeasure(TQtWorkerOptions Options, TWalk Walk)
     }
 }
 
-std::int64_t TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
-                                                const std::string& Mask) {
+TDirectorySize TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
+                                                  const std::string& Mask) {
     std::mutex Lock;
     TWalkProgress Latest;
     Latest.Folder = Directory;
-    std::int64_t Result = 0;
+    TDirectorySize Result;
     RunOnWorker(
         FOptions, QString(), QStringLiteral("Measuring the directory..."), true,
         [&] {

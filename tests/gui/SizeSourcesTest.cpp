@@ -145,7 +145,7 @@ private:
 // A walk that reports progress until it is cancelled, then ends as the real
 // walk does, with EAbort. It gives up after 20 s so that a fault cannot hang
 // the test.
-std::int64_t WalkUntilCancelled(const std::string& Directory, const TWalkOptions& Options) {
+TDirectorySize WalkUntilCancelled(const std::string& Directory, const TWalkOptions& Options) {
     const auto Deadline = std::chrono::steady_clock::now() + 20s;
     while (!Options.Cancel->load()) {
         if (std::chrono::steady_clock::now() > Deadline) {
@@ -427,6 +427,34 @@ private slots:
         VerifySizeUnchanged();
     }
 
+    // A directory that cannot be read is named and the dialog stays; folders
+    // below it that cannot be read are told after the size is taken.
+    void directoryUnreadableFoldersAreTold() {
+        test::TTempTree Tree;
+        int Walks = 0;
+        Walk = [&](const std::string& Directory, const std::string&, const TWalkOptions&) {
+            return ++Walks == 1 ? TDirectorySize{0, false, 0, ""}
+                                : TDirectorySize{2048, true, 2, Directory + "/private"};
+        };
+        OnNextDialog([&](TQtDialog& Dialog) {
+            Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
+            Type(In(Dialog, "edtMask"), QStringLiteral("*.odt"));
+            Click(Dialog, "btnOk");
+            QVERIFY(Dialog.isVisible());
+            QCOMPARE(Boxes->Messages.size(), std::size_t(1));
+            QCOMPARE(Q(Boxes->Messages[0].Text),
+                     Q("Can not read the directory '" + Tree.Root + "'."));
+            QCOMPARE(In<QLineEdit>(Dialog, "edtDirectory")->text(), Q(Tree.Root));
+            QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*.odt"));
+            Click(Dialog, "btnOk");
+            QVERIFY(!Dialog.isVisible());
+        });
+        ChooseSizeCommand("miDirectory");
+        VerifySizeInBytes(2048);
+        QCOMPARE(Boxes->Messages.size(), std::size_t(2));
+        QCOMPARE(Q(Boxes->Messages[1].Text), Q(LeftOutFoldersText(2, Tree.Root + "/private")));
+    }
+
     // Cancel in the progress window stops the walk; the dialog stays open
     // with what the user typed, and the size is not touched.
     void directoryWalkCanBeCancelled() {
@@ -481,7 +509,7 @@ private slots:
                 O.OnProgress({Directory, I, I * 100});
                 std::this_thread::sleep_for(20ms);
             }
-            return std::int64_t{4242};
+            return TDirectorySize{4242, true, 0, ""};
         };
         OnNextDialog([&](TQtDialog& Dialog) {
             Type(In(Dialog, "edtDirectory"), Q(Tree.Root));

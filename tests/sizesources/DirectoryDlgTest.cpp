@@ -153,11 +153,11 @@ TEST_F(DirectoryDialogTest, CheckMarkStaysWhenThePathIsNoLongerARoot) {
 // everything typed, so that the mask can be corrected; nothing is measured
 // as 0 behind the user's back.
 TEST_F(DirectoryDialogTest, InvalidMaskKeepsTheDialogOpen) {
-    Measure.Answer = [](const std::string&, const std::string& Mask) -> std::int64_t {
+    Measure.Answer = [](const std::string&, const std::string& Mask) {
         if (!TFileMask(Mask).Valid()) {
             throw EInvalidMask(Mask, TFileMask(Mask).ErrorPosition());
         }
-        return 77;
+        return test::Measured(77);
     };
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
@@ -181,7 +181,7 @@ TEST_F(DirectoryDialogTest, InvalidMaskKeepsTheDialogOpen) {
 }
 
 TEST_F(DirectoryDialogTest, InvalidMaskThenCancelReturnsFalse) {
-    Measure.Answer = [](const std::string&, const std::string& Mask) -> std::int64_t {
+    Measure.Answer = [](const std::string&, const std::string& Mask) -> TDirectorySize {
         throw EInvalidMask(Mask, 3);
     };
     TDirectoryDialog Dialog(Host, Services);
@@ -198,11 +198,11 @@ TEST_F(DirectoryDialogTest, InvalidMaskThenCancelReturnsFalse) {
 // as it was, with no message.
 TEST_F(DirectoryDialogTest, CancelledWalkChangesNothing) {
     int Calls = 0;
-    Measure.Answer = [&](const std::string&, const std::string&) -> std::int64_t {
+    Measure.Answer = [&](const std::string&, const std::string&) {
         if (++Calls == 1) {
             throw EAbort();
         }
-        return 1000;
+        return test::Measured(1000);
     };
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
@@ -233,6 +233,59 @@ TEST_F(DirectoryDialogTest, UnreadableVolumeIsReportedAndKeepsTheDialogOpen) {
         test::UserClick(Boxes, D.btnCancel);
     }));
     EXPECT_EQ(Dialog.Size(), 0);
+}
+
+// A directory that cannot be read would measure as 0 bytes, like an empty
+// one: the user is told which, and keeps the dialog with what was typed.
+TEST_F(DirectoryDialogTest, UnreadableDirectoryIsNamedAndKeepsTheDialogOpen) {
+    Measure.Answer = [](const std::string& Directory, const std::string&) {
+        return Directory == "/home/ann/docs" ? test::Unreadable() : test::Measured(9);
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        D.edtMask.UserEdit("*.odt");
+        ClickOk(D);
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, "Can not read the directory '/home/ann/docs'.");
+        EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        EXPECT_EQ(D.edtDirectory.Text(), "/home/ann/docs");
+        EXPECT_EQ(D.edtMask.Text(), "*.odt");
+        EXPECT_EQ(D.Size(), 0);
+
+        D.edtDirectory.UserEdit("/home/ann");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 9);
+    EXPECT_EQ(Dialog.LeftOutFolders(), 0);
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+}
+
+// Folders below that could not be read do not stop the measurement: the
+// size is taken, and what was left out goes with it to the caller.
+TEST_F(DirectoryDialogTest, LeftOutFoldersGoWithTheSize) {
+    Measure.Answer = [](const std::string&, const std::string&) {
+        return TDirectorySize{500, true, 3, "/home/ann/docs/a"};
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 500);
+    EXPECT_EQ(Dialog.LeftOutFolders(), 3);
+    EXPECT_EQ(Dialog.FirstLeftOut(), "/home/ann/docs/a");
+    EXPECT_TRUE(Boxes.Messages.empty()); // told by the caller, after the dialog
+}
+
+TEST(LeftOutFoldersTextTest, CountsTheFoldersAndNamesTheFirst) {
+    EXPECT_EQ(LeftOutFoldersText(1, "/srv/a b"),
+              "1 folder could not be read and is left out of the size: '/srv/a b'.");
+    EXPECT_EQ(LeftOutFoldersText(12, "/srv/x"),
+              "12 folders could not be read and are left out of the size; the first is "
+              "'/srv/x'.");
 }
 
 TEST_F(DirectoryDialogTest, BrowseReplacesThePathOrChangesNothing) {
