@@ -215,8 +215,9 @@ private:
 
 class TWalker {
 public:
-    TWalker(TShared& Shared, bool Reporter)
-        : FShared(Shared), FReporter(Reporter),
+    // Folder: what the reporter shows until it reads a folder.
+    TWalker(TShared& Shared, bool Reporter, std::string Folder)
+        : FShared(Shared), FReporter(Reporter), FShownFolder(std::move(Folder)),
           FBuffer(std::make_unique<std::uint64_t[]>(ListingBufferBytes / sizeof(std::uint64_t))),
           FLastReport(std::chrono::steady_clock::now()) {}
     TWalker(const TWalker&) = delete;
@@ -440,33 +441,44 @@ bool TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
 // vanished meanwhile, or became a folder, adds nothing. False when a size
 // could not be read for another reason (no right to search the folder).
 bool TWalker::StatPending(int Fd) {
-    if (FPending.empty()) {
-        return true;
-    }
     bool Complete = true;
-    if (FShared.Options.Batched && FPending.size() >= MinBatch && !FRingTried) {
+    const auto StatOne = [&](const char* Name) {
+        struct stat S;
+        if (fstatat(Fd, Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+            Complete = Complete && Vanished(errno);
+        } else if (!S_ISDIR(S.st_mode)) {
+            Add(S.st_size);
+        }
+    };
+    std::size_t First = 0;
+    bool Batch = FShared.Options.Batched && FPending.size() >= MinBatch;
+    if (Batch && FShared.Options.BatchAfter.count() > 0) {
+        // The first size tells whether the records are cached.
+        const auto Start = std::chrono::steady_clock::now();
+        StatOne(FPending[First++]);
+        Batch = std::chrono::steady_clock::now() - Start >= FShared.Options.BatchAfter;
+    }
+    if (Batch && !FRingTried) {
         FRingTried = true;
         FRing = std::make_unique<TStatRing>();
     }
-    if (FRing && FRing->Ready() && FPending.size() >= MinBatch &&
-        FRing->Stat(Fd, FPending, FResults)) {
-        for (const TStatRing::TResult& Result : FResults) {
-            if (Result.Ok && !Result.IsDirectory) {
-                Add(static_cast<off_t>(
-                    std::min<std::uint64_t>(Result.Size, std::numeric_limits<off_t>::max())));
-            } else if (!Result.Ok && !Vanished(Result.Error)) {
-                Complete = false;
+    if (Batch && FRing->Ready()) {
+        FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(First));
+        First = 0;
+        if (FRing->Stat(Fd, FPending, FResults)) {
+            for (const TStatRing::TResult& Result : FResults) {
+                if (Result.Ok && !Result.IsDirectory) {
+                    Add(static_cast<off_t>(
+                        std::min<std::uint64_t>(Result.Size, std::numeric_limits<off_t>::max())));
+                } else if (!Result.Ok && !Vanished(Result.Error)) {
+                    Complete = false;
+                }
             }
+            First = FPending.size();
         }
-    } else {
-        for (const char* Name : FPending) {
-            struct stat S;
-            if (fstatat(Fd, Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
-                Complete = Complete && Vanished(errno);
-            } else if (!S_ISDIR(S.st_mode)) {
-                Add(S.st_size);
-            }
-        }
+    }
+    for (; First < FPending.size(); ++First) {
+        StatOne(FPending[First]);
     }
     FPending.clear();
     return Complete;
@@ -647,14 +659,16 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
     const std::size_t Threads = static_cast<std::size_t>(
         std::clamp(Options.Threads > 0 ? Options.Threads : DefaultThreads, 1, MaxWalkThreads));
     TShared Shared(FileMask, Options, Threads);
+    const std::string TopPath = Top.Path;
     Shared.Give(std::move(Top));
 
     // Every walker takes folders from the shared queue; the calling thread's
     // one also reports progress and watches the cancel flag.
     std::vector<std::unique_ptr<TWalker>> Walkers;
     for (std::size_t I = 0; I < Threads; ++I) {
-        Walkers.push_back(std::make_unique<TWalker>(Shared, I == 0));
+        Walkers.push_back(std::make_unique<TWalker>(Shared, I == 0, TopPath));
     }
+    Walkers[0]->Poll(); // the first report, and a walk cancelled already
     std::vector<std::thread> Helpers;
     for (std::size_t I = 1; I < Threads; ++I) {
         try {
@@ -669,6 +683,10 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
     }
     if (const std::exception_ptr Error = Shared.FirstError()) {
         std::rethrow_exception(Error);
+    }
+    // Cancelled while the other walkers finished the tree: no result either.
+    if (Options.Cancel && Options.Cancel->load()) {
+        throw EAbort();
     }
     if (Shared.TopUnreadable) {
         Result.Readable = false;

@@ -40,6 +40,11 @@ struct TWalkOptions {
     // Reads the sizes of a folder's matching files in batches (io_uring)
     // where the system allows it, else one by one. Same result either way.
     bool Batched = true;
+    // With Batched, the sizes of one listing buffer go in a batch only when
+    // reading the first of them took at least this long, that is when the
+    // disk had to be asked: a batch keeps many reads in flight, but from the
+    // cache it costs more than reading one by one. Zero: always in batches.
+    std::chrono::microseconds BatchAfter{20};
 };
 
 // The sum of the sizes of the files under Directory, at any depth, whose

@@ -43,6 +43,7 @@ TDirectorySize Measure(const std::string& Directory, const std::string& Mask, in
     TWalkOptions Options;
     Options.Threads = Threads;
     Options.Batched = Batched;
+    Options.BatchAfter = std::chrono::microseconds(0); // batches even from the cache
     return LinuxDirectorySize(Directory, Mask, Options);
 }
 
