@@ -29,7 +29,10 @@ namespace {
 
 constexpr int OpenDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 
-// Threads when the caller names none; see TWalkOptions::Threads.
+// Threads when the caller names none; see TWalkOptions::Threads. Measured on
+// two cores and a virtual disk, with cold caches: 200,000 files took 7.5 s
+// with two threads, 5.6 s with four, 3.1 s with eight and no less with 16 or
+// 32. With warm caches the processor time is the same for any count.
 constexpr int DefaultThreads = 8;
 
 // Entries between two looks at the cancel flag and the clock.
