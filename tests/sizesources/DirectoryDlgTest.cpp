@@ -30,6 +30,20 @@ protected:
     }
     void ClickOk(TDirectoryDialog& Dialog) { test::UserClick(Boxes, Dialog.btnOk); }
 
+    // After an OK that failed: the one error message Text, and the dialog
+    // still open with what was typed and no size.
+    void ExpectKeptOpen(const TDirectoryDialog& D, const std::string& Text,
+                        const std::string& Directory, const std::string& Mask) {
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, Text);
+        EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        EXPECT_EQ(D.Size(), 0);
+        EXPECT_EQ(D.edtDirectory.Text(), Directory);
+        EXPECT_EQ(D.edtMask.Text(), Mask);
+    }
+
     test::TFakeFileSystem Files;
     test::TFakeMeasure Measure;
     test::TFakeVolumes Volumes;
@@ -164,14 +178,7 @@ TEST_F(DirectoryDialogTest, InvalidMaskKeepsTheDialogOpen) {
         D.edtDirectory.UserEdit("/home/ann/docs");
         D.edtMask.UserEdit("[a");
         ClickOk(D);
-        ASSERT_EQ(Boxes.Messages.size(), 1u);
-        EXPECT_EQ(Boxes.Messages[0].Text, "'[a' is an invalid mask at (3)");
-        EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
-        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
-        EXPECT_EQ(D.ModalResult, TModalResult::None);
-        EXPECT_EQ(D.Size(), 0);
-        EXPECT_EQ(D.edtMask.Text(), "[a");
-        EXPECT_EQ(D.edtDirectory.Text(), "/home/ann/docs");
+        ExpectKeptOpen(D, "'[a' is an invalid mask at (3)", "/home/ann/docs", "[a");
 
         D.edtMask.UserEdit("[a]*");
         ClickOk(D);
@@ -246,14 +253,8 @@ TEST_F(DirectoryDialogTest, UnreadableDirectoryIsNamedAndKeepsTheDialogOpen) {
         D.edtDirectory.UserEdit("/home/ann/docs");
         D.edtMask.UserEdit("*.odt");
         ClickOk(D);
-        ASSERT_EQ(Boxes.Messages.size(), 1u);
-        EXPECT_EQ(Boxes.Messages[0].Text, "Can not read the directory '/home/ann/docs'.");
-        EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
-        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
-        EXPECT_EQ(D.ModalResult, TModalResult::None);
-        EXPECT_EQ(D.edtDirectory.Text(), "/home/ann/docs");
-        EXPECT_EQ(D.edtMask.Text(), "*.odt");
-        EXPECT_EQ(D.Size(), 0);
+        ExpectKeptOpen(D, "Can not read the directory '/home/ann/docs'.", "/home/ann/docs",
+                       "*.odt");
 
         D.edtDirectory.UserEdit("/home/ann");
         ClickOk(D);
