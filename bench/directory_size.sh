@@ -17,6 +17,11 @@
 # each run then reads the whole tree from the disk. This slows down
 # everything else running on the machine for a moment.
 #
+# PRIORITY=1 (as root) runs everything in a session of its own whose
+# scheduling group has the highest weight (autogroup nice -20): every tool
+# alike then gets the processors much as on a quiet machine, when other
+# sessions keep them busy. Say so with the figures.
+#
 # THREADS sets the walk's threads (default: the walk's own choice). The build
 # directory is build/ or $ZOVORAD_BUILD. gdu (Debian's package) is installed
 # when missing.
@@ -25,6 +30,15 @@
 # (below 1.0 the walk is faster) and the load of the machine before and
 # after the runs: other work on the machine distorts the figures.
 set -euo pipefail
+
+if [ "${PRIORITY:-0}" = 1 ] && [ -z "${ZOVORAD_BENCH_SESSION:-}" ]; then
+    export ZOVORAD_BENCH_SESSION=1
+    exec setsid --wait "$0" "$@"
+fi
+if [ "${PRIORITY:-0}" = 1 ]; then
+    echo -20 >"/proc/$$/autogroup"
+    echo "priority: $(cat "/proc/$$/autogroup")"
+fi
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZOVORAD_BUILD:-$ROOT/build}
