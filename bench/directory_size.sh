@@ -1,33 +1,79 @@
 #!/usr/bin/env bash
 # Times the directory walk (LinuxDirectorySize, mask "*") against
-# `du -s --apparent-size -B1` on a generated tree of at least 200,000 files
-# in nested folders, with a warm cache, alternating the two tools, and checks
-# the walk's byte total against the sum of `find -type f -printf '%s\n'`.
+# `du -s --apparent-size -B1` and `gdu -n -s -a`, runs alternating between
+# the tools, and checks the walk's byte total against the sum that `find`
+# gives for the files and links of the tree.
 #
-#   bench/directory_size.sh            # build dir: build/ (or $ZOVORAD_BUILD)
-#   FILES=400000 RUNS=9 bench/directory_size.sh
+#   bench/directory_size.sh             # a generated tree of 200,000 files
+#   TREE=/usr bench/directory_size.sh   # a given folder
+#   COLD=1 bench/directory_size.sh      # cold cache (as root)
+#   FILES=400000 RUNS=9 THREADS=4 bench/directory_size.sh
 #
-# Prints the median time of each tool and their ratio (walk / du); below 1.0
-# the walk is faster.
+# The generated tree holds folders three levels deep with files at every
+# level (sparse files of varied sizes, so it is made in seconds).
+#
+# COLD=1 empties the page, dentry and inode caches (sync, then
+# echo 3 > /proc/sys/vm/drop_caches) before every timed run of every tool:
+# each run then reads the whole tree from the disk. This slows down
+# everything else running on the machine for a moment.
+#
+# PRIORITY=1 (as root) runs everything in a session of its own whose
+# scheduling group has the highest weight (autogroup nice -20): every tool
+# alike then gets the processors much as on a quiet machine, when other
+# sessions keep them busy. Say so with the figures.
+#
+# THREADS sets the walk's threads (default: the walk's own choice). The build
+# directory is build/ or $ZOVORAD_BUILD. gdu (Debian's package) is installed
+# when missing.
+#
+# Prints the median time of each tool, the ratios walk/du and walk/gdu
+# (below 1.0 the walk is faster) and the load of the machine before and
+# after the runs: other work on the machine distorts the figures.
 set -euo pipefail
+
+if [ "${PRIORITY:-0}" = 1 ] && [ -z "${ZOVORAD_BENCH_SESSION:-}" ]; then
+    export ZOVORAD_BENCH_SESSION=1
+    exec setsid --wait "$0" "$@"
+fi
+if [ "${PRIORITY:-0}" = 1 ]; then
+    echo -20 >"/proc/$$/autogroup"
+    echo "priority: $(cat "/proc/$$/autogroup")"
+fi
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZOVORAD_BUILD:-$ROOT/build}
 FILES=${FILES:-200000}
-RUNS=${RUNS:-7}
+COLD=${COLD:-0}
+THREADS=${THREADS:-0}
+TREE=${TREE:-}
+if [ "$COLD" = 1 ]; then
+    RUNS=${RUNS:-5}
+else
+    RUNS=${RUNS:-7}
+fi
 DRIVER="$BUILD/bench/zovorad_dirsize_bench"
+
+if [ "$COLD" = 1 ] && [ "$(id -u)" != 0 ]; then
+    echo "COLD=1 needs root: only root may drop the caches" >&2
+    exit 2
+fi
+if ! command -v gdu >/dev/null; then
+    if [ "$(id -u)" != 0 ]; then
+        echo "gdu is missing; install it: apt-get install gdu" >&2
+        exit 2
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y gdu >/dev/null
+fi
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$BUILD" --target zovorad_dirsize_bench >/dev/null
 
-TREE=$(mktemp -d "${TMPDIR:-/tmp}/zovorad-bench-XXXXXX")
-trap 'rm -rf "$TREE"' EXIT
-
-# Folders three levels deep, files at every level, sparse files of varied
-# sizes (no data is written, so the tree is made in seconds).
-python3 - "$TREE" "$FILES" <<'PY'
+if [ -z "$TREE" ]; then
+    TREE=$(mktemp -d "${TMPDIR:-/tmp}/zovorad-bench-XXXXXX")
+    trap 'rm -rf "$TREE"' EXIT
+    python3 - "$TREE" "$FILES" <<'PY'
 import os, random, sys
 root, total = sys.argv[1], int(sys.argv[2])
 rng = random.Random(2024)
@@ -59,9 +105,15 @@ while made < total:
     top += 1
 print("tree: %d files, %d top folders" % (made, top), file=sys.stderr)
 PY
+    echo "tree: generated, $FILES files"
+else
+    echo "tree: $TREE"
+fi
 
-expected=$(find "$TREE" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f\n", s }')
-got=$("$DRIVER" "$TREE" '*')
+# The walk measures files and links as themselves; so does this sum.
+expected=$(find "$TREE" \( -type f -o -type l \) -printf '%s\n' |
+    awk '{ s += $1 } END { printf "%.0f\n", s }')
+got=$("$DRIVER" "$TREE" '*' "$THREADS")
 got1=$("$DRIVER" "$TREE" '*' 1)
 if [ "$got" != "$expected" ] || [ "$got1" != "$expected" ]; then
     echo "MISMATCH: walk $got (one thread $got1), find $expected" >&2
@@ -72,28 +124,44 @@ echo "byte total: $got (matches find)"
 now() { date +%s%N; }
 time_of() { # prints the nanoseconds a command takes, its output discarded
     local start end
+    if [ "$COLD" = 1 ]; then
+        sync
+        echo 3 >/proc/sys/vm/drop_caches
+    fi
     start=$(now)
     "$@" >/dev/null
     end=$(now)
     echo $((end - start))
 }
 
-# Warm the cache for both tools.
-du -s --apparent-size -B1 "$TREE" >/dev/null
-"$DRIVER" "$TREE" '*' >/dev/null
+run_walk() { "$DRIVER" "$TREE" '*' "$THREADS"; }
+run_du() { du -s --apparent-size -B1 "$TREE"; }
+run_gdu() { gdu -n -s -a "$TREE"; }
 
-walk=() walk1=() du=()
+if [ "$COLD" != 1 ]; then
+    # Warm the caches for every tool.
+    run_walk >/dev/null
+    run_du >/dev/null
+    run_gdu >/dev/null
+fi
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+walk=() du=() gdu=()
 for ((i = 0; i < RUNS; i++)); do
-    walk+=("$(time_of "$DRIVER" "$TREE" '*')")
-    walk1+=("$(time_of "$DRIVER" "$TREE" '*' 1)")
-    du+=("$(time_of du -s --apparent-size -B1 "$TREE")")
+    walk+=("$(time_of run_walk)")
+    du+=("$(time_of run_du)")
+    gdu+=("$(time_of run_gdu)")
 done
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 mw=$(median "${walk[@]}")
-mw1=$(median "${walk1[@]}")
 md=$(median "${du[@]}")
-awk -v w="$mw" -v w1="$mw1" -v d="$md" -v runs="$RUNS" 'BEGIN {
-    printf "median of %d runs: walk %.1f ms, walk on one thread %.1f ms, du %.1f ms\n", runs, w / 1e6, w1 / 1e6, d / 1e6
-    printf "ratio walk/du: %.2f (one thread: %.2f)\n", w / d, w1 / d
+mg=$(median "${gdu[@]}")
+cache=warm
+[ "$COLD" = 1 ] && cache=cold
+awk -v w="$mw" -v d="$md" -v g="$mg" -v runs="$RUNS" -v cache="$cache" -v threads="$THREADS" 'BEGIN {
+    printf "%s cache, median of %d runs: walk %.1f ms (threads %s), du %.1f ms, gdu %.1f ms\n",
+        cache, runs, w / 1e6, threads == 0 ? "default" : threads, d / 1e6, g / 1e6
+    printf "ratio walk/du: %.2f, walk/gdu: %.2f\n", w / d, w / g
 }'

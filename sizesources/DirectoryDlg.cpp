@@ -26,7 +26,10 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     lblMask.SetBounds(8, 74, 28, 13);
     edtMask.Name = "edtMask";
     edtMask.SetBounds(8, 90, 266, 21);
-    edtMask.SetText("*.*");
+    // "*" and not "*.*": here most programs and many documents (README,
+    // Makefile) have no full stop in their names, and a fresh dialog must
+    // count every file.
+    edtMask.SetText("*");
     SetupDialogButtons(btnOk, btnCancel, 117);
 
     edtDirectory.OnChange = [this] { edtDirectoryChange(); };
@@ -66,11 +69,11 @@ void TDirectoryDialog::btnBrowseClick() {
 
 void TDirectoryDialog::btnOkClick() {
     // The dialog closes only with a measurement: an invalid mask, an
-    // unreadable volume or a cancelled walk leave it open with everything the
-    // user typed, and leave Size as it was.
+    // unreadable volume or directory, or a cancelled walk leave it open with
+    // everything the user typed, and leave Size as it was.
     ModalResult = TModalResult::None;
     const std::string Path = edtDirectory.Text();
-    std::int64_t Measured = 0;
+    TDirectorySize Measured;
     try {
         if (FServices.FileSystem.IsVolumeRoot(Path) && !cbProcessVolume.Checked()) {
             // The volume's total size; the mask is not used.
@@ -78,15 +81,29 @@ void TDirectoryDialog::btnOkClick() {
             if (Space.Total == -1) {
                 throw std::runtime_error("Can not read the size of the volume '" + Path + "'.");
             }
-            Measured = Space.Total;
+            Measured.Bytes = Space.Total;
         } else {
             Measured = FServices.Measure.DirectorySize(Path, edtMask.Text());
         }
     } catch (const EAbort&) {
         return; // cancelled by the user: nothing changes
     }
-    FSize = Measured;
+    if (!Measured.Readable) {
+        // Counted as 0 bytes, it would look like an empty directory.
+        throw std::runtime_error("Can not read the directory '" + Path + "'.");
+    }
+    FSize = Measured.Bytes;
+    FLeftOutFolders = Measured.LeftOutFolders;
+    FFirstLeftOut = Measured.FirstLeftOut;
     ModalResult = TModalResult::Ok;
+}
+
+std::string LeftOutFoldersText(std::int64_t Count, const std::string& First) {
+    if (Count == 1) {
+        return "1 folder could not be read and is left out of the size: '" + First + "'.";
+    }
+    return std::to_string(Count) +
+           " folders could not be read and are left out of the size; the first is '" + First + "'.";
 }
 
 } // namespace zovorad

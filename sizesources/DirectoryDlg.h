@@ -2,9 +2,9 @@
 // size of the matching files below it.
 #pragma once
 
+#include "forms/Controls.h"
 #include "sizesources/FileInfo.h"
 #include "sizesources/VolumeInfo.h"
-#include "forms/Controls.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +42,10 @@ public:
 
     // The bytes measured by the last successful OK; 0 until then.
     std::int64_t Size() const { return FSize; }
+    // The folders below the directory that the last successful OK could not
+    // read, left out of Size, and the first of them (in byte order).
+    std::int64_t LeftOutFolders() const { return FLeftOutFolders; }
+    const std::string& FirstLeftOut() const { return FFirstLeftOut; }
 
     void edtDirectoryChange();
     void cbProcessVolumeClick();
@@ -53,6 +57,12 @@ private:
 
     TDirectoryServices FServices;
     std::int64_t FSize = 0;
+    std::int64_t FLeftOutFolders = 0;
+    std::string FFirstLeftOut;
 };
+
+// What the user is told when a measured size leaves out Count folders that
+// could not be read, the first of them First.
+std::string LeftOutFoldersText(std::int64_t Count, const std::string& First);
 
 } // namespace zovorad

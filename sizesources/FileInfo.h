@@ -112,14 +112,29 @@ public:
     virtual bool IsVolumeRoot(const std::string& Path) = 0;
 };
 
+// What the measure of a directory tree found.
+struct TDirectorySize {
+    // The sum of the sizes of the matching files.
+    std::int64_t Bytes = 0;
+    // False when the named directory itself could not be read (missing, no
+    // directory, access denied): Bytes is then 0.
+    bool Readable = true;
+    // Folders below it that could not be opened or read: what they hold is
+    // left out of Bytes. Folders that vanished during the walk are not
+    // counted here.
+    std::int64_t LeftOutFolders = 0;
+    // The path of the first of them in byte order; empty when there is none.
+    std::string FirstLeftOut;
+};
+
 // The measure of a directory tree: the sum of the sizes of all files under
-// Directory, at any depth, whose names match Mask; 0 for a directory that
-// cannot be listed. Raises EInvalidMask at the first file tested when Mask is
-// invalid, and EAbort when the user cancelled the measurement.
+// Directory, at any depth, whose names match Mask, with the folders that
+// could not be read. Raises EInvalidMask at the first file tested when Mask
+// is invalid, and EAbort when the user cancelled the measurement.
 class IDirectoryMeasure {
 public:
     virtual ~IDirectoryMeasure() = default;
-    virtual std::int64_t DirectorySize(const std::string& Directory, const std::string& Mask) = 0;
+    virtual TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) = 0;
 };
 
 } // namespace zovorad

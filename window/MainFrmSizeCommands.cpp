@@ -51,6 +51,12 @@ void TMainForm::miDirectoryClick() {
     std::unique_ptr<TDirectoryDialog> Dialog = FServices.SizeSources->CreateDirectoryDialog();
     if (Dialog->Execute()) {
         SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
+        // The size is taken, but the user must know that it is short.
+        if (Dialog->LeftOutFolders() > 0) {
+            FServices.Boxes.MessageBox(
+                LeftOutFoldersText(Dialog->LeftOutFolders(), Dialog->FirstLeftOut()),
+                ApplicationTitle, TMsgIcon::Error);
+        }
     }
 }
 

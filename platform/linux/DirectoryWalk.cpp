@@ -1,11 +1,13 @@
 #include "platform/linux/DirectoryWalk.h"
 
-#include "platform/linux/StatRing.h"
 #include "core/Errors.h"
+#include "platform/linux/StatRing.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
@@ -19,7 +21,6 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace zovorad {
@@ -28,9 +29,11 @@ namespace {
 
 constexpr int OpenDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 
-// Handles a walker keeps open at most, besides the top folder's: deeper
-// folders close their ancestors' handles and open them again on the way back.
-constexpr std::size_t MaxOpenLevels = 48;
+// Threads when the caller names none; see TWalkOptions::Threads. Measured on
+// two cores and a virtual disk, with cold caches: 200,000 files took 7.5 s
+// with two threads, 5.6 s with four, 3.1 s with eight and no less with 16 or
+// 32. With warm caches the processor time is the same for any count.
+constexpr int DefaultThreads = 8;
 
 // Entries between two looks at the cancel flag and the clock.
 constexpr unsigned PollEvery = 256;
@@ -45,14 +48,6 @@ struct TDirId {
     dev_t Dev;
     ino_t Ino;
     bool operator==(const TDirId&) const = default;
-};
-
-struct TDirIdHash {
-    std::size_t operator()(const TDirId& Id) const {
-        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(Id.Ino) *
-                                              0x9E3779B97F4A7C15ull ^
-                                          static_cast<std::uint64_t>(Id.Dev));
-    }
 };
 
 bool IdentityOf(int Fd, TDirId& Id) {
@@ -112,53 +107,122 @@ std::int64_t ClampToSigned(std::uint64_t Value) {
     return static_cast<std::int64_t>(std::min(Value, Max));
 }
 
+// A folder gone or replaced during the walk, rather than one that cannot be
+// read.
+bool Vanished(int Error) {
+    return Error == ENOENT || Error == ENOTDIR || Error == ELOOP;
+}
+
+std::string JoinPath(const std::string& Folder, std::string_view Name) {
+    std::string Path = Folder;
+    if (Path.empty() || Path.back() != '/') {
+        Path += '/';
+    }
+    Path += Name;
+    return Path;
+}
+
 // Ends a walker because another one failed; never leaves the walk.
 struct TStopped {};
 
-// What the walkers of one measurement share.
+// A folder that one walker measures with everything below it.
+struct TJob {
+    int Fd = -1; // owned by the job
+    TDirId Id{};
+    std::vector<TDirId> Ancestors; // from the top folder down to its parent
+    std::string Path;
+    bool Top = false; // the folder the user named
+};
+
+class TWalker;
+
+// What the walkers of one measurement share: the queue of folders waiting
+// for a walker, the running totals and the first failure.
+//
+// A walker that sees others waiting hands them sub-folders it has not
+// entered yet, so that every thread keeps a read in flight until the tree is
+// done. The queue never holds more jobs than twice the walkers.
 struct TShared {
-    TShared(const TFileMask& AMask, const TWalkOptions& AOptions)
-        : Mask(AMask), Options(AOptions) {}
+    TShared(const TFileMask& AMask, const TWalkOptions& AOptions, std::size_t Threads)
+        : Mask(AMask), Options(AOptions),
+          // Each walker holds its job's handle, OpenLevels more and up to two
+          // while it reopens a folder; the queue up to two per walker.
+          OpenLevels(std::max<std::size_t>(4, WalkHandleLimit / Threads - 5)) {}
+    TShared(const TShared&) = delete;
+    TShared& operator=(const TShared&) = delete;
+    ~TShared() {
+        for (TJob& Job : Jobs) {
+            CloseFd(Job.Fd);
+        }
+    }
 
     const TFileMask& Mask;
     const TWalkOptions& Options;
-
-    // The top folder and the queue of its sub-folders.
-    int RootFd = -1;
-    TDirId RootId{};
-    std::vector<std::string> RootSubDirs;
-    std::atomic<std::size_t> NextRootSubDir{0};
+    const std::size_t OpenLevels; // handles a walker keeps open below its job's folder
 
     // Running totals for the progress report.
     std::atomic<std::int64_t> Files{0};
     std::atomic<std::uint64_t> Bytes{0};
 
     std::atomic<bool> Stop{false};
-    std::mutex ErrorLock;
-    std::exception_ptr Error;
+    // Set by the walker of the top folder when it cannot read it.
+    std::atomic<bool> TopUnreadable{false};
+
+    bool Hungry() const {
+        return Waiting.load(std::memory_order_relaxed) > Queued.load(std::memory_order_relaxed);
+    }
+
+    void Give(TJob&& Job) {
+        {
+            std::lock_guard<std::mutex> Guard(Lock);
+            Jobs.push_back(std::move(Job));
+            Queued = Jobs.size();
+        }
+        Changed.notify_one();
+    }
+
+    // Waits for a job; false when the tree is done or the walk stopped. The
+    // reporter keeps polling while it waits.
+    bool Take(TJob& Job, TWalker* Reporter);
+
+    void Finish() {
+        std::lock_guard<std::mutex> Guard(Lock);
+        if (--Busy == 0 && Jobs.empty()) {
+            Changed.notify_all();
+        }
+    }
 
     void Fail(std::exception_ptr E) {
-        {
-            std::lock_guard<std::mutex> Lock(ErrorLock);
-            if (!Error) {
-                Error = std::move(E);
-            }
+        std::lock_guard<std::mutex> Guard(Lock);
+        if (!Error) {
+            Error = std::move(E);
         }
         Stop = true;
+        Changed.notify_all();
     }
+
+    std::exception_ptr FirstError() {
+        std::lock_guard<std::mutex> Guard(Lock);
+        return Error;
+    }
+
+private:
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<TJob> Jobs;
+    std::size_t Busy = 0; // walkers holding a job
+    std::atomic<std::size_t> Waiting{0};
+    std::atomic<std::size_t> Queued{0};
+    std::exception_ptr Error;
 };
 
 class TWalker {
 public:
-    TWalker(TShared& Shared, bool Reporter, std::string Path)
-        : FShared(Shared), FReporter(Reporter), FPath(std::move(Path)),
+    // Folder: what the reporter shows until it reads a folder.
+    TWalker(TShared& Shared, bool Reporter, std::string Folder)
+        : FShared(Shared), FReporter(Reporter), FShownFolder(std::move(Folder)),
           FBuffer(std::make_unique<std::uint64_t[]>(ListingBufferBytes / sizeof(std::uint64_t))),
-          FLastReport(std::chrono::steady_clock::now()) {
-        FAncestors.insert(Shared.RootId);
-        if (Shared.Options.Batched) {
-            FRing = std::make_unique<TStatRing>();
-        }
-    }
+          FLastReport(std::chrono::steady_clock::now()) {}
     TWalker(const TWalker&) = delete;
     TWalker& operator=(const TWalker&) = delete;
     ~TWalker() {
@@ -168,22 +232,23 @@ public:
     }
 
     std::uint64_t Bytes() const { return FBytes; }
+    std::int64_t LeftOutFolders() const { return FLeftOut; }
+    const std::string& FirstLeftOut() const { return FFirstLeftOut; }
 
-    // Measures the files of the folder Fd and appends the names of its
-    // sub-folders to SubDirs, each ended by a NUL.
-    void ReadDirectory(int Fd, std::string& SubDirs);
-
-    // Walks sub-folders of the top folder taken from the shared queue until
-    // it is empty.
-    void WalkRootSubDirs() {
-        for (;;) {
-            const std::size_t I = FShared.NextRootSubDir++;
-            if (I >= FShared.RootSubDirs.size()) {
-                break;
+    // Takes jobs until the tree is done; a failure stops every walker and is
+    // kept for the caller.
+    void Run() {
+        try {
+            TJob Job;
+            while (FShared.Take(Job, FReporter ? this : nullptr)) {
+                WalkJob(Job);
+                FShared.Finish();
             }
-            WalkSubtree(FShared.RootSubDirs[I]);
+            Flush();
+        } catch (const TStopped&) {
+        } catch (...) {
+            FShared.Fail(std::current_exception());
         }
-        Flush();
     }
 
     // Reports progress and looks at the cancel and stop flags.
@@ -197,14 +262,31 @@ private:
         std::string SubDirs; // NUL-ended names still to enter from Next on
         std::size_t Next = 0;
         std::size_t PathLength = 0; // FPath's length before this level's name
+        std::size_t PathEnd = 0;    // and with it
         bool HasWork() const { return Next < SubDirs.size(); }
+        std::string TakeName() {
+            const std::size_t End = SubDirs.find('\0', Next);
+            std::string Name = SubDirs.substr(Next, End - Next);
+            Next = End + 1;
+            return Name;
+        }
     };
 
-    void WalkSubtree(const std::string& Name);
-    void Enter(int ParentFd, dev_t ParentDev, const std::string& Name);
+    void WalkJob(TJob& Job);
+    bool ReadDirectory(int Fd, std::string& SubDirs);
+    bool StatPending(int Fd);
+    bool OpenChild(std::size_t Parent, const std::string& Name, int& Fd, TDirId& Id);
+    bool IsAncestor(std::size_t Parent, const TDirId& Id) const;
+    void Enter(const std::string& Name);
     void Leave();
     void Reopen(std::size_t Index, int ChildFd);
-    void StatPending(int Fd);
+    void Donate();
+    void LeaveOut(std::string Path) {
+        ++FLeftOut;
+        if (FFirstLeftOut.empty() || Path < FFirstLeftOut) {
+            FFirstLeftOut = std::move(Path);
+        }
+    }
     void Add(off_t Size) {
         FBytes = SaturatingAdd(FBytes, Size > 0 ? static_cast<std::uint64_t>(Size) : 0);
         ++FFiles;
@@ -218,21 +300,57 @@ private:
 
     TShared& FShared;
     const bool FReporter;
-    std::string FPath; // the folder being read, for the progress report
-    std::vector<TLevel> FStack;
-    std::size_t FFirstOpen = 0; // levels below it are parked
-    std::unordered_set<TDirId, TDirIdHash> FAncestors;
+    std::string FPath; // the folder being read
+    std::string FShownFolder;
+    std::vector<TDirId> FJobAncestors; // of the job's folder
+    std::vector<TLevel> FStack;        // the job's folder at the bottom
+    std::size_t FFirstOpen = 1;        // levels from 1 up to it are parked
     std::unique_ptr<std::uint64_t[]> FBuffer;
     std::unique_ptr<TStatRing> FRing;
+    bool FRingTried = false;
     std::vector<const char*> FPending; // matching entries of the listing buffer
     std::vector<TStatRing::TResult> FResults;
     std::uint64_t FBytes = 0;
     std::int64_t FFiles = 0;
     std::uint64_t FFlushedBytes = 0;
     std::int64_t FFlushedFiles = 0;
+    std::int64_t FLeftOut = 0;
+    std::string FFirstLeftOut;
     unsigned FSincePoll = 0;
     std::chrono::steady_clock::time_point FLastReport;
 };
+
+bool TShared::Take(TJob& Job, TWalker* Reporter) {
+    std::unique_lock<std::mutex> Guard(Lock);
+    ++Waiting;
+    struct TDone {
+        std::atomic<std::size_t>& Waiting;
+        ~TDone() { --Waiting; }
+    } Done{Waiting};
+    for (;;) {
+        if (Stop) {
+            return false;
+        }
+        if (!Jobs.empty()) {
+            Job = std::move(Jobs.front());
+            Jobs.pop_front();
+            Queued = Jobs.size();
+            ++Busy;
+            return true;
+        }
+        if (Busy == 0) {
+            return false; // nobody holds a job that could give more
+        }
+        if (Reporter) {
+            Changed.wait_for(Guard, std::chrono::milliseconds(5));
+            Guard.unlock();
+            Reporter->Poll();
+            Guard.lock();
+        } else {
+            Changed.wait(Guard);
+        }
+    }
+}
 
 void TWalker::Poll() {
     FSincePoll = 0;
@@ -247,8 +365,11 @@ void TWalker::Poll() {
         const auto Now = std::chrono::steady_clock::now();
         if (Now - FLastReport >= FShared.Options.ProgressInterval) {
             FLastReport = Now;
+            if (!FPath.empty()) {
+                FShownFolder = FPath; // while waiting for a job, the last one
+            }
             TWalkProgress Progress;
-            Progress.Folder = FPath;
+            Progress.Folder = FShownFolder;
             Progress.Files = FShared.Files.load();
             Progress.Bytes = ClampToSigned(FShared.Bytes.load());
             FShared.Options.OnProgress(Progress);
@@ -256,9 +377,14 @@ void TWalker::Poll() {
     }
 }
 
-void TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
+// Measures the files of the folder Fd and appends the names of its
+// sub-folders to SubDirs, each ended by a NUL. False when the folder could
+// not be read in full: its listing failed, or the sizes of its entries
+// could not be read.
+bool TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
     const TFileMask& Mask = FShared.Mask;
     char* const Buffer = reinterpret_cast<char*>(FBuffer.get());
+    bool Complete = true;
     for (;;) {
         FPending.clear();
         const ssize_t Length = getdents64(Fd, Buffer, ListingBufferBytes);
@@ -269,7 +395,9 @@ void TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
             if (errno == EINTR) {
                 continue;
             }
-            break; // what was read so far counts
+            // What was read so far counts; a folder deleted while it was
+            // read is gone, not unreadable.
+            return Complete && Vanished(errno);
         }
         for (ssize_t Offset = 0; Offset < Length;) {
             const auto* Entry = reinterpret_cast<const struct dirent64*>(Buffer + Offset);
@@ -290,7 +418,8 @@ void TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
             if (Entry->d_type == DT_UNKNOWN) {
                 // The file system does not give the type: ask the entry.
                 if (fstatat(Fd, Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
-                    continue; // vanished
+                    Complete = Complete && Vanished(errno);
+                    continue;
                 }
                 if (S_ISDIR(S.st_mode)) {
                     SubDirs.append(Name, NameLength + 1);
@@ -305,61 +434,124 @@ void TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
                 FPending.push_back(Name);
             }
         }
-        StatPending(Fd); // before the next listing call reuses the buffer
+        // Before the next listing call reuses the buffer.
+        Complete = StatPending(Fd) && Complete;
     }
+    return Complete;
 }
 
 // Reads the sizes of the pending entries of the folder Fd; an entry that
-// vanished meanwhile, or became a folder, adds nothing.
-void TWalker::StatPending(int Fd) {
-    if (FPending.empty()) {
-        return;
+// vanished meanwhile, or became a folder, adds nothing. False when a size
+// could not be read for another reason (no right to search the folder).
+bool TWalker::StatPending(int Fd) {
+    bool Complete = true;
+    const auto StatOne = [&](const char* Name) {
+        struct stat S;
+        if (fstatat(Fd, Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+            Complete = Complete && Vanished(errno);
+        } else if (!S_ISDIR(S.st_mode)) {
+            Add(S.st_size);
+        }
+    };
+    std::size_t First = 0;
+    bool Batch = FShared.Options.Batched && FPending.size() >= MinBatch;
+    if (Batch && FShared.Options.BatchAfter.count() > 0) {
+        // The first size tells whether the records are cached.
+        const auto Start = std::chrono::steady_clock::now();
+        StatOne(FPending[First++]);
+        Batch = std::chrono::steady_clock::now() - Start >= FShared.Options.BatchAfter;
     }
-    if (FRing && FRing->Ready() && FPending.size() >= MinBatch &&
-        FRing->Stat(Fd, FPending, FResults)) {
-        for (const TStatRing::TResult& Result : FResults) {
-            if (Result.Ok && !Result.IsDirectory) {
-                Add(static_cast<off_t>(
-                    std::min<std::uint64_t>(Result.Size, std::numeric_limits<off_t>::max())));
+    if (Batch && !FRingTried) {
+        FRingTried = true;
+        FRing = std::make_unique<TStatRing>();
+    }
+    if (Batch && FRing->Ready()) {
+        FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(First));
+        First = 0;
+        if (FRing->Stat(Fd, FPending, FResults)) {
+            for (const TStatRing::TResult& Result : FResults) {
+                if (Result.Ok && !Result.IsDirectory) {
+                    Add(static_cast<off_t>(
+                        std::min<std::uint64_t>(Result.Size, std::numeric_limits<off_t>::max())));
+                } else if (!Result.Ok && !Vanished(Result.Error)) {
+                    Complete = false;
+                }
             }
+            First = FPending.size();
         }
-    } else {
-        for (const char* Name : FPending) {
-            struct stat S;
-            if (fstatat(Fd, Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0 &&
-                !S_ISDIR(S.st_mode)) {
-                Add(S.st_size);
-            }
-        }
+    }
+    for (; First < FPending.size(); ++First) {
+        StatOne(FPending[First]);
     }
     FPending.clear();
+    return Complete;
 }
 
-void TWalker::WalkSubtree(const std::string& Name) {
-    Enter(FShared.RootFd, FShared.RootId.Dev, Name);
+bool TWalker::IsAncestor(std::size_t Parent, const TDirId& Id) const {
+    for (std::size_t I = 0; I <= Parent; ++I) {
+        if (FStack[I].Id == Id) {
+            return true;
+        }
+    }
+    return std::find(FJobAncestors.begin(), FJobAncestors.end(), Id) != FJobAncestors.end();
+}
+
+// Opens the sub-folder Name of the open level Parent. False when it is not
+// to be entered: it cannot be opened (reported unless it vanished), it is
+// one of its own ancestors, or it is a kernel pseudo file system.
+bool TWalker::OpenChild(std::size_t Parent, const std::string& Name, int& Fd, TDirId& Id) {
+    const TLevel& Level = FStack[Parent];
+    Fd = openat(Level.Fd, Name.c_str(), OpenDirFlags);
+    if (Fd < 0) {
+        if (!Vanished(errno)) {
+            LeaveOut(JoinPath(FPath.substr(0, Level.PathEnd), Name));
+        }
+        return false;
+    }
+    if (!IdentityOf(Fd, Id) || IsAncestor(Parent, Id) ||
+        (Id.Dev != Level.Id.Dev && IsPseudoFileSystem(Fd))) {
+        CloseFd(Fd);
+        return false;
+    }
+    return true;
+}
+
+void TWalker::WalkJob(TJob& Job) {
+    FJobAncestors = std::move(Job.Ancestors);
+    FPath = std::move(Job.Path);
+    TLevel Level;
+    Level.Fd = Job.Fd;
+    Job.Fd = -1;
+    Level.Id = Job.Id;
+    Level.PathEnd = FPath.size();
+    FStack.push_back(std::move(Level));
+    FFirstOpen = 1;
+    Poll();
+    if (!ReadDirectory(FStack[0].Fd, FStack[0].SubDirs)) {
+        if (Job.Top) {
+            FShared.TopUnreadable = true;
+        } else {
+            LeaveOut(FPath);
+        }
+    }
     while (!FStack.empty()) {
+        if (FShared.Hungry()) {
+            Donate();
+        }
         TLevel& Top = FStack.back();
         if (Top.Fd >= 0 && Top.HasWork()) {
-            const std::size_t End = Top.SubDirs.find('\0', Top.Next);
-            std::string Child = Top.SubDirs.substr(Top.Next, End - Top.Next);
-            Top.Next = End + 1;
-            Enter(Top.Fd, Top.Id.Dev, Child); // may grow FStack: Top is stale after it
+            Enter(Top.TakeName()); // may grow FStack: Top is stale after it
         } else {
             Leave();
         }
     }
 }
 
-void TWalker::Enter(int ParentFd, dev_t ParentDev, const std::string& Name) {
+void TWalker::Enter(const std::string& Name) {
     Poll();
-    int Fd = openat(ParentFd, Name.c_str(), OpenDirFlags);
-    if (Fd < 0) {
-        return; // unreadable or vanished: counts 0
-    }
+    int Fd;
     TDirId Id;
-    if (!IdentityOf(Fd, Id) || FAncestors.count(Id) != 0 ||
-        (Id.Dev != ParentDev && IsPseudoFileSystem(Fd))) {
-        CloseFd(Fd);
+    if (!OpenChild(FStack.size() - 1, Name, Fd, Id)) {
         return;
     }
     TLevel Level;
@@ -367,25 +559,23 @@ void TWalker::Enter(int ParentFd, dev_t ParentDev, const std::string& Name) {
     Level.Id = Id;
     Level.Name = Name;
     Level.PathLength = FPath.size();
+    FPath = JoinPath(FPath, Name);
+    Level.PathEnd = FPath.size();
     FStack.push_back(std::move(Level));
-    FAncestors.insert(Id);
-    if (FPath.empty() || FPath.back() != '/') {
-        FPath += '/';
-    }
-    FPath += Name;
-    while (FStack.size() - FFirstOpen > MaxOpenLevels) {
+    while (FStack.size() - FFirstOpen > FShared.OpenLevels) {
         CloseFd(FStack[FFirstOpen].Fd); // parked: opened again on the way back
         ++FFirstOpen;
     }
-    ReadDirectory(FStack.back().Fd, FStack.back().SubDirs);
+    if (!ReadDirectory(FStack.back().Fd, FStack.back().SubDirs)) {
+        LeaveOut(FPath);
+    }
 }
 
 void TWalker::Leave() {
-    TLevel& Top = FStack.back();
     const std::size_t Index = FStack.size() - 1;
-    FAncestors.erase(Top.Id);
+    TLevel& Top = FStack.back();
     FPath.resize(Top.PathLength);
-    if (Index > 0 && FFirstOpen > Index - 1) {
+    if (Index >= 2 && FFirstOpen > Index - 1) {
         FFirstOpen = Index - 1;
         if (FStack[Index - 1].Fd < 0 && FStack[Index - 1].HasWork()) {
             Reopen(Index - 1, Top.Fd);
@@ -393,15 +583,12 @@ void TWalker::Leave() {
     }
     CloseFd(FStack.back().Fd);
     FStack.pop_back();
-    if (FFirstOpen > FStack.size()) {
-        FFirstOpen = FStack.size();
-    }
 }
 
 // Opens a parked level again: through ".." of its child when that still
-// leads to it, otherwise by names from the top folder. Each step must find
-// the folder it left; if the tree changed meanwhile, the rest of that
-// folder is given up (it counts 0, like a folder that cannot be read).
+// leads to it, otherwise by names from the job's folder. Each step must find
+// the folder it left; if the tree changed meanwhile, the rest of that folder
+// is given up (it counts 0, like a folder that vanished).
 void TWalker::Reopen(std::size_t Index, int ChildFd) {
     TLevel& Level = FStack[Index];
     TDirId Id;
@@ -414,8 +601,8 @@ void TWalker::Reopen(std::size_t Index, int ChildFd) {
         CloseFd(Fd);
     }
     int Fd = -1;
-    for (std::size_t I = 0; I <= Index; ++I) {
-        const int Parent = I == 0 ? FShared.RootFd : Fd;
+    for (std::size_t I = 1; I <= Index; ++I) {
+        const int Parent = I == 1 ? FStack[0].Fd : Fd;
         const int Next = openat(Parent, FStack[I].Name.c_str(), OpenDirFlags);
         CloseFd(Fd);
         Fd = Next;
@@ -428,98 +615,97 @@ void TWalker::Reopen(std::size_t Index, int ChildFd) {
     Level.Fd = Fd;
 }
 
-unsigned DefaultThreads() {
-    const unsigned Cores = std::thread::hardware_concurrency();
-    return std::clamp(Cores, 1u, 2u);
+// Hands sub-folders not entered yet to the walkers that wait, from the
+// shallowest open level: their sub-trees are the largest.
+void TWalker::Donate() {
+    for (std::size_t I = 0; I < FStack.size(); ++I) {
+        TLevel& Level = FStack[I];
+        while (Level.Fd >= 0 && Level.HasWork()) {
+            if (!FShared.Hungry()) {
+                return;
+            }
+            TJob Job;
+            const std::string Name = Level.TakeName();
+            if (!OpenChild(I, Name, Job.Fd, Job.Id)) {
+                continue;
+            }
+            Job.Ancestors = FJobAncestors;
+            for (std::size_t J = 0; J <= I; ++J) {
+                Job.Ancestors.push_back(FStack[J].Id);
+            }
+            Job.Path = JoinPath(FPath.substr(0, Level.PathEnd), Name);
+            FShared.Give(std::move(Job));
+        }
+    }
 }
 
 } // namespace
 
-std::int64_t LinuxDirectorySize(const std::string& Directory, const std::string& Mask,
-                                const TWalkOptions& Options) {
+TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::string& Mask,
+                                  const TWalkOptions& Options) {
     const TFileMask FileMask(Mask);
-    TShared Shared(FileMask, Options);
+    TDirectorySize Result;
     // The named folder may be a link to a folder: it is what the user chose.
-    Shared.RootFd = open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (Shared.RootFd < 0) {
-        return 0;
+    TJob Top;
+    Top.Top = true;
+    Top.Fd = open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (Top.Fd < 0 || !IdentityOf(Top.Fd, Top.Id)) {
+        CloseFd(Top.Fd);
+        Result.Readable = false;
+        return Result;
     }
-    struct TCloseRoot {
-        int& Fd;
-        ~TCloseRoot() { CloseFd(Fd); }
-    } CloseRoot{Shared.RootFd};
-    if (!IdentityOf(Shared.RootFd, Shared.RootId)) {
-        return 0;
-    }
-
-    std::string RootPath = Directory;
-    while (RootPath.size() > 1 && RootPath.back() == '/') {
-        RootPath.pop_back();
-    }
-    TWalker Main(Shared, true, RootPath);
-    std::string SubDirs;
-    Main.Poll();
-    Main.ReadDirectory(Shared.RootFd, SubDirs);
-    for (std::size_t Pos = 0; Pos < SubDirs.size();) {
-        const std::size_t End = SubDirs.find('\0', Pos);
-        Shared.RootSubDirs.emplace_back(SubDirs, Pos, End - Pos);
-        Pos = End + 1;
+    Top.Path = Directory;
+    while (Top.Path.size() > 1 && Top.Path.back() == '/') {
+        Top.Path.pop_back();
     }
 
-    // Helper threads take whole sub-folders of the top folder; each sub-folder
-    // is walked by one thread, so totals and errors do not depend on them.
-    const std::size_t Wanted =
-        Options.Threads > 0 ? static_cast<std::size_t>(Options.Threads) : DefaultThreads();
-    const std::size_t Helpers =
-        Shared.RootSubDirs.empty() ? 0 : std::min(Wanted, Shared.RootSubDirs.size()) - 1;
-    std::vector<std::unique_ptr<TWalker>> HelperWalkers;
-    for (std::size_t I = 0; I < Helpers; ++I) {
-        HelperWalkers.push_back(std::make_unique<TWalker>(Shared, false, RootPath));
+    const std::size_t Threads = static_cast<std::size_t>(
+        std::clamp(Options.Threads > 0 ? Options.Threads : DefaultThreads, 1, MaxWalkThreads));
+    TShared Shared(FileMask, Options, Threads);
+    const std::string TopPath = Top.Path;
+    Shared.Give(std::move(Top));
+
+    // Every walker takes folders from the shared queue; the calling thread's
+    // one also reports progress and watches the cancel flag.
+    std::vector<std::unique_ptr<TWalker>> Walkers;
+    for (std::size_t I = 0; I < Threads; ++I) {
+        Walkers.push_back(std::make_unique<TWalker>(Shared, I == 0, TopPath));
     }
-    const auto RunJobs = [&Shared](TWalker& Walker) {
+    Walkers[0]->Poll(); // the first report, and a walk cancelled already
+    std::vector<std::thread> Helpers;
+    for (std::size_t I = 1; I < Threads; ++I) {
         try {
-            Walker.WalkRootSubDirs();
-        } catch (const TStopped&) {
-        } catch (...) {
-            Shared.Fail(std::current_exception());
-        }
-    };
-    std::atomic<std::size_t> Running{0};
-    std::vector<std::thread> Threads;
-    for (std::size_t I = 0; I < Helpers; ++I) {
-        ++Running;
-        try {
-            Threads.emplace_back([&, I] {
-                RunJobs(*HelperWalkers[I]);
-                --Running;
-            });
+            Helpers.emplace_back([&Walker = *Walkers[I]] { Walker.Run(); });
         } catch (const std::system_error&) {
-            --Running; // no thread: the others take its share
-            break;
+            break; // no thread: the others take its share
         }
     }
-    RunJobs(Main);
-    // Keep reporting and watching the cancel flag while the helpers finish.
-    while (Running.load() > 0) {
-        try {
-            Main.Poll();
-        } catch (const TStopped&) {
-        } catch (...) {
-            Shared.Fail(std::current_exception());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Walkers[0]->Run();
+    for (std::thread& Helper : Helpers) {
+        Helper.join();
     }
-    for (std::thread& Thread : Threads) {
-        Thread.join();
+    if (const std::exception_ptr Error = Shared.FirstError()) {
+        std::rethrow_exception(Error);
     }
-    if (Shared.Error) {
-        std::rethrow_exception(Shared.Error);
+    // Cancelled while the other walkers finished the tree: no result either.
+    if (Options.Cancel && Options.Cancel->load()) {
+        throw EAbort();
     }
-    std::uint64_t Total = Main.Bytes();
-    for (const auto& Walker : HelperWalkers) {
+    if (Shared.TopUnreadable) {
+        Result.Readable = false;
+        return Result;
+    }
+    std::uint64_t Total = 0;
+    for (const auto& Walker : Walkers) {
         Total = SaturatingAdd(Total, Walker->Bytes());
+        Result.LeftOutFolders += Walker->LeftOutFolders();
+        const std::string& First = Walker->FirstLeftOut();
+        if (!First.empty() && (Result.FirstLeftOut.empty() || First < Result.FirstLeftOut)) {
+            Result.FirstLeftOut = First;
+        }
     }
-    return ClampToSigned(Total);
+    Result.Bytes = ClampToSigned(Total);
+    return Result;
 }
 
 } // namespace zovorad

@@ -132,7 +132,9 @@ bool TStatRing::Stat(int DirFd, const std::vector<const char*>& Names,
             for (; Head != CqTail; ++Head) {
                 const io_uring_cqe& Cqe = Cqes[Head & *FCqMask];
                 const auto I = static_cast<unsigned>(Cqe.user_data);
-                if (I < Count && Cqe.res == 0) {
+                if (I < Count && Cqe.res < 0) {
+                    Results[First + I].Error = -Cqe.res;
+                } else if (I < Count) {
                     TResult& Result = Results[First + I];
                     Result.Ok = true;
                     Result.IsDirectory = S_ISDIR(FBuffers[I].stx_mode);

@@ -19,9 +19,11 @@ public:
 
     bool Ready() const { return FFd >= 0; }
 
-    // What one entry gave: Ok false when it could not be read (it vanished).
+    // What one entry gave: Ok false when it could not be read, with the
+    // system's error number in Error.
     struct TResult {
         bool Ok = false;
+        int Error = 0;
         bool IsDirectory = false;
         std::uint64_t Size = 0;
     };

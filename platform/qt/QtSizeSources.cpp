@@ -67,15 +67,15 @@ TQtDirectoryMeasure::TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk)
     }
 }
 
-std::int64_t TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
-                                                const std::string& Mask) {
+TDirectorySize TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
+                                                  const std::string& Mask) {
     TWorkView View;
     View.Message = QStringLiteral("Measuring the directory...");
     View.Rows = {
         {.Name = QStringLiteral("lblFolder"), .Caption = QStringLiteral("Folder:"), .IsPath = true},
         {.Name = QStringLiteral("lblFiles"), .Caption = QStringLiteral("Files:"), .IsPath = false},
         {.Name = QStringLiteral("lblBytes"), .Caption = QStringLiteral("Size:"), .IsPath = false}};
-    std::int64_t Result = 0;
+    TDirectorySize Result;
     FWorker.Run(View, [&](TWorkContext& Context) {
         Context.Report(WalkProgress({Directory, 0, 0}));
         TWalkOptions Options;

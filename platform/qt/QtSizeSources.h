@@ -48,12 +48,12 @@ private:
 class TQtDirectoryMeasure : public IDirectoryMeasure {
 public:
     // The synchronous walk; LinuxDirectorySize in the program.
-    using TWalk = std::function<std::int64_t(const std::string& Directory, const std::string& Mask,
-                                             const TWalkOptions& Options)>;
+    using TWalk = std::function<TDirectorySize(
+        const std::string& Directory, const std::string& Mask, const TWalkOptions& Options)>;
 
     explicit TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk = {});
 
-    std::int64_t DirectorySize(const std::string& Directory, const std::string& Mask) override;
+    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) override;
 
 private:
     TQtWorker& FWorker;

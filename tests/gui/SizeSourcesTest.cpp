@@ -128,7 +128,7 @@ private:
 // A walk that reports progress until it is cancelled, then ends as the real
 // walk does, with EAbort. It gives up after 20 s so that a fault cannot hang
 // the test.
-std::int64_t WalkUntilCancelled(const std::string& Directory, const TWalkOptions& Options) {
+TDirectorySize WalkUntilCancelled(const std::string& Directory, const TWalkOptions& Options) {
     const auto Deadline = std::chrono::steady_clock::now() + 20s;
     while (!Options.Cancel->load()) {
         if (std::chrono::steady_clock::now() > Deadline) {
@@ -354,6 +354,8 @@ private slots:
         QTest::newRow("*.txt at any depth") << "*.txt" << false << 151000LL;
         QTest::newRow("* with Enter") << "*" << true << 153352LL;
         QTest::newRow("empty mask") << "" << false << 0LL;
+        // A null mask types nothing: the fresh dialog's "*" counts README too.
+        QTest::newRow("default mask") << QString() << false << 153352LL;
     }
     void directoryTreeFromTheMenu() {
         QFETCH(QString, Mask);
@@ -375,12 +377,14 @@ private slots:
             QVERIFY(!In(Dialog, "cbProcessVolume")->isEnabled());
             QVERIFY(!In<QCheckBox>(Dialog, "cbProcessVolume")->isChecked());
             QVERIFY(In(Dialog, "edtMask")->isEnabled());
-            QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*.*"));
+            QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*"));
 
             Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
             QVERIFY(In(Dialog, "btnOk")->isEnabled());
             QVERIFY(!In(Dialog, "cbProcessVolume")->isEnabled()); // no mount point
-            Type(In(Dialog, "edtMask"), Mask);
+            if (!Mask.isNull()) {
+                Type(In(Dialog, "edtMask"), Mask);
+            }
             if (PressEnter) {
                 QTest::keyClick(In(Dialog, "edtMask"), Qt::Key_Return);
             } else {
@@ -434,6 +438,34 @@ private slots:
         });
         ChooseSizeCommand("miDirectory");
         VerifySizeUnchanged();
+    }
+
+    // A directory that cannot be read is named and the dialog stays; folders
+    // below it that cannot be read are told after the size is taken.
+    void directoryUnreadableFoldersAreTold() {
+        test::TTempTree Tree;
+        int Walks = 0;
+        Walk = [&](const std::string& Directory, const std::string&, const TWalkOptions&) {
+            return ++Walks == 1 ? TDirectorySize{0, false, 0, ""}
+                                : TDirectorySize{2048, true, 2, Directory + "/private"};
+        };
+        OnNextDialog([&](TQtDialog& Dialog) {
+            Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
+            Type(In(Dialog, "edtMask"), QStringLiteral("*.odt"));
+            Click(Dialog, "btnOk");
+            QVERIFY(Dialog.isVisible());
+            QCOMPARE(Boxes->Messages.size(), std::size_t(1));
+            QCOMPARE(Q(Boxes->Messages[0].Text),
+                     Q("Can not read the directory '" + Tree.Root + "'."));
+            QCOMPARE(In<QLineEdit>(Dialog, "edtDirectory")->text(), Q(Tree.Root));
+            QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*.odt"));
+            Click(Dialog, "btnOk");
+            QVERIFY(!Dialog.isVisible());
+        });
+        ChooseSizeCommand("miDirectory");
+        VerifySizeInBytes(2048);
+        QCOMPARE(Boxes->Messages.size(), std::size_t(2));
+        QCOMPARE(Q(Boxes->Messages[1].Text), Q(LeftOutFoldersText(2, Tree.Root + "/private")));
     }
 
     // Cancel in the progress window stops the walk; the dialog stays open
@@ -497,7 +529,7 @@ private slots:
                     Steps = 0;
                 }
             }
-            return std::int64_t{4242};
+            return TDirectorySize{4242, true, 0, ""};
         };
         OnNextDialog([&](TQtDialog& Dialog) {
             Type(In(Dialog, "edtDirectory"), Q(Tree.Root));

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +18,13 @@ namespace zovorad {
 namespace {
 
 using test::TTempTree;
+
+int capget(__user_cap_header_struct* Header, __user_cap_data_struct* Data) {
+    return static_cast<int>(syscall(SYS_capget, Header, Data));
+}
+int capset(__user_cap_header_struct* Header, const __user_cap_data_struct* Data) {
+    return static_cast<int>(syscall(SYS_capset, Header, Data));
+}
 
 // Unmounts what a test mounted, whatever happens in the test.
 class TMountGuard {
@@ -28,13 +38,57 @@ private:
     std::string FTarget;
 };
 
-std::int64_t Walk(const std::string& Directory, const std::string& Mask, int Threads = 1,
-                  bool Batched = true) {
+TDirectorySize Measure(const std::string& Directory, const std::string& Mask, int Threads = 1,
+                       bool Batched = true) {
     TWalkOptions Options;
     Options.Threads = Threads;
     Options.Batched = Batched;
+    Options.BatchAfter = std::chrono::microseconds(0); // batches even from the cache
     return LinuxDirectorySize(Directory, Mask, Options);
 }
+
+std::int64_t Walk(const std::string& Directory, const std::string& Mask, int Threads = 1,
+                  bool Batched = true) {
+    return Measure(Directory, Mask, Threads, Batched).Bytes;
+}
+
+// Takes the rights that let the administrator read any folder from the
+// calling thread (and the threads it starts) for the guard's life, so that
+// permissions apply as they do for a user. Nothing to do for a user.
+class TFolderPermissionsApply {
+public:
+    TFolderPermissionsApply() {
+        if (capget(&FHeader, FSaved) != 0) {
+            return;
+        }
+        __user_cap_data_struct Reduced[2] = {FSaved[0], FSaved[1]};
+        for (const int Cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            Reduced[CAP_TO_INDEX(Cap)].effective &= ~CAP_TO_MASK(Cap);
+        }
+        FChanged = capset(&FHeader, Reduced) == 0;
+    }
+    TFolderPermissionsApply(const TFolderPermissionsApply&) = delete;
+    TFolderPermissionsApply& operator=(const TFolderPermissionsApply&) = delete;
+    ~TFolderPermissionsApply() {
+        if (FChanged) {
+            capset(&FHeader, FSaved);
+        }
+    }
+
+    // Whether permissions now stop this thread.
+    static bool Effective(const std::string& ClosedFolder) {
+        const int Fd = open(ClosedFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd >= 0) {
+            close(Fd);
+        }
+        return Fd < 0;
+    }
+
+private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+    bool FChanged = false;
+};
 
 // A tree of files of distinct decimal sizes, so that each sum names its files.
 // Parameters: the number of threads, and whether sizes are read in batches.
@@ -95,7 +149,7 @@ TEST_P(WalkTreeTest, InvalidMaskRaisesAtTheFirstFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadsAndBatches, WalkTreeTest,
-                         testing::Combine(testing::Values(1, 2), testing::Bool()));
+                         testing::Combine(testing::Values(1, 2, 8), testing::Bool()));
 
 // Folders with many entries read their sizes in batches, more than one
 // batch in the largest; links, folders and non-matching names mixed in.
@@ -114,20 +168,34 @@ TEST(WalkTest, BatchedAndSingleReadsAgree) {
         Expected += 6;
         Tree.Dir(std::string(Folder) + "/sub.dat");
     }
-    for (const int Threads : {1, 2}) {
+    for (const int Threads : {1, 2, 8}) {
         EXPECT_EQ(Walk(Tree.Root, "*.dat", Threads, true), Expected);
         EXPECT_EQ(Walk(Tree.Root, "*.dat", Threads, false), Expected);
     }
 }
 
-TEST(WalkTest, MissingEmptyAndNonFolderPathsCountZero) {
+// Only a folder that exists and can be read is measured; an empty one is
+// read and holds 0 bytes.
+TEST(WalkTest, MissingEmptyAndNonFolderPaths) {
     TTempTree Tree;
     Tree.Dir("empty");
     Tree.File("file", 5);
-    EXPECT_EQ(Walk(Tree.Path("missing"), "*"), 0);
-    EXPECT_EQ(Walk(Tree.Path("empty"), "*"), 0);
-    EXPECT_EQ(Walk(Tree.Path("file"), "*"), 0);
-    EXPECT_EQ(Walk("", "*"), 0);
+    struct TCase {
+        std::string Path;
+        bool Readable;
+    };
+    const TCase Cases[] = {
+        {Tree.Path("missing"), false},
+        {Tree.Path("empty"), true},
+        {Tree.Path("file"), false},
+        {"", false},
+    };
+    for (const TCase& Case : Cases) {
+        const TDirectorySize Size = Measure(Case.Path, "*");
+        EXPECT_EQ(Size.Bytes, 0) << Case.Path;
+        EXPECT_EQ(Size.Readable, Case.Readable) << Case.Path;
+        EXPECT_EQ(Size.LeftOutFolders, 0) << Case.Path;
+    }
 }
 
 // Only a file tests the mask: a tree of empty folders is measured as 0 even
@@ -169,9 +237,6 @@ TEST(WalkTest, FilesAbove4GiBKeepTheirFullSize) {
 }
 
 TEST(WalkTest, UnreadableFolderCountsZeroAndTheWalkGoesOn) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop the administrator";
-    }
     TTempTree Tree;
     Tree.File("seen", 3);
     Tree.Dir("closed");
@@ -179,9 +244,59 @@ TEST(WalkTest, UnreadableFolderCountsZeroAndTheWalkGoesOn) {
     Tree.Dir("after");
     Tree.File("after/seen", 40);
     ASSERT_EQ(chmod(Tree.Path("closed").c_str(), 0), 0);
+    TFolderPermissionsApply Permissions;
+    if (!TFolderPermissionsApply::Effective(Tree.Path("closed"))) {
+        GTEST_SKIP() << "permissions do not stop this process";
+    }
     EXPECT_EQ(Walk(Tree.Root, "*", 1), 43);
     EXPECT_EQ(Walk(Tree.Root, "*", 2), 43);
 }
+
+// Every folder that cannot be read is counted and the first in byte order
+// named, whichever thread met it: one that cannot be opened, and one whose
+// names can be listed but whose entries cannot be looked at (which also
+// closes its sub-folder).
+class LeftOutFoldersTest : public testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(LeftOutFoldersTest, AreCountedAndTheFirstIsNamed) {
+    TTempTree Tree;
+    Tree.File("seen", 3);
+    for (const char* Folder : {"b", "b/closed", "c", "c/x", "c/y", "listed", "listed/sub"}) {
+        Tree.Dir(Folder);
+    }
+    Tree.File("b/closed/hidden", 1000);
+    Tree.File("c/x/seen", 40);
+    for (int I = 0; I < 6; ++I) { // enough for a batch
+        Tree.File("listed/f" + std::to_string(I), 500);
+    }
+    ASSERT_EQ(chmod(Tree.Path("b/closed").c_str(), 0), 0);
+    ASSERT_EQ(chmod(Tree.Path("listed").c_str(), 0444), 0);
+    TFolderPermissionsApply Permissions;
+    if (!TFolderPermissionsApply::Effective(Tree.Path("b/closed"))) {
+        GTEST_SKIP() << "permissions do not stop this process";
+    }
+    const auto [Threads, Batched] = GetParam();
+    const TDirectorySize Size = Measure(Tree.Root, "*", Threads, Batched);
+    EXPECT_TRUE(Size.Readable);
+    EXPECT_EQ(Size.Bytes, 43);
+    EXPECT_EQ(Size.LeftOutFolders, 3); // b/closed, listed and listed/sub
+    EXPECT_EQ(Size.FirstLeftOut, Tree.Path("b/closed"));
+
+    // Named itself, such a folder is not read at all.
+    for (const char* Folder : {"b/closed", "listed"}) {
+        const TDirectorySize Named = Measure(Tree.Path(Folder), "*", Threads, Batched);
+        EXPECT_FALSE(Named.Readable) << Folder;
+        EXPECT_EQ(Named.Bytes, 0) << Folder;
+    }
+    // A tree without them has none to report.
+    const TDirectorySize Clean = Measure(Tree.Path("c"), "*", Threads, Batched);
+    EXPECT_EQ(Clean.Bytes, 40);
+    EXPECT_EQ(Clean.LeftOutFolders, 0);
+    EXPECT_EQ(Clean.FirstLeftOut, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsAndBatches, LeftOutFoldersTest,
+                         testing::Combine(testing::Values(1, 8), testing::Bool()));
 
 // Builds Depth nested folders named Name below Fd, relative to handles;
 // returns a handle of the deepest one.
@@ -238,6 +353,61 @@ TEST(WalkTest, DeepTreeWithSideBranchesAtEveryLevel) {
     close(Root);
     EXPECT_EQ(Walk(Tree.Root, "*", 1), 2 * Depth);
     EXPECT_EQ(Walk(Tree.Root, "f", 2), 2 * Depth);
+    EXPECT_EQ(Walk(Tree.Root, "f", 8), 2 * Depth);
+}
+
+std::size_t OpenHandles() {
+    DIR* Listing = opendir("/proc/self/fd");
+    if (!Listing) {
+        return 0;
+    }
+    std::size_t Count = 0;
+    while (const dirent* Entry = readdir(Listing)) {
+        Count += Entry->d_name[0] != '.';
+    }
+    closedir(Listing);
+    return Count - 1; // the listing's own
+}
+
+// Lowers the number of files the process may hold open for the guard's life.
+class THandleLimit {
+public:
+    explicit THandleLimit(rlim_t Limit) {
+        getrlimit(RLIMIT_NOFILE, &FSaved);
+        rlimit Lowered = FSaved;
+        Lowered.rlim_cur = std::min(Limit, FSaved.rlim_cur);
+        setrlimit(RLIMIT_NOFILE, &Lowered);
+    }
+    THandleLimit(const THandleLimit&) = delete;
+    THandleLimit& operator=(const THandleLimit&) = delete;
+    ~THandleLimit() { setrlimit(RLIMIT_NOFILE, &FSaved); }
+
+private:
+    rlimit FSaved{};
+};
+
+// A chain of folders deeper than all the handles a walk may keep: with the
+// process allowed no more handles than the walk's limit (and a ring per
+// thread), every folder is still read.
+TEST(WalkTest, OpenHandlesStayWithinTheLimit) {
+    TTempTree Tree;
+    constexpr int Depth = static_cast<int>(WalkHandleLimit) + 10;
+    const int Root = open(Tree.Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int Deepest = NestFolders(Root, "n", Depth);
+    FileAt(Deepest, "bottom", 1000);
+    close(Deepest);
+    close(Root);
+    for (const int Threads : {1, 8}) {
+        const std::size_t Before = OpenHandles();
+        TDirectorySize Size;
+        {
+            THandleLimit Limit(Before + WalkHandleLimit + Threads);
+            Size = Measure(Tree.Root, "*", Threads);
+        }
+        EXPECT_EQ(Size.Bytes, 1000) << Threads;
+        EXPECT_EQ(Size.LeftOutFolders, 0) << Size.FirstLeftOut;
+        EXPECT_EQ(OpenHandles(), Before);
+    }
 }
 
 // A bind mount of a folder inside itself makes a real loop; the walk enters
@@ -252,9 +422,12 @@ TEST(WalkTest, BindMountLoopIsEnteredOnce) {
         GTEST_SKIP() << "no right to mount: " << std::strerror(errno);
     }
     TMountGuard Guard(Tree.Path("a/loop"));
-    EXPECT_EQ(Walk(Tree.Root, "*", 1), 11);
-    EXPECT_EQ(Walk(Tree.Root, "*", 2), 11);
-    EXPECT_EQ(Walk(Tree.Path("a"), "*", 1), 11);
+    // With several threads the looping folder is handed to another walker,
+    // which must still know its ancestors.
+    for (const int Threads : {1, 2, 8}) {
+        EXPECT_EQ(Walk(Tree.Root, "*", Threads), 11) << Threads;
+        EXPECT_EQ(Walk(Tree.Path("a"), "*", Threads), 11) << Threads;
+    }
 }
 
 TEST(WalkTest, KernelFileSystemsBelowTheFolderAreNotEntered) {
@@ -288,7 +461,7 @@ TEST_F(WalkProgressTest, ReportsFolderFilesAndBytesAsTheyGrow) {
     Options.Threads = 1; // one counter pair, read together
     Options.ProgressInterval = std::chrono::milliseconds(0);
     Options.OnProgress = [&](const TWalkProgress& Progress) { Reports.push_back(Progress); };
-    EXPECT_EQ(LinuxDirectorySize(Tree.Root, "*", Options), 20 * 100 * 3);
+    EXPECT_EQ(LinuxDirectorySize(Tree.Root, "*", Options).Bytes, 20 * 100 * 3);
     ASSERT_FALSE(Reports.empty());
     for (std::size_t I = 0; I < Reports.size(); ++I) {
         EXPECT_EQ(Reports[I].Folder.rfind(Tree.Root, 0), 0u) << Reports[I].Folder;
@@ -301,7 +474,7 @@ TEST_F(WalkProgressTest, ReportsFolderFilesAndBytesAsTheyGrow) {
 }
 
 TEST_F(WalkProgressTest, CancellingEndsTheWalkWithEAbort) {
-    for (int Threads : {1, 2}) {
+    for (int Threads : {1, 2, 8}) {
         std::atomic<bool> Cancel{false};
         int Reports = 0;
         TWalkOptions Options;

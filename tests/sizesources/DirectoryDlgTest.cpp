@@ -30,6 +30,20 @@ protected:
     }
     void ClickOk(TDirectoryDialog& Dialog) { test::UserClick(Boxes, Dialog.btnOk); }
 
+    // After an OK that failed: the one error message Text, and the dialog
+    // still open with what was typed and no size.
+    void ExpectKeptOpen(const TDirectoryDialog& D, const std::string& Text,
+                        const std::string& Directory, const std::string& Mask) {
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, Text);
+        EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        EXPECT_EQ(D.Size(), 0);
+        EXPECT_EQ(D.edtDirectory.Text(), Directory);
+        EXPECT_EQ(D.edtMask.Text(), Mask);
+    }
+
     test::TFakeFileSystem Files;
     test::TFakeMeasure Measure;
     test::TFakeVolumes Volumes;
@@ -65,7 +79,7 @@ TEST_F(DirectoryDialogTest, FreshDialog) {
     EXPECT_EQ(Dialog.ClientWidth, 282);
     EXPECT_EQ(Dialog.ClientHeight, 148);
     EXPECT_EQ(Dialog.edtDirectory.Text(), "");
-    EXPECT_EQ(Dialog.edtMask.Text(), "*.*");
+    EXPECT_EQ(Dialog.edtMask.Text(), "*");
     EXPECT_EQ(StatesOf(Dialog), (TStates{false, false, false, true}));
     EXPECT_EQ(Dialog.Size(), 0);
 }
@@ -129,7 +143,7 @@ TEST_F(DirectoryDialogTest, CheckedVolumeRootIsWalkedWithTheMask) {
     EXPECT_EQ(Dialog.Size(), 4242);
     ASSERT_EQ(Measure.Calls.size(), 1u);
     EXPECT_EQ(Measure.Calls[0].Directory, "/mnt/data");
-    EXPECT_EQ(Measure.Calls[0].Mask, "*.*");
+    EXPECT_EQ(Measure.Calls[0].Mask, "*");
 }
 
 TEST_F(DirectoryDialogTest, CheckMarkStaysWhenThePathIsNoLongerARoot) {
@@ -153,25 +167,18 @@ TEST_F(DirectoryDialogTest, CheckMarkStaysWhenThePathIsNoLongerARoot) {
 // everything typed, so that the mask can be corrected; nothing is measured
 // as 0 behind the user's back.
 TEST_F(DirectoryDialogTest, InvalidMaskKeepsTheDialogOpen) {
-    Measure.Answer = [](const std::string&, const std::string& Mask) -> std::int64_t {
+    Measure.Answer = [](const std::string&, const std::string& Mask) {
         if (!TFileMask(Mask).Valid()) {
             throw EInvalidMask(Mask, TFileMask(Mask).ErrorPosition());
         }
-        return 77;
+        return test::Measured(77);
     };
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
         D.edtDirectory.UserEdit("/home/ann/docs");
         D.edtMask.UserEdit("[a");
         ClickOk(D);
-        ASSERT_EQ(Boxes.Messages.size(), 1u);
-        EXPECT_EQ(Boxes.Messages[0].Text, "'[a' is an invalid mask at (3)");
-        EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
-        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
-        EXPECT_EQ(D.ModalResult, TModalResult::None);
-        EXPECT_EQ(D.Size(), 0);
-        EXPECT_EQ(D.edtMask.Text(), "[a");
-        EXPECT_EQ(D.edtDirectory.Text(), "/home/ann/docs");
+        ExpectKeptOpen(D, "'[a' is an invalid mask at (3)", "/home/ann/docs", "[a");
 
         D.edtMask.UserEdit("[a]*");
         ClickOk(D);
@@ -181,7 +188,7 @@ TEST_F(DirectoryDialogTest, InvalidMaskKeepsTheDialogOpen) {
 }
 
 TEST_F(DirectoryDialogTest, InvalidMaskThenCancelReturnsFalse) {
-    Measure.Answer = [](const std::string&, const std::string& Mask) -> std::int64_t {
+    Measure.Answer = [](const std::string&, const std::string& Mask) -> TDirectorySize {
         throw EInvalidMask(Mask, 3);
     };
     TDirectoryDialog Dialog(Host, Services);
@@ -198,11 +205,11 @@ TEST_F(DirectoryDialogTest, InvalidMaskThenCancelReturnsFalse) {
 // as it was, with no message.
 TEST_F(DirectoryDialogTest, CancelledWalkChangesNothing) {
     int Calls = 0;
-    Measure.Answer = [&](const std::string&, const std::string&) -> std::int64_t {
+    Measure.Answer = [&](const std::string&, const std::string&) {
         if (++Calls == 1) {
             throw EAbort();
         }
-        return 1000;
+        return test::Measured(1000);
     };
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
@@ -233,6 +240,53 @@ TEST_F(DirectoryDialogTest, UnreadableVolumeIsReportedAndKeepsTheDialogOpen) {
         test::UserClick(Boxes, D.btnCancel);
     }));
     EXPECT_EQ(Dialog.Size(), 0);
+}
+
+// A directory that cannot be read would measure as 0 bytes, like an empty
+// one: the user is told which, and keeps the dialog with what was typed.
+TEST_F(DirectoryDialogTest, UnreadableDirectoryIsNamedAndKeepsTheDialogOpen) {
+    Measure.Answer = [](const std::string& Directory, const std::string&) {
+        return Directory == "/home/ann/docs" ? test::Unreadable() : test::Measured(9);
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        D.edtMask.UserEdit("*.odt");
+        ClickOk(D);
+        ExpectKeptOpen(D, "Can not read the directory '/home/ann/docs'.", "/home/ann/docs",
+                       "*.odt");
+
+        D.edtDirectory.UserEdit("/home/ann");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 9);
+    EXPECT_EQ(Dialog.LeftOutFolders(), 0);
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+}
+
+// Folders below that could not be read do not stop the measurement: the
+// size is taken, and what was left out goes with it to the caller.
+TEST_F(DirectoryDialogTest, LeftOutFoldersGoWithTheSize) {
+    Measure.Answer = [](const std::string&, const std::string&) {
+        return TDirectorySize{500, true, 3, "/home/ann/docs/a"};
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 500);
+    EXPECT_EQ(Dialog.LeftOutFolders(), 3);
+    EXPECT_EQ(Dialog.FirstLeftOut(), "/home/ann/docs/a");
+    EXPECT_TRUE(Boxes.Messages.empty()); // told by the caller, after the dialog
+}
+
+TEST(LeftOutFoldersTextTest, CountsTheFoldersAndNamesTheFirst) {
+    EXPECT_EQ(LeftOutFoldersText(1, "/srv/a b"),
+              "1 folder could not be read and is left out of the size: '/srv/a b'.");
+    EXPECT_EQ(LeftOutFoldersText(12, "/srv/x"),
+              "12 folders could not be read and are left out of the size; the first is "
+              "'/srv/x'.");
 }
 
 TEST_F(DirectoryDialogTest, BrowseReplacesThePathOrChangesNothing) {

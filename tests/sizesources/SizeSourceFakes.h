@@ -29,6 +29,15 @@ public:
     bool IsVolumeRoot(const std::string& Path) override { return VolumeRoots.count(Path) != 0; }
 };
 
+// A readable tree of Bytes, all folders read.
+inline TDirectorySize Measured(std::int64_t Bytes) {
+    return {Bytes, true, 0, ""};
+}
+// A named directory that cannot be read.
+inline TDirectorySize Unreadable() {
+    return {0, false, 0, ""};
+}
+
 class TFakeMeasure : public IDirectoryMeasure {
 public:
     struct TCall {
@@ -37,10 +46,10 @@ public:
     };
     std::vector<TCall> Calls;
     // The answer; may raise. Defaults to a fixed size.
-    std::function<std::int64_t(const std::string&, const std::string&)> Answer =
-        [](const std::string&, const std::string&) { return std::int64_t{4242}; };
+    std::function<TDirectorySize(const std::string&, const std::string&)> Answer =
+        [](const std::string&, const std::string&) { return Measured(4242); };
 
-    std::int64_t DirectorySize(const std::string& Directory, const std::string& Mask) override {
+    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) override {
         Calls.push_back({Directory, Mask});
         return Answer(Directory, Mask);
     }

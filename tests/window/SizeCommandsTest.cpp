@@ -135,13 +135,33 @@ TEST_F(SizeCommandsTest, VolumeRowIsPutInBytes) {
 
 TEST_F(SizeCommandsTest, DirectoryTreeIsPutInBytes) {
     TypeInputs();
-    Measure.Answer = [](const std::string&, const std::string&) { return std::int64_t{123'456}; };
+    Measure.Answer = [](const std::string&, const std::string&) { return test::Measured(123'456); };
     Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
         D.edtDirectory.UserEdit("/home/ann");
         UserClick(Boxes, D.btnOk);
     });
     Form.miDirectory.Click();
     ExpectBytes("123456");
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// The size of what could be read is taken; then the user is told that it
+// is short, and by which folders.
+TEST_F(SizeCommandsTest, LeftOutFoldersAreToldAfterTheSizeIsTaken) {
+    TypeInputs();
+    Measure.Answer = [](const std::string&, const std::string&) {
+        return TDirectorySize{2'048, true, 2, "/home/ann/private"};
+    };
+    Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miDirectory.Click();
+    ExpectBytes("2048");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, LeftOutFoldersText(2, "/home/ann/private"));
+    EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
+    EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
 }
 
 // Cancelling the file-open dialog or either size dialog, also after a
@@ -162,7 +182,7 @@ TEST_F(SizeCommandsTest, CancellingAnySourceChangesNothing) {
     Form.miVolume.Click();
 
     int Walks = 0;
-    Measure.Answer = [&](const std::string&, const std::string& Mask) -> std::int64_t {
+    Measure.Answer = [&](const std::string&, const std::string& Mask) -> TDirectorySize {
         if (++Walks == 1) {
             throw EAbort(); // the user stopped the walk
         }
