@@ -289,13 +289,14 @@ void TNumericField::Assign(const std::string& Text, Extended X) {
     }
 }
 
+Extended TNumericField::ShownValue(const std::string& Text) const {
+    Extended Shown = 0;
+    return ParseText(Text, Shown) ? Shown : FMinValue;
+}
+
 void TNumericField::SetValue(Extended X) {
     const std::string Text = FormatValue(Clamp(X));
-    Extended Shown = 0;
-    if (!ParseText(Text, Shown)) {
-        Shown = FMinValue;
-    }
-    Assign(Text, Shown);
+    Assign(Text, ShownValue(Text));
 }
 
 std::int64_t TNumericField::AsInteger() const {
@@ -362,19 +363,23 @@ bool TNumericField::UserEdit(const std::string& NewText) {
     while (IsDigit(I)) {
         ++I;
     }
+    // A field that shows decimals takes no more of them than it shows. A
+    // field that shows none still takes a separator and the digits after it,
+    // so that they never join the whole number ("1.5" must not become 15);
+    // its value is then the typed number rounded to a whole one.
+    const int Decimals = Real ? FDecimals : 0;
+    bool Rounded = false;
     if (std::size_t S = SeparatorAt(I); S > 0) {
-        if (!Real || FDecimals <= 0) {
-            return false;
-        }
         I += S;
         int Fraction = 0;
         while (IsDigit(I)) {
             ++I;
             ++Fraction;
         }
-        if (Fraction > FDecimals) {
+        if (Decimals > 0 && Fraction > Decimals) {
             return false;
         }
+        Rounded = Fraction > Decimals;
     }
     if (I < N && (NewText[I] == 'e' || NewText[I] == 'E')) {
         if (!Real || I == 0) {
@@ -400,9 +405,12 @@ bool TNumericField::UserEdit(const std::string& NewText) {
     const Extended Limited = Clamp(Typed);
     if (Limited != Typed) {
         SetValue(Limited);
-    } else {
-        Assign(NewText, Typed);
+        return true;
     }
+    // Digits past the field's decimals round the value as showing the
+    // number with those decimals does; the text stays as typed until the
+    // user leaves the field.
+    Assign(NewText, Rounded ? ShownValue(FormatValue(Typed)) : Typed);
     return true;
 }
 

@@ -154,7 +154,10 @@ public:
     // form a number (a key that is dropped): the text stays as it was. A
     // number beyond an enforced limit is replaced by the limit at once; an
     // incomplete number ("", "-", ".") is kept as typed and reads as the
-    // lower limit. A typed "." counts as the decimal separator.
+    // lower limit. A typed "." counts as the decimal separator. A field
+    // without decimals takes a separator and digits after it too: the text
+    // stays as typed and the value is the number rounded to a whole one
+    // (1.5 reads 2), as a change of decimals rounds.
     bool UserEdit(const std::string& NewText);
     // The user left the field: the text is shown again in the field's format.
     void UserFinishEdit();
@@ -167,6 +170,8 @@ public:
 private:
     Extended Clamp(Extended Value) const;
     void Assign(const std::string& Text, Extended Value);
+    // The number a text in this field's format reads as.
+    Extended ShownValue(const std::string& Text) const;
 
     const TLocaleSeparators& FLocale;
     TValueKind FKind;

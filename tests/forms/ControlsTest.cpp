@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cctype>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -156,14 +157,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldTyping,
                              TTypingCase{".", Real, 2, "abc", false, "", 7},
                              TTypingCase{".", Real, 2, "1,5", false, "", 7},
                              TTypingCase{".", Real, 2, "1.234", false, "", 7},
-                             TTypingCase{".", Real, 0, "1.5", false, "", 7},
-                             TTypingCase{".", Whole, 0, "9.5", false, "", 7},
                              TTypingCase{".", Whole, 0, "1e2", false, "", 7},
                              TTypingCase{".", Real, 2, "1..2", false, "", 7},
                              TTypingCase{".", Real, 2, "--1", false, "", 7},
                              TTypingCase{".", Real, 2, "e5", false, "", 7},
                              TTypingCase{".", Real, 2, "inf", false, "", 7},
                              TTypingCase{".", Real, 2, "1 000", false, "", 7}));
+
+// --- A decimal separator typed into a field without decimals ----------------
+
+struct TWholeTypingCase {
+    const char* Locale;
+    TValueKind Kind;
+    const char* Typed;
+    const char* Text;     // while typing
+    Extended Value;       // the number the field holds
+    const char* Finished; // after leaving the field
+};
+void PrintTo(const TWholeTypingCase& C, std::ostream* Os) {
+    *Os << C.Locale << " \"" << C.Typed << "\"";
+}
+
+class NumericFieldWithoutDecimals : public testing::TestWithParam<TWholeTypingCase> {};
+
+// The digits after the separator never join the whole number: the value is
+// the typed number rounded as a change of decimals rounds (half away from
+// zero), within the limits 0 to 100.
+TEST_P(NumericFieldWithoutDecimals, RoundsTheTypedNumberInsteadOfGluingItsDigits) {
+    const TWholeTypingCase& C = GetParam();
+    TCountedField F(std::string(C.Locale) == "," ? Comma : FullStop, C.Kind, 0);
+    F.Field.SetMaxValue(100);
+    EXPECT_TRUE(F.Field.UserEdit(C.Typed));
+    EXPECT_EQ(F.Field.Text(), C.Text);
+    EXPECT_EQ(F.Field.Value(), C.Value);
+    EXPECT_EQ(F.Field.AsInteger(), static_cast<std::int64_t>(C.Value));
+    EXPECT_EQ(F.Changes, C.Value != 0 ? 1 : 0);
+    F.Field.UserFinishEdit();
+    EXPECT_EQ(F.Field.Text(), C.Finished);
+    EXPECT_EQ(F.Field.Value(), C.Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldWithoutDecimals,
+                         testing::Values(TWholeTypingCase{".", Real, "1.5", "1.5", 2, "2"},
+                                         TWholeTypingCase{".", Whole, "5.5", "5.5", 6, "6"},
+                                         TWholeTypingCase{".", Whole, "2.5", "2.5", 3, "3"},
+                                         TWholeTypingCase{".", Whole, "7.49", "7.49", 7, "7"},
+                                         TWholeTypingCase{".", Whole, "0.4", "0.4", 0, "0"},
+                                         TWholeTypingCase{".", Whole, "7.", "7.", 7, "7"},
+                                         TWholeTypingCase{",", Whole, "5,5", "5,5", 6, "6"},
+                                         TWholeTypingCase{",", Real, "5.5", "5.5", 6, "6"},
+                                         TWholeTypingCase{".", Real, "1.5e1", "1.5e1", 15, "15"},
+                                         // rounding up to the limit, and past it
+                                         TWholeTypingCase{".", Whole, "99.5", "99.5", 100, "100"},
+                                         TWholeTypingCase{".", Whole, "100.5", "100", 100, "100"}));
 
 TEST(NumericField, AHugeTypedNumberIsTakenInByTheUpperLimit) {
     TNumericField Field(FullStop, TValueKind::Whole, 0);

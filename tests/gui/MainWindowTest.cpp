@@ -306,10 +306,10 @@ private slots:
                                                           << "150"
                                                           << "100"
                                                           << "100";
-        QTest::newRow("whole numbers take no separator") << "edtNetworkEfficiency"
-                                                         << "8.5"
-                                                         << "85"
-                                                         << "85";
+        QTest::newRow("a whole number field rounds a typed fraction") << "edtNetworkEfficiency"
+                                                                      << "5.5"
+                                                                      << "5.5"
+                                                                      << "6";
         QTest::newRow("an empty field reads as 0") << "edtBandwidth"
                                                    << ""
                                                    << ""
@@ -396,12 +396,16 @@ private slots:
     void unitChoiceSetsDecimals() {
         Choose("cbSizeUnit", "B");
         QCOMPARE(Text("edtDataSize"), QStringLiteral("0"));
+        Type("edtBandwidth", "8");
         Type("edtDataSize", "1.5", false);
-        QCOMPARE(Text("edtDataSize"), QStringLiteral("15"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.5"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("2 Bytes"));
+        QTest::keyClick(Find("edtDataSize"), Qt::Key_Tab);
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("2"));
         Choose("cbBandwidthUnit", "Kbps");
-        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.00"));
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.00"));
         Choose("cbBandwidthUnit", "Gbps");
-        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.000"));
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.000"));
     }
 
     void clearRestoresDefaultsAndKeepsOptions() {

@@ -407,13 +407,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowUnitDecimals,
                                          TUnitDecimalsCase{false, "Gbps", 3, "1.555"},
                                          TUnitDecimalsCase{false, "Tbps", 3, "1.555"}));
 
-TEST(MainWindowUnits, BytesTakeWholeNumbersOnly) {
+// A decimal point typed where the field takes whole numbers never joins the
+// digits after it to the number: 1.5 B is 2 bytes, 5.5 % is 6 %.
+TEST(MainWindowUnits, ATypedFractionInAWholeNumberFieldIsRounded) {
     TMainWindow W;
     test::TCountingMainForm& F = W.Form;
     W.Choose(F.cbSizeUnit, "B");
-    EXPECT_FALSE(F.edtDataSize.UserEdit("1.5"));
+    W.Type(F.edtBandwidth, "8");
+    W.Type(F.edtDataSize, "1.5");
+    EXPECT_EQ(F.edtDataSize.Text(), "2");
+    EXPECT_EQ(F.edtContentLength.Text(), "2 Bytes");
+    W.Type(F.edtNetworkEfficiency, "5.5");
+    EXPECT_EQ(F.edtNetworkEfficiency.Text(), "6");
+    EXPECT_EQ(F.edtNetworkEfficiency.AsInteger(), 6);
+    // 8 Mbps at 6 %: 62914.56 B/s
+    EXPECT_EQ(F.edtActualSpeed.Text(), "61.44 KB/s");
     W.Choose(F.cbSizeUnit, "KB");
     EXPECT_TRUE(F.edtDataSize.UserEdit("1.5"));
+    EXPECT_EQ(F.edtContentLength.Text(), "1,536 Bytes");
 }
 
 // --- Clear, Help, About -------------------------------------------------------------------
