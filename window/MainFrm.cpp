@@ -406,7 +406,9 @@ void TMainForm::Calculate() {
 
         const Extended T = E.Period.TotalSeconds;
         std::string Eta;
-        if (T >= 1) {
+        // A time just under a second whose hundredths round up to 1.00 reads
+        // as one second, not as "0 miliseconds".
+        if (T >= 1 || E.Period.Seconds >= 1) {
             Eta = FormatDuration(E.Period, !btnEta.Pressed());
         } else if (T > 0.1L) {
             Eta =

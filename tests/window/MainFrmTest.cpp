@@ -204,8 +204,18 @@ INSTANTIATE_TEST_SUITE_P(
         // 1000 bytes per second: the size in bytes is the time in milliseconds
         TResultCase{"HalfASecond", "500", "B", "8000", "bps", "100", false, "1000 B/s", "500 Bytes",
                     "", "less than one second (500 miliseconds)"},
+        // hundredths that round up to 1.00 second read as one second
         TResultCase{"RoundedUpToOneSecond", "996", "B", "8000", "bps", "100", false, "1000 B/s",
-                    "996 Bytes", "", "less than one second (0 miliseconds)"},
+                    "996 Bytes", "", "1 second"},
+        TResultCase{"RoundedUpToOneSecondShort", "995", "B", "8000", "bps", "100", true, "1000 B/s",
+                    "995 Bytes", "", "1 second"},
+        TResultCase{"JustUnderOneSecond", "994", "B", "8000", "bps", "100", false, "1000 B/s",
+                    "994 Bytes", "", "less than one second (990 miliseconds)"},
+        // 3599.5 s: the long form rounds the 59.5 seconds to a full minute
+        TResultCase{"SecondsRoundedToAFullMinute", "7199", "B", "16", "bps", "100", false, "2 B/s",
+                    "7,199 Bytes", "7.03 KB", "1 hour"},
+        TResultCase{"SecondsRoundedToAFullMinuteShort", "7199", "B", "16", "bps", "100", true,
+                    "2 B/s", "7,199 Bytes", "7.03 KB", "59 minutes, 59.5 seconds"},
         TResultCase{"JustOverATenth", "101", "B", "8000", "bps", "100", false, "1000 B/s",
                     "101 Bytes", "", "less than one second (100 miliseconds)"},
         TResultCase{"ATenth", "100", "B", "8000", "bps", "100", false, "1000 B/s", "100 Bytes", "",
