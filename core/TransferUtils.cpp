@@ -286,19 +286,32 @@ std::string FormatFloat(const std::string& Format, Extended X) {
     return FormatFixed(X, Decimals);
 }
 
-std::string FormatGrouped(Extended X, const std::string& Separator) {
-    const std::string Plain = FormatFixed(X, 0);
-    const bool Negative = !Plain.empty() && Plain[0] == '-';
-    const std::string Digits = Negative ? Plain.substr(1) : Plain;
-    if (Digits.find_first_not_of("0123456789") != std::string::npos)
-        return Plain; // "NAN", "INF"
-    std::string Text = Negative ? "-" : "";
+namespace {
+
+// Digits grouped in threes from the right.
+std::string GroupInThrees(const std::string& Digits, const std::string& Separator) {
+    std::string Text;
     for (std::size_t I = 0; I < Digits.size(); ++I) {
         if (I > 0 && (Digits.size() - I) % 3 == 0)
             Text += Separator;
         Text += Digits[I];
     }
     return Text;
+}
+
+} // namespace
+
+std::string FormatGrouped(Extended X, const std::string& Separator) {
+    const std::string Plain = FormatFixed(X, 0);
+    const bool Negative = !Plain.empty() && Plain[0] == '-';
+    const std::string Digits = Negative ? Plain.substr(1) : Plain;
+    if (Digits.find_first_not_of("0123456789") != std::string::npos)
+        return Plain; // "NAN", "INF"
+    return (Negative ? "-" : "") + GroupInThrees(Digits, Separator);
+}
+
+std::string FormatGroupedCount(std::uint64_t Count, const std::string& Separator) {
+    return GroupInThrees(UnsignedText(Count), Separator);
 }
 
 TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond) {

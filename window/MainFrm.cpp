@@ -400,8 +400,7 @@ void TMainForm::Calculate() {
 
         edtActualSpeed.SetText(MakeTransferSpeed(E.Speed).Description);
 
-        edtContentLength.SetText(
-            FormatGrouped(static_cast<Extended>(E.Size), FServices.Locale.Thousands) + " Bytes");
+        edtContentLength.SetText(FormatGroupedCount(E.Size, FServices.Locale.Thousands) + " Bytes");
         edtContentLength.SetHint(E.Size >= 1024 ? FormatByteSize(E.Size, -1) : std::string());
 
         const Extended T = E.Period.TotalSeconds;

@@ -135,6 +135,28 @@ TEST(FormatGrouped, WholeNumberGroupedInThrees) {
         EXPECT_EQ(FormatGrouped(C.X, C.Separator), C.Text);
 }
 
+// A byte count keeps every digit, also past the 18 of a number text.
+TEST(FormatGroupedCount, EveryDigitOfTheCountGroupedInThrees) {
+    struct Case {
+        std::uint64_t Count;
+        const char* Separator;
+        const char* Text;
+    };
+    const std::vector<Case> Cases = {
+        {1152921504606846976ULL, ",", "1,152,921,504,606,846,976"}, // 1 EB
+        {8070450532247928832ULL, ",", "8,070,450,532,247,928,832"}, // 7 EB
+        {9223372036854775807ULL, ".", "9.223.372.036.854.775.807"},
+        {18446744073709551615ULL, ",", "18,446,744,073,709,551,615"},
+        {734003200, "\u00a0", "734\u00a0003\u00a0200"},
+        {1000, ",", "1,000"},
+        {999, ",", "999"},
+        {0, ",", "0"},
+        {1234, "", "1234"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(FormatGroupedCount(C.Count, C.Separator), C.Text);
+}
+
 TEST(MakeTransferSpeed, PicksTheLargestStepReached) {
     struct Case {
         Extended BytesPerSecond;

@@ -209,14 +209,14 @@ private slots:
                                        << "65,536 Bytes"
                                        << "64 KB"
                                        << "less than one second (500 miliseconds)" << false;
-        QTest::newRow("7 EB, the 19th digit rounded") << "7"
-                                                      << "EB"
-                                                      << "1"
-                                                      << "Gbps"
-                                                      << "100" << false << "128 MB/s"
-                                                      << "8,070,450,532,247,928,830 Bytes"
-                                                      << "7 EB"
-                                                      << "*" << false;
+        QTest::newRow("7 EB, every digit of the count") << "7"
+                                                        << "EB"
+                                                        << "1"
+                                                        << "Gbps"
+                                                        << "100" << false << "128 MB/s"
+                                                        << "8,070,450,532,247,928,832 Bytes"
+                                                        << "7 EB"
+                                                        << "*" << false;
     }
 
     void estimates() {
@@ -281,7 +281,7 @@ private slots:
 
         // The next change computes again.
         Type("edtDataSize", "7");
-        QCOMPARE(Text("edtContentLength"), QStringLiteral("8,070,450,532,247,928,830 Bytes"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("8,070,450,532,247,928,832 Bytes"));
     }
 
     void typingFollowsTheFieldRules_data() {

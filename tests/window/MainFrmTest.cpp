@@ -222,9 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "immediately"},
         TResultCase{"OneSecond", "1000", "B", "8000", "bps", "100", false, "1000 B/s",
                     "1,000 Bytes", "", "1 second"},
-        // the 19th digit of the byte count is rounded
+        // every digit of a 19-digit byte count
         TResultCase{"SevenExabytes", "7", "EB", "1", "Gbps", "100", false, "128 MB/s",
-                    "8,070,450,532,247,928,830 Bytes", "7 EB", std::nullopt},
+                    "8,070,450,532,247,928,832 Bytes", "7 EB", std::nullopt},
+        TResultCase{"OneExabyte", "1", "EB", "1", "Gbps", "100", false, "128 MB/s",
+                    "1,152,921,504,606,846,976 Bytes", "1 EB", std::nullopt},
         TResultCase{"FractionOfAByte", "0.01", "KB", "8", "Mbps", "100", false, "1 MB/s",
                     "10 Bytes", "", "immediately"}),
     [](const testing::TestParamInfo<TResultCase>& Info) { return std::string(Info.param.Name); });
@@ -278,7 +280,7 @@ TEST(MainWindowResults, RangeErrorEmptiesTheResultsAndSaysSo) {
     // 8192 PB is the same amount.
     W.Choose(F.cbSizeUnit, "PB");
     W.Type(F.edtDataSize, "8191");
-    EXPECT_EQ(F.edtContentLength.Text(), "9,222,246,136,947,933,180 Bytes");
+    EXPECT_EQ(F.edtContentLength.Text(), "9,222,246,136,947,933,184 Bytes");
     W.Type(F.edtDataSize, "8192");
     EXPECT_EQ(Results(F), TResults{});
     EXPECT_EQ(W.Boxes.Messages.size(), 2u);
