@@ -239,6 +239,23 @@ TEST_F(SpeedCommandsTest, WithoutAutomaticConversionOnlyTheSpeedChanges) {
     EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 90);
 }
 
+// 700 MB in 10 minutes is 1.167 MB/s as shown, 9.336 Mbps: the transfer
+// takes 599.83 s, whose seconds the long form rounds to a full minute.
+TEST_F(SpeedCommandsTest, TheEtaOfTheComputedSpeedNeverReadsSixtySeconds) {
+    Type(Form.edtDataSize, "700");
+    Type(Form.edtBandwidth, "8");
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtMinutes, "10");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    EXPECT_EQ(Form.edtBandwidth.Text(), "9.336");
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), "10 minutes");
+    Form.btnEta.Click();
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), "9 minutes, 59.83 seconds");
+}
+
 struct TDecimalsCase {
     const char* Name;
     const char* UnitBefore; // the transfer unit the user had chosen
