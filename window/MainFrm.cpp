@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zovorad {
 
@@ -385,7 +386,26 @@ int TMainForm::BandwidthDecimals(int UnitIndex) {
     return UnitIndex == buBps ? 0 : UnitIndex == buKbps ? 2 : 3;
 }
 
+void TMainForm::WithOneCalculation(const std::function<void()>& Writes) {
+    ++FCalculationsHeld;
+    try {
+        Writes();
+    } catch (...) {
+        --FCalculationsHeld;
+        FCalculationDue = false;
+        ClearResults(); // the inputs may be half written
+        throw;
+    }
+    if (--FCalculationsHeld == 0 && std::exchange(FCalculationDue, false)) {
+        Calculate();
+    }
+}
+
 void TMainForm::Calculate() {
+    if (FCalculationsHeld > 0) {
+        FCalculationDue = true;
+        return;
+    }
     if (!(edtDataSize.Value() > 0) || !(edtBandwidth.Value() > 0)) {
         ClearResults();
         return;
