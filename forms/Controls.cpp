@@ -294,9 +294,14 @@ Extended TNumericField::ShownValue(const std::string& Text) const {
     return ParseText(Text, Shown) ? Shown : FMinValue;
 }
 
-void TNumericField::SetValue(Extended X) {
-    const std::string Text = FormatValue(Clamp(X));
+void TNumericField::Show() {
+    const std::string Text = FormatValue(FKept);
     Assign(Text, ShownValue(Text));
+}
+
+void TNumericField::SetValue(Extended X) {
+    FKept = Clamp(X);
+    Show();
 }
 
 std::int64_t TNumericField::AsInteger() const {
@@ -308,13 +313,13 @@ void TNumericField::SetDecimals(int Decimals) {
         Decimals = 0;
     }
     FDecimals = Decimals;
-    SetValue(FValue);
+    Show();
 }
 
 void TNumericField::SetMinValue(Extended X, bool Enforced) {
     FMinValue = X;
     FMinEnforced = Enforced;
-    if (Enforced && FValue < X) {
+    if (Enforced && (FValue < X || FKept < X)) {
         SetValue(X);
     }
 }
@@ -322,7 +327,7 @@ void TNumericField::SetMinValue(Extended X, bool Enforced) {
 void TNumericField::SetMaxValue(Extended X, bool Enforced) {
     FMaxValue = X;
     FMaxEnforced = Enforced;
-    if (Enforced && FValue > X) {
+    if (Enforced && (FValue > X || FKept > X)) {
         SetValue(X);
     }
 }
@@ -399,6 +404,7 @@ bool TNumericField::UserEdit(const std::string& NewText) {
 
     Extended Typed = 0;
     if (!ParseText(NewText, Typed)) {
+        FKept = FMinValue;
         Assign(NewText, FMinValue);
         return true;
     }
@@ -407,6 +413,7 @@ bool TNumericField::UserEdit(const std::string& NewText) {
         SetValue(Limited);
         return true;
     }
+    FKept = Typed;
     // Digits past the field's decimals round the value as showing the
     // number with those decimals does; the text stays as typed until the
     // user leaves the field.
@@ -415,7 +422,7 @@ bool TNumericField::UserEdit(const std::string& NewText) {
 }
 
 void TNumericField::UserFinishEdit() {
-    SetValue(FValue);
+    Show();
 }
 
 // ---------------------------------------------------------------------------

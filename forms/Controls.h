@@ -133,7 +133,10 @@ public:
 
     TValueKind Kind() const { return FKind; }
     int Decimals() const { return FDecimals; }
-    // Shows the current value again with the new decimals, rounding it.
+    // Shows the kept number (the one last typed or set from code) again
+    // with the new decimals, rounding it. So a round trip through fewer
+    // decimals and back restores the number: 1.5 shown with 0 decimals
+    // reads 2, and with 2 decimals again 1.50.
     void SetDecimals(int Decimals);
 
     Extended MinValue() const { return FMinValue; }
@@ -172,6 +175,9 @@ private:
     void Assign(const std::string& Text, Extended Value);
     // The number a text in this field's format reads as.
     Extended ShownValue(const std::string& Text) const;
+    // Shows the kept number with the field's decimals; the value becomes
+    // the number shown.
+    void Show();
 
     const TLocaleSeparators& FLocale;
     TValueKind FKind;
@@ -181,6 +187,9 @@ private:
     bool FMinEnforced = true;
     bool FMaxEnforced = false;
     Extended FValue = 0;
+    // The number last typed or set from code, before rounding to the
+    // decimals: every change of the decimals shows it again.
+    Extended FKept = 0;
     std::string FText;
 };
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,26 @@ std::function<void()> Observe(TModel& Model, TWidget* Widget, TRedraw Redraw) {
     View();
     return View;
 }
+
+// Lets the mouse wheel pass over a closed list that does not have the
+// keyboard focus: the wheel goes on to the window under it, instead of
+// changing the list's entry as the pointer happens to cross it.
+class TWheelNeedsFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Wheel) {
+            auto* Widget = qobject_cast<QWidget*>(Watched);
+            if (Widget && !Widget->hasFocus()) {
+                Event->ignore(); // on to the parent
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -234,6 +255,10 @@ void TQtBinder::Bind(TResultField& Model, QLineEdit* Widget) {
 void TQtBinder::Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictures) {
     TakeName(Model, *Widget);
     Widget->setEditable(false);
+    // The wheel changes the entry only once the list has the focus, which a
+    // click or Tab gives it.
+    Widget->setFocusPolicy(Qt::StrongFocus);
+    Widget->installEventFilter(new TWheelNeedsFocus(Widget));
     auto Redraw = Observe(Model, Widget, [Pictures](TComboBox& M, QComboBox& W) {
         RedrawCommon(M, W);
         const QSignalBlocker Blocker(&W);

@@ -90,6 +90,8 @@ public:
     // Read-only and selectable; the tooltip is the hint when the model shows
     // its hint. The start of a long text stays in view.
     void Bind(TResultField& Model, QLineEdit* Widget);
+    // The mouse wheel over the closed list changes its entry only while
+    // the list has the keyboard focus; otherwise it passes to the parent.
     void Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictures = {});
     void Bind(TCheckBox& Model, QCheckBox* Widget);
     // A push or tool button. A model with a DropdownMenu must come with a

@@ -85,7 +85,7 @@ TEST(NumericField, LimitsPullAValueSetFromCodeIntoRange) {
     EXPECT_EQ(Field.Value(), 0);
 }
 
-TEST(NumericField, ChangingTheDecimalsShowsTheValueAgainRounded) {
+TEST(NumericField, ChangingTheDecimalsShowsTheKeptNumberAgainRounded) {
     TCountedField F(Comma, TValueKind::Real, 3);
     F.Field.SetValue(1.235L);
     F.Changes = 0;
@@ -93,9 +93,63 @@ TEST(NumericField, ChangingTheDecimalsShowsTheValueAgainRounded) {
     EXPECT_EQ(F.Field.Text(), "1,24");
     EXPECT_EQ(F.Field.Value(), 1.24L);
     EXPECT_EQ(F.Changes, 1);
-    F.Field.SetDecimals(3); // more decimals keep the number
-    EXPECT_EQ(F.Field.Text(), "1,240");
-    EXPECT_EQ(F.Changes, 1);
+    // More decimals show the number that was set, not the rounded one.
+    F.Field.SetDecimals(3);
+    EXPECT_EQ(F.Field.Text(), "1,235");
+    EXPECT_EQ(F.Field.Value(), 1.235L);
+    EXPECT_EQ(F.Changes, 2);
+}
+
+// Fewer decimals and back again restore the number last typed or set from
+// code; a new number, typed or set, replaces it.
+TEST(NumericField, ARoundTripThroughFewerDecimalsRestoresTheNumber) {
+    struct TStep {
+        const char* Action; // "type", "set" or "decimals"
+        const char* Argument;
+        const char* Text; // afterwards (after leaving the field, for "type")
+    };
+    const std::vector<std::vector<TStep>> Scripts = {
+        {{"type", "1.5", "1.50"}, {"decimals", "0", "2"}, {"decimals", "2", "1.50"}},
+        {{"set", "1.125", "1.13"},
+         {"decimals", "3", "1.125"},
+         {"decimals", "0", "1"},
+         {"decimals", "3", "1.125"}},
+        // leaving the field with the rounded number shown keeps the number
+        {{"decimals", "0", "0"}, {"type", "1.5", "2"}, {"decimals", "2", "1.50"}},
+        // a new number replaces the kept one
+        {{"type", "1.5", "1.50"},
+         {"decimals", "0", "2"},
+         {"type", "3", "3"},
+         {"decimals", "2", "3.00"}},
+        {{"type", "1.5", "1.50"},
+         {"decimals", "0", "2"},
+         {"set", "7", "7"},
+         {"decimals", "2", "7.00"}},
+        {{"type", "1.5", "1.50"},
+         {"type", "", "0.00"},
+         {"decimals", "0", "0"},
+         {"decimals", "2", "0.00"}},
+    };
+    for (const auto& Script : Scripts) {
+        TNumericField Field(FullStop, TValueKind::Real, 2);
+        std::string Trace;
+        for (const TStep& Step : Script) {
+            const std::string Action = Step.Action;
+            Trace += Action + " " + Step.Argument + "; ";
+            if (Action == "type") {
+                ASSERT_TRUE(Field.UserEdit(Step.Argument)) << Trace;
+                Field.UserFinishEdit();
+            } else if (Action == "set") {
+                Field.SetValue(std::stold(Step.Argument));
+            } else {
+                Field.SetDecimals(std::stoi(Step.Argument));
+            }
+            EXPECT_EQ(Field.Text(), Step.Text) << Trace;
+            Extended Shown = 0;
+            ASSERT_TRUE(Field.ParseText(Field.Text(), Shown));
+            EXPECT_EQ(Field.Value(), Shown) << Trace << " the value is the number shown";
+        }
+    }
 }
 
 // --- Typing ------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <memory>
 
 using namespace zovorad;
@@ -406,6 +408,59 @@ private slots:
         QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.00"));
         Choose("cbBandwidthUnit", "Gbps");
         QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.000"));
+    }
+
+    void unitBrowsingKeepsTheTypedNumber() {
+        Type("edtBandwidth", "1.125");
+        Type("edtDataSize", "1.5");
+        Choose("cbSizeUnit", "B");
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("2"));
+        Choose("cbSizeUnit", "MB");
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.50"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("1,572,864 Bytes"));
+        Choose("cbBandwidthUnit", "bps");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("1"));
+        Choose("cbBandwidthUnit", "Mbps");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("1.125"));
+    }
+
+    void wheelOverAListWithoutFocusChangesNothing() {
+        Type("edtDataSize", "1.5");
+        auto* List = Find<QComboBox>("cbSizeUnit");
+        Find("edtBandwidth")->setFocus();
+        QVERIFY(!List->hasFocus());
+        QCOMPARE(List->focusPolicy(), Qt::StrongFocus);
+
+        // The wheel passes on to the window under the list.
+        struct TWheelSeen : QObject {
+            int Seen = 0;
+            bool eventFilter(QObject*, QEvent* Event) override {
+                Seen += Event->type() == QEvent::Wheel;
+                return false;
+            }
+        } Parent;
+        List->parentWidget()->installEventFilter(&Parent);
+        // A wheel turn from the system, as a mouse over the list gives it.
+        const auto Wheel = [List](int Notches) {
+            const QPointF At(List->width() / 2.0, List->height() / 2.0);
+            QWheelEvent Event(At, List->mapToGlobal(At), QPoint(), QPoint(0, 120 * Notches),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Delivered as the system delivers it (sendEvent would make it
+            // a synthetic event, which goes to the list alone).
+            QSpontaneKeyEvent::setSpontaneous(&Event);
+            qApp->notify(List, &Event);
+        };
+        Wheel(-1);
+        Wheel(-1);
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("MB"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.50"));
+        QCOMPARE(Parent.Seen, 2);
+
+        // With the focus the wheel chooses, as the arrow keys do.
+        List->setFocus();
+        Wheel(-1);
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("GB"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.50"));
     }
 
     void clearRestoresDefaultsAndKeepsOptions() {

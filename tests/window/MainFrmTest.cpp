@@ -419,6 +419,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowUnitDecimals,
                                          TUnitDecimalsCase{false, "Gbps", 3, "1.555"},
                                          TUnitDecimalsCase{false, "Tbps", 3, "1.555"}));
 
+// Going through the unit list and back shows the number that was typed
+// again, each unit with its own decimals, while every unit on the way
+// computes with the number as it shows it.
+TEST(MainWindowUnits, BrowsingTheUnitListKeepsTheTypedNumber) {
+    TMainWindow W;
+    test::TCountingMainForm& F = W.Form;
+    W.Type(F.edtBandwidth, "1.125");
+    W.Type(F.edtDataSize, "1.5");
+    W.Choose(F.cbSizeUnit, "B");
+    EXPECT_EQ(F.edtDataSize.Text(), "2");
+    EXPECT_EQ(F.edtContentLength.Text(), "2 Bytes");
+    W.Choose(F.cbSizeUnit, "MB");
+    EXPECT_EQ(F.edtDataSize.Text(), "1.50");
+    EXPECT_EQ(F.edtContentLength.Text(), "1,572,864 Bytes");
+
+    W.Choose(F.cbBandwidthUnit, "bps");
+    EXPECT_EQ(F.edtBandwidth.Text(), "1");
+    EXPECT_EQ(F.edtActualSpeed.Text(), "0.12 B/s"); // 1 bps at 95 %
+    W.Choose(F.cbBandwidthUnit, "Kbps");
+    EXPECT_EQ(F.edtBandwidth.Text(), "1.13");
+    W.Choose(F.cbBandwidthUnit, "Mbps");
+    EXPECT_EQ(F.edtBandwidth.Text(), "1.125");
+
+    // A number typed with the other unit is the one kept from then on.
+    W.Choose(F.cbSizeUnit, "B");
+    W.Type(F.edtDataSize, "3");
+    W.Choose(F.cbSizeUnit, "KB");
+    EXPECT_EQ(F.edtDataSize.Text(), "3.00");
+    EXPECT_EQ(F.edtContentLength.Text(), "3,072 Bytes");
+    EXPECT_TRUE(W.Boxes.Messages.empty());
+}
+
 // A decimal point typed where the field takes whole numbers never joins the
 // digits after it to the number: 1.5 B is 2 bytes, 5.5 % is 6 %.
 TEST(MainWindowUnits, ATypedFractionInAWholeNumberFieldIsRounded) {
