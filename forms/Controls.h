@@ -164,6 +164,11 @@ public:
     bool UserEdit(const std::string& NewText);
     // The user left the field: the text is shown again in the field's format.
     void UserFinishEdit();
+    // Whether a click into the field selects its whole text, so that typing
+    // replaces it, as entering the field with Tab does: while the value is 0
+    // ("0.00" would otherwise take a typed 7 at its end as a third decimal,
+    // and read "70.00" with one typed at its start).
+    bool SelectsAllOnClick() const { return FValue == 0; }
 
     // The number shown for Value, in this field's format.
     std::string FormatValue(Extended Value) const;

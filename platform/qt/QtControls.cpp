@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -129,6 +130,30 @@ protected:
     }
 };
 
+// After a click into a field that shows a value to be replaced rather than
+// edited, selects the field's whole text.
+class TClickSelectsAll : public QObject {
+public:
+    TClickSelectsAll(QLineEdit* Editor, std::function<bool()> Wanted)
+        : QObject(Editor), FEditor(Editor), FWanted(std::move(Wanted)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched != FEditor || Event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton || !FWanted()) {
+            return false;
+        }
+        // The editor handles the release first (it may clear a selection).
+        FEditor->event(Event);
+        FEditor->selectAll();
+        return true;
+    }
+
+private:
+    QLineEdit* FEditor;
+    std::function<bool()> FWanted;
+};
+
 } // namespace
 
 void TQtBinder::Dispatch(const std::function<void()>& Handler) {
@@ -157,6 +182,8 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
     Widget->setButtonSymbols(Model.Increment > 0 ? QAbstractSpinBox::UpDownArrows
                                                  : QAbstractSpinBox::NoButtons);
     QLineEdit* Editor = Widget->Editor();
+    Editor->installEventFilter(
+        new TClickSelectsAll(Editor, [&Model] { return Model.SelectsAllOnClick(); }));
     auto Redraw = Observe(Model, Widget, [](TNumericField& M, TQtNumericEdit& W) {
         RedrawCommon(M, W);
         const QString Text = ToQString(M.Text());

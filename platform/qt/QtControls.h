@@ -84,7 +84,8 @@ public:
     // Typing goes through TNumericField::UserEdit: an edit that the model
     // refuses is undone (text and cursor as before the key); leaving the
     // field or Enter runs UserFinishEdit. The model's Increment shows the
-    // up/down buttons.
+    // up/down buttons. A click selects the whole text when the model says
+    // so (SelectsAllOnClick).
     void Bind(TNumericField& Model, TQtNumericEdit* Widget);
     void Bind(TEdit& Model, QLineEdit* Widget);
     // Read-only and selectable; the tooltip is the hint when the model shows

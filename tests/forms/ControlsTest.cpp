@@ -265,6 +265,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldWithoutDecimals,
                                          TWholeTypingCase{".", Whole, "99.5", "99.5", 100, "100"},
                                          TWholeTypingCase{".", Whole, "100.5", "100", 100, "100"}));
 
+// A field that shows 0 is replaced, not edited, by a click and typing.
+TEST(NumericField, AClickSelectsTheWholeTextOnlyWhileTheValueIsZero) {
+    const struct {
+        const char* Typed; // nullptr: as created
+        bool SelectsAll;
+    } Cases[] = {{nullptr, true}, {"0", true},  {"", true},     {"0.", true},
+                 {"-3", true},    {"7", false}, {"0.01", false}};
+    for (const auto& C : Cases) {
+        TNumericField Field(FullStop, TValueKind::Real, 2);
+        if (C.Typed) {
+            ASSERT_TRUE(Field.UserEdit(C.Typed));
+        }
+        EXPECT_EQ(Field.SelectsAllOnClick(), C.SelectsAll) << (C.Typed ? C.Typed : "new");
+    }
+}
+
 TEST(NumericField, AHugeTypedNumberIsTakenInByTheUpperLimit) {
     TNumericField Field(FullStop, TValueKind::Whole, 0);
     Field.SetMaxValue(100);

@@ -351,6 +351,31 @@ private slots:
         QCOMPARE(Field->text(), QStringLiteral("12534"));
     }
 
+    void clickIntoAZeroFieldSelectsItsText_data() {
+        QTest::addColumn<QString>("Before"); // typed first; empty: the start-up 0
+        QTest::addColumn<bool>("AtEnd");     // clicked at the end, else at the start
+        QTest::addColumn<QString>("After");  // the text after typing 7
+        QTest::newRow("0.00, at the end") << QString() << true << "7";
+        QTest::newRow("0.00, at the start") << QString() << false << "7";
+        QTest::newRow("typed 0, at the end") << "0" << true << "7";
+        QTest::newRow("1.50 is edited, not replaced") << "1.5" << false << "71.50";
+    }
+
+    void clickIntoAZeroFieldSelectsItsText() {
+        QFETCH(QString, Before);
+        QFETCH(bool, AtEnd);
+        if (!Before.isEmpty()) {
+            Type("edtDataSize", Before);
+        }
+        Find("edtBandwidth")->setFocus();
+        QLineEdit* Editor = Find<TQtNumericEdit>("edtDataSize")->Editor();
+        const QPoint At(AtEnd ? Editor->width() - 2 : 1, Editor->height() / 2);
+        QTest::mouseClick(Editor, Qt::LeftButton, Qt::NoModifier, At);
+        QVERIFY(Editor->hasFocus());
+        QTest::keyClicks(Editor, QStringLiteral("7"));
+        QTEST(Text("edtDataSize"), "After");
+    }
+
     void efficiencySteps() {
         auto* Field = Find<TQtNumericEdit>("edtNetworkEfficiency");
         Field->setFocus();
