@@ -67,7 +67,7 @@ void BM_Recalculation(benchmark::State& State) {
         benchmark::DoNotOptimize(Size);
         const TTransferEstimate E = EstimateTransfer(Size, suGigabytes, 1, buMbps, 95, false);
         benchmark::DoNotOptimize(MakeTransferSpeed(E.Speed).Description);
-        benchmark::DoNotOptimize(FormatGrouped(static_cast<Extended>(E.Size), ","));
+        benchmark::DoNotOptimize(FormatGroupedCount(E.Size, ","));
         benchmark::DoNotOptimize(FormatByteSize(E.Size, -1));
         benchmark::DoNotOptimize(FormatDuration(E.Period, true));
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -285,19 +286,32 @@ std::string FormatFloat(const std::string& Format, Extended X) {
     return FormatFixed(X, Decimals);
 }
 
-std::string FormatGrouped(Extended X, const std::string& Separator) {
-    const std::string Plain = FormatFixed(X, 0);
-    const bool Negative = !Plain.empty() && Plain[0] == '-';
-    const std::string Digits = Negative ? Plain.substr(1) : Plain;
-    if (Digits.find_first_not_of("0123456789") != std::string::npos)
-        return Plain; // "NAN", "INF"
-    std::string Text = Negative ? "-" : "";
+namespace {
+
+// Digits grouped in threes from the right.
+std::string GroupInThrees(const std::string& Digits, const std::string& Separator) {
+    std::string Text;
     for (std::size_t I = 0; I < Digits.size(); ++I) {
         if (I > 0 && (Digits.size() - I) % 3 == 0)
             Text += Separator;
         Text += Digits[I];
     }
     return Text;
+}
+
+} // namespace
+
+std::string FormatGrouped(Extended X, const std::string& Separator) {
+    const std::string Plain = FormatFixed(X, 0);
+    const bool Negative = !Plain.empty() && Plain[0] == '-';
+    const std::string Digits = Negative ? Plain.substr(1) : Plain;
+    if (Digits.find_first_not_of("0123456789") != std::string::npos)
+        return Plain; // "NAN", "INF"
+    return (Negative ? "-" : "") + GroupInThrees(Digits, Separator);
+}
+
+std::string FormatGroupedCount(std::uint64_t Count, const std::string& Separator) {
+    return GroupInThrees(UnsignedText(Count), Separator);
 }
 
 TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond) {
@@ -352,7 +366,61 @@ std::string FormatPresetSpeed(Extended Value, TBandwidthUnit Unit) {
     return FormatFloat(PreciseFormat(Value), Value) + " " + BandwidthUnitName(Unit);
 }
 
+namespace {
+
+// The breakdown units in whole seconds, from the largest.
+constexpr std::uint64_t WholeUnitSeconds[] = {31536000, 2592000, 604800, 86400, 3600, 60};
+
+// Adds Minutes whole minutes to the breakdown and breaks its units down
+// again below the largest unit of the form (years in the long form, days in
+// the short one), so that no unit reaches the next: 59 minutes and one more
+// are 1 hour. False, with P unchanged, when the largest unit would overflow.
+bool AddMinutes(TTransferPeriod& P, std::uint64_t Minutes, bool LongForm) {
+    std::uint64_t* Counts[] = {&P.Years, &P.Months, &P.Weeks, &P.Days, &P.Hours, &P.Minutes};
+    const std::size_t Top = LongForm ? 0 : 3;
+    std::uint64_t Rest = 0;
+    bool Overflow = __builtin_mul_overflow(Minutes, 60, &Rest);
+    for (std::size_t I = Top + 1; I < std::size(Counts); ++I) {
+        std::uint64_t Seconds = 0;
+        Overflow = Overflow || __builtin_mul_overflow(*Counts[I], WholeUnitSeconds[I], &Seconds) ||
+                   __builtin_add_overflow(Rest, Seconds, &Rest);
+    }
+    std::uint64_t TopCount = 0;
+    if (Overflow || __builtin_add_overflow(*Counts[Top], Rest / WholeUnitSeconds[Top], &TopCount))
+        return false;
+    *Counts[Top] = TopCount;
+    Rest %= WholeUnitSeconds[Top];
+    for (std::size_t I = Top + 1; I < std::size(Counts); ++I) {
+        *Counts[I] = Rest / WholeUnitSeconds[I];
+        Rest %= WholeUnitSeconds[I];
+    }
+    return true;
+}
+
+} // namespace
+
 std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds) {
+    // The seconds as they will be shown. When they reach a full minute (60
+    // after rounding to whole seconds, 60.00 with hundredths), the whole
+    // units plus that minute are broken down again: 59 minutes, 60 seconds
+    // read 1 hour.
+    TTransferPeriod P = Period;
+    Extended S = P.Seconds;
+    if (RoundSeconds && S != 0)
+        S = static_cast<Extended>(RoundToInt64(S));
+    std::string SecondsText = S != 0 ? FormatFloat(DecimalsFormat(S), S) : std::string();
+    Extended Shown = 0;
+    std::from_chars(SecondsText.data(), SecondsText.data() + SecondsText.size(), Shown);
+    if (Shown >= 60) {
+        const bool LongForm = RoundSeconds || P.Years != 0 || P.Months != 0 || P.Weeks != 0;
+        const Extended FullMinutes = std::floor(Shown / 60);
+        if (FullMinutes < TwoPow63 &&
+            AddMinutes(P, static_cast<std::uint64_t>(FullMinutes), LongForm)) {
+            S = Shown - FullMinutes * 60;
+            SecondsText = S != 0 ? FormatFloat(DecimalsFormat(S), S) : std::string();
+        }
+    }
+
     std::string Text;
     const auto AddPart = [&Text](const std::string& Part) {
         if (!Text.empty())
@@ -364,20 +432,14 @@ std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds) {
         if (Count != 0)
             AddPart(UnsignedText(Count) + " " + (Count == 1 ? Singular : Plural));
     };
-    AddCount(Period.Years, "year", "years");
-    AddCount(Period.Months, "month", "months");
-    AddCount(Period.Weeks, "week", "weeks");
-    AddCount(Period.Days, "day", "days");
-    AddCount(Period.Hours, "hour", "hours");
-    AddCount(Period.Minutes, "minute", "minutes");
-
-    if (Period.Seconds != 0) {
-        Extended S = Period.Seconds;
-        if (RoundSeconds)
-            S = static_cast<Extended>(RoundToInt64(S));
-        if (S != 0)
-            AddPart(FormatFloat(DecimalsFormat(S), S) + " " + (S == 1 ? "second" : "seconds"));
-    }
+    AddCount(P.Years, "year", "years");
+    AddCount(P.Months, "month", "months");
+    AddCount(P.Weeks, "week", "weeks");
+    AddCount(P.Days, "day", "days");
+    AddCount(P.Hours, "hour", "hours");
+    AddCount(P.Minutes, "minute", "minutes");
+    if (S != 0)
+        AddPart(SecondsText + " " + (S == 1 ? "second" : "seconds"));
     return Text;
 }
 

@@ -102,6 +102,10 @@ std::string FormatFixed(Extended X, int Decimals);
 // A whole number (X rounded to no decimals by the rule above) with its digits
 // grouped in threes by Separator ("%.0n").
 std::string FormatGrouped(Extended X, const std::string& Separator);
+// A count with all its digits, exact to the last one, grouped in threes by
+// Separator: a 64-bit count may have more digits than the 18 of a number
+// text.
+std::string FormatGroupedCount(std::uint64_t Count, const std::string& Separator);
 
 TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond);
 // Steps 0: steps of 1000 (network cards); Steps 1: steps of 1024; any other

@@ -289,13 +289,19 @@ void TNumericField::Assign(const std::string& Text, Extended X) {
     }
 }
 
-void TNumericField::SetValue(Extended X) {
-    const std::string Text = FormatValue(Clamp(X));
+Extended TNumericField::ShownValue(const std::string& Text) const {
     Extended Shown = 0;
-    if (!ParseText(Text, Shown)) {
-        Shown = FMinValue;
-    }
-    Assign(Text, Shown);
+    return ParseText(Text, Shown) ? Shown : FMinValue;
+}
+
+void TNumericField::Show() {
+    const std::string Text = FormatValue(FKept);
+    Assign(Text, ShownValue(Text));
+}
+
+void TNumericField::SetValue(Extended X) {
+    FKept = Clamp(X);
+    Show();
 }
 
 std::int64_t TNumericField::AsInteger() const {
@@ -307,13 +313,13 @@ void TNumericField::SetDecimals(int Decimals) {
         Decimals = 0;
     }
     FDecimals = Decimals;
-    SetValue(FValue);
+    Show();
 }
 
 void TNumericField::SetMinValue(Extended X, bool Enforced) {
     FMinValue = X;
     FMinEnforced = Enforced;
-    if (Enforced && FValue < X) {
+    if (Enforced && (FValue < X || FKept < X)) {
         SetValue(X);
     }
 }
@@ -321,7 +327,7 @@ void TNumericField::SetMinValue(Extended X, bool Enforced) {
 void TNumericField::SetMaxValue(Extended X, bool Enforced) {
     FMaxValue = X;
     FMaxEnforced = Enforced;
-    if (Enforced && FValue > X) {
+    if (Enforced && (FValue > X || FKept > X)) {
         SetValue(X);
     }
 }
@@ -362,19 +368,23 @@ bool TNumericField::UserEdit(const std::string& NewText) {
     while (IsDigit(I)) {
         ++I;
     }
+    // A field that shows decimals takes no more of them than it shows. A
+    // field that shows none still takes a separator and the digits after it,
+    // so that they never join the whole number ("1.5" must not become 15);
+    // its value is then the typed number rounded to a whole one.
+    const int Decimals = Real ? FDecimals : 0;
+    bool Rounded = false;
     if (std::size_t S = SeparatorAt(I); S > 0) {
-        if (!Real || FDecimals <= 0) {
-            return false;
-        }
         I += S;
         int Fraction = 0;
         while (IsDigit(I)) {
             ++I;
             ++Fraction;
         }
-        if (Fraction > FDecimals) {
+        if (Decimals > 0 && Fraction > Decimals) {
             return false;
         }
+        Rounded = Fraction > Decimals;
     }
     if (I < N && (NewText[I] == 'e' || NewText[I] == 'E')) {
         if (!Real || I == 0) {
@@ -394,20 +404,25 @@ bool TNumericField::UserEdit(const std::string& NewText) {
 
     Extended Typed = 0;
     if (!ParseText(NewText, Typed)) {
+        FKept = FMinValue;
         Assign(NewText, FMinValue);
         return true;
     }
     const Extended Limited = Clamp(Typed);
     if (Limited != Typed) {
         SetValue(Limited);
-    } else {
-        Assign(NewText, Typed);
+        return true;
     }
+    FKept = Typed;
+    // Digits past the field's decimals round the value as showing the
+    // number with those decimals does; the text stays as typed until the
+    // user leaves the field.
+    Assign(NewText, Rounded ? ShownValue(FormatValue(Typed)) : Typed);
     return true;
 }
 
 void TNumericField::UserFinishEdit() {
-    SetValue(FValue);
+    Show();
 }
 
 // ---------------------------------------------------------------------------

@@ -133,7 +133,10 @@ public:
 
     TValueKind Kind() const { return FKind; }
     int Decimals() const { return FDecimals; }
-    // Shows the current value again with the new decimals, rounding it.
+    // Shows the kept number (the one last typed or set from code) again
+    // with the new decimals, rounding it. So a round trip through fewer
+    // decimals and back restores the number: 1.5 shown with 0 decimals
+    // reads 2, and with 2 decimals again 1.50.
     void SetDecimals(int Decimals);
 
     Extended MinValue() const { return FMinValue; }
@@ -154,10 +157,18 @@ public:
     // form a number (a key that is dropped): the text stays as it was. A
     // number beyond an enforced limit is replaced by the limit at once; an
     // incomplete number ("", "-", ".") is kept as typed and reads as the
-    // lower limit. A typed "." counts as the decimal separator.
+    // lower limit. A typed "." counts as the decimal separator. A field
+    // without decimals takes a separator and digits after it too: the text
+    // stays as typed and the value is the number rounded to a whole one
+    // (1.5 reads 2), as a change of decimals rounds.
     bool UserEdit(const std::string& NewText);
     // The user left the field: the text is shown again in the field's format.
     void UserFinishEdit();
+    // Whether a click into the field selects its whole text, so that typing
+    // replaces it, as entering the field with Tab does: while the value is 0
+    // ("0.00" would otherwise take a typed 7 at its end as a third decimal,
+    // and read "70.00" with one typed at its start).
+    bool SelectsAllOnClick() const { return FValue == 0; }
 
     // The number shown for Value, in this field's format.
     std::string FormatValue(Extended Value) const;
@@ -167,6 +178,11 @@ public:
 private:
     Extended Clamp(Extended Value) const;
     void Assign(const std::string& Text, Extended Value);
+    // The number a text in this field's format reads as.
+    Extended ShownValue(const std::string& Text) const;
+    // Shows the kept number with the field's decimals; the value becomes
+    // the number shown.
+    void Show();
 
     const TLocaleSeparators& FLocale;
     TValueKind FKind;
@@ -176,6 +192,9 @@ private:
     bool FMinEnforced = true;
     bool FMaxEnforced = false;
     Extended FValue = 0;
+    // The number last typed or set from code, before rounding to the
+    // decimals: every change of the decimals shows it again.
+    Extended FKept = 0;
     std::string FText;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zovorad {
 
@@ -386,7 +387,26 @@ int TMainForm::BandwidthDecimals(int UnitIndex) {
     return UnitIndex == buBps ? 0 : UnitIndex == buKbps ? 2 : 3;
 }
 
+void TMainForm::WithOneCalculation(const std::function<void()>& Writes) {
+    ++FCalculationsHeld;
+    try {
+        Writes();
+    } catch (...) {
+        --FCalculationsHeld;
+        FCalculationDue = false;
+        ClearResults(); // the inputs may be half written
+        throw;
+    }
+    if (--FCalculationsHeld == 0 && std::exchange(FCalculationDue, false)) {
+        Calculate();
+    }
+}
+
 void TMainForm::Calculate() {
+    if (FCalculationsHeld > 0) {
+        FCalculationDue = true;
+        return;
+    }
     if (!(edtDataSize.Value() > 0) || !(edtBandwidth.Value() > 0)) {
         ClearResults();
         return;
@@ -401,13 +421,14 @@ void TMainForm::Calculate() {
 
         edtActualSpeed.SetText(MakeTransferSpeed(E.Speed).Description);
 
-        edtContentLength.SetText(
-            FormatGrouped(static_cast<Extended>(E.Size), FServices.Locale.Thousands) + " Bytes");
+        edtContentLength.SetText(FormatGroupedCount(E.Size, FServices.Locale.Thousands) + " Bytes");
         edtContentLength.SetHint(E.Size >= 1024 ? FormatByteSize(E.Size, -1) : std::string());
 
         const Extended T = E.Period.TotalSeconds;
         std::string Eta;
-        if (T >= 1) {
+        // A time just under a second whose hundredths round up to 1.00 reads
+        // as one second, not as "0 miliseconds".
+        if (T >= 1 || E.Period.Seconds >= 1) {
             Eta = FormatDuration(E.Period, !btnEta.Pressed());
         } else if (T > 0.1L) {
             Eta =

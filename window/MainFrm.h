@@ -6,6 +6,7 @@
 #include "core/TransferUtils.h"
 #include "forms/Controls.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,8 +173,15 @@ private:
     void SetupControls();
     void BindEvents();
     void ShowRangeError();
+    // Runs Writes with every recalculation held back, then recalculates
+    // once if any was asked for: the results, and a range message, come
+    // from the final inputs alone and not from a mix of new and old ones
+    // on the way (a new unit with the old number).
+    void WithOneCalculation(const std::function<void()>& Writes);
 
     TMainFormServices FServices;
+    int FCalculationsHeld = 0;
+    bool FCalculationDue = false;
 };
 
 } // namespace zovorad

@@ -44,23 +44,30 @@ void TMainForm::miTimetoSpeedClick() {
     if (!Dialog->Execute()) {
         return;
     }
-    if (Dialog->SizeChanged()) {
-        cbSizeUnit.SetItemIndex(Dialog->Unit());
-        cbSizeUnitChange();
-        edtDataSize.SetValue(Dialog->Value());
-    }
+    // The window recalculates once, from the final size and speed: on the
+    // way the new size unit holds the old number for a moment (1 EB taken
+    // into a window that showed 700 MB passes through 700 EB), which must
+    // not show a range message for inputs that are fine in the end.
+    WithOneCalculation([&] {
+        if (Dialog->SizeChanged()) {
+            cbSizeUnit.SetItemIndex(Dialog->Unit());
+            cbSizeUnitChange();
+            edtDataSize.SetValue(Dialog->Value());
+        }
 
-    const TTransferSpeed Speed = Dialog->Speed();
-    cbTransferUnit.SetItemIndex(Speed.Unit);
-    // The speed field takes the decimals of its new unit, as when the user
-    // chooses a unit, and only then is the speed written, so that it is not
-    // cut to the old unit's decimals first: 1.337 MB/s does not read as
-    // 1 MB/s because the field held whole B/s before. (Applying the decimals
-    // may round the old number and convert it in passing, as choosing the
-    // unit by hand does; the new speed then converts again.)
-    edtTransferSpeed.SetDecimals(TransferDecimals(Speed.Unit));
-    edtTransferSpeed.SetValue(Speed.Value);
-    edtTransferSpeedChange();
+        const TTransferSpeed Speed = Dialog->Speed();
+        cbTransferUnit.SetItemIndex(Speed.Unit);
+        // The speed field takes the decimals of its new unit, as when the
+        // user chooses a unit, and only then is the speed written, so that it
+        // is not cut to the old unit's decimals first: 1.337 MB/s does not
+        // read as 1 MB/s because the field held whole B/s before. (Applying
+        // the decimals may round the old number and convert it in passing,
+        // as choosing the unit by hand does; the new speed then converts
+        // again.)
+        edtTransferSpeed.SetDecimals(TransferDecimals(Speed.Unit));
+        edtTransferSpeed.SetValue(Speed.Value);
+        edtTransferSpeedChange();
+    });
 }
 
 } // namespace zovorad

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -110,6 +112,50 @@ std::function<void()> Observe(TModel& Model, TWidget* Widget, TRedraw Redraw) {
     return View;
 }
 
+// Lets the mouse wheel pass over a closed list that does not have the
+// keyboard focus: the wheel goes on to the window under it, instead of
+// changing the list's entry as the pointer happens to cross it.
+class TWheelNeedsFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Wheel) {
+            auto* Widget = qobject_cast<QWidget*>(Watched);
+            if (Widget && !Widget->hasFocus()) {
+                Event->ignore(); // on to the parent
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// After a click into a field that shows a value to be replaced rather than
+// edited, selects the field's whole text.
+class TClickSelectsAll : public QObject {
+public:
+    TClickSelectsAll(QLineEdit* Editor, std::function<bool()> Wanted)
+        : QObject(Editor), FEditor(Editor), FWanted(std::move(Wanted)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched != FEditor || Event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton || !FWanted()) {
+            return false;
+        }
+        // The editor handles the release first (it may clear a selection).
+        FEditor->event(Event);
+        FEditor->selectAll();
+        return true;
+    }
+
+private:
+    QLineEdit* FEditor;
+    std::function<bool()> FWanted;
+};
+
 } // namespace
 
 void TQtBinder::Dispatch(const std::function<void()>& Handler) {
@@ -138,6 +184,8 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
     Widget->setButtonSymbols(Model.Increment > 0 ? QAbstractSpinBox::UpDownArrows
                                                  : QAbstractSpinBox::NoButtons);
     QLineEdit* Editor = Widget->Editor();
+    Editor->installEventFilter(
+        new TClickSelectsAll(Editor, [&Model] { return Model.SelectsAllOnClick(); }));
     auto Redraw = Observe(Model, Widget, [](TNumericField& M, TQtNumericEdit& W) {
         RedrawCommon(M, W);
         const QString Text = ToQString(M.Text());
@@ -236,6 +284,10 @@ void TQtBinder::Bind(TResultField& Model, QLineEdit* Widget) {
 void TQtBinder::Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictures) {
     TakeName(Model, *Widget);
     Widget->setEditable(false);
+    // The wheel changes the entry only once the list has the focus, which a
+    // click or Tab gives it.
+    Widget->setFocusPolicy(Qt::StrongFocus);
+    Widget->installEventFilter(new TWheelNeedsFocus(Widget));
     auto Redraw = Observe(Model, Widget, [Pictures](TComboBox& M, QComboBox& W) {
         RedrawCommon(M, W);
         const QSignalBlocker Blocker(&W);

@@ -84,12 +84,15 @@ public:
     // Typing goes through TNumericField::UserEdit: an edit that the model
     // refuses is undone (text and cursor as before the key); leaving the
     // field or Enter runs UserFinishEdit. The model's Increment shows the
-    // up/down buttons.
+    // up/down buttons. A click selects the whole text when the model says
+    // so (SelectsAllOnClick).
     void Bind(TNumericField& Model, TQtNumericEdit* Widget);
     void Bind(TEdit& Model, QLineEdit* Widget);
     // Read-only and selectable; the tooltip is the hint when the model shows
     // its hint. The start of a long text stays in view.
     void Bind(TResultField& Model, QLineEdit* Widget);
+    // The mouse wheel over the closed list changes its entry only while
+    // the list has the keyboard focus; otherwise it passes to the parent.
     void Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictures = {});
     void Bind(TCheckBox& Model, QCheckBox* Widget);
     // A push or tool button. A model with a DropdownMenu must come with a

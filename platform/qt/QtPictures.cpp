@@ -1,23 +1,73 @@
 #include "platform/qt/QtPictures.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
 
 namespace zovorad {
 
 namespace {
 
+// Relative luminance of a colour (0 black to 1 white), as contrast is
+// measured for legibility.
+double Luminance(const QColor& Color) {
+    const auto Linear = [](double V) {
+        return V <= 0.04045 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * Linear(Color.redF()) + 0.7152 * Linear(Color.greenF()) +
+           0.0722 * Linear(Color.blueF());
+}
+
+double Contrast(const QColor& A, const QColor& B) {
+    const double X = Luminance(A);
+    const double Y = Luminance(B);
+    return (std::max(X, Y) + 0.05) / (std::min(X, Y) + 0.05);
+}
+
+// The colours a picture takes from the palette of the moment: the pictures
+// sit on buttons, light or dark.
+struct TInk {
+    QColor Line; // the button text: lines drawn in plain ink
+    QColor Face; // the button face the picture is drawn on
+
+    static TInk FromPalette() {
+        const QPalette Palette = QGuiApplication::palette();
+        return {Palette.color(QPalette::ButtonText), Palette.color(QPalette::Button)};
+    }
+
+    // Color itself when it stands out from the face (a contrast of 4.5 to 1,
+    // which keeps the softened edges of thin lines above 3 to 1), else Color
+    // moved towards white on a dark face or towards black on a light one
+    // until it does: a coloured line stays readable on any theme.
+    QColor Legible(const QColor& Color) const {
+        constexpr double Enough = 4.5;
+        const QColor Towards = Luminance(Face) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+        QColor Result = Color;
+        for (int Step = 1; Step <= 10 && Contrast(Result, Face) < Enough; ++Step) {
+            const double T = Step / 10.0;
+            Result = QColor::fromRgbF(Color.redF() + (Towards.redF() - Color.redF()) * T,
+                                      Color.greenF() + (Towards.greenF() - Color.greenF()) * T,
+                                      Color.blueF() + (Towards.blueF() - Color.blueF()) * T,
+                                      Color.alphaF());
+        }
+        return Result;
+    }
+};
+
 // Each picture is drawn on a grid of Grid x Grid units, scaled to the
 // requested rectangle; the disabled form is a faded grey copy.
-using TPainterFunction = void (*)(QPainter&);
+using TPainterFunction = void (*)(QPainter&, const TInk&);
 
-void PaintDataSize(QPainter& P) {
+void PaintDataSize(QPainter& P, const TInk& Ink) {
     // A disk of data: a cylinder with two bands.
-    const QColor Edge(0x1d, 0x3f, 0x6e);
+    const QColor Edge = Ink.Legible(QColor(0x1d, 0x3f, 0x6e));
     QLinearGradient Body(3, 0, 13, 0);
     Body.setColorAt(0, QColor(0x6f, 0xa8, 0xe8));
     Body.setColorAt(1, QColor(0x2a, 0x5f, 0x9e));
@@ -48,13 +98,13 @@ void PaintArrow(QPainter& P, qreal Y, qreal From, qreal To, const QColor& Color)
     P.drawPolygon(Head, 3);
 }
 
-void PaintTransferCalc(QPainter& P) {
+void PaintTransferCalc(QPainter& P, const TInk& Ink) {
     // Bytes one way, bits the other: two opposed arrows.
-    PaintArrow(P, 4.5, 1.5, 14.5, QColor(0x2e, 0x8b, 0x3e));
-    PaintArrow(P, 11.5, 14.5, 1.5, QColor(0x1f, 0x5f, 0xb0));
+    PaintArrow(P, 4.5, 1.5, 14.5, Ink.Legible(QColor(0x2e, 0x8b, 0x3e)));
+    PaintArrow(P, 11.5, 14.5, 1.5, Ink.Legible(QColor(0x1f, 0x5f, 0xb0)));
 }
 
-void PaintPresets(QPainter& P) {
+void PaintPresets(QPainter& P, const TInk& Ink) {
     // A speed gauge: a coloured dial and a needle.
     const QRectF Dial(1.5, 3, 13, 13);
     P.setBrush(Qt::NoBrush);
@@ -65,30 +115,31 @@ void PaintPresets(QPainter& P) {
                     {120, QColor(0xe8, 0xb8, 0x1c)},
                     {60, QColor(0xd6, 0x3a, 0x2a)}};
     for (const auto& Segment : Segments) {
-        P.setPen(QPen(Segment.Color, 2.6, Qt::SolidLine, Qt::FlatCap));
+        P.setPen(QPen(Ink.Legible(Segment.Color), 2.6, Qt::SolidLine, Qt::FlatCap));
         P.drawArc(Dial.adjusted(1.3, 1.3, -1.3, -1.3), Segment.Start * 16, -60 * 16);
     }
     const QPointF Hub(8, 9.5);
-    P.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.4, Qt::SolidLine, Qt::RoundCap));
+    // Needle, hub and base line in the ink of the button's text.
+    P.setPen(QPen(Ink.Line, 1.4, Qt::SolidLine, Qt::RoundCap));
     P.drawLine(Hub, QPointF(12, 5.2));
     P.setPen(Qt::NoPen);
-    P.setBrush(QColor(0x33, 0x33, 0x33));
+    P.setBrush(Ink.Line);
     P.drawEllipse(Hub, 1.6, 1.6);
-    P.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+    P.setPen(QPen(Ink.Line, 1));
     P.drawLine(QPointF(1.5, 13.5), QPointF(14.5, 13.5));
 }
 
-void PaintRoundBadge(QPainter& P, const QColor& Light, const QColor& Dark) {
+void PaintRoundBadge(QPainter& P, const TInk& Ink, const QColor& Light, const QColor& Dark) {
     QRadialGradient Fill(QPointF(6, 5), 10);
     Fill.setColorAt(0, Light);
     Fill.setColorAt(1, Dark);
-    P.setPen(QPen(Dark.darker(130), 0.8));
+    P.setPen(QPen(Ink.Legible(Dark.darker(130)), 0.8));
     P.setBrush(Fill);
     P.drawEllipse(QPointF(8, 8), 7, 7);
 }
 
-void PaintHelp(QPainter& P) {
-    PaintRoundBadge(P, QColor(0x7c, 0xb2, 0xf0), QColor(0x1f, 0x5f, 0xb0));
+void PaintHelp(QPainter& P, const TInk& Ink) {
+    PaintRoundBadge(P, Ink, QColor(0x7c, 0xb2, 0xf0), QColor(0x1f, 0x5f, 0xb0));
     QPainterPath Mark;
     const QRectF Curl(5.5, 3.6, 5, 5);
     Mark.arcMoveTo(Curl, 160);
@@ -103,8 +154,8 @@ void PaintHelp(QPainter& P) {
     P.drawEllipse(QPointF(8, 12.4), 1.1, 1.1);
 }
 
-void PaintAbout(QPainter& P) {
-    PaintRoundBadge(P, QColor(0x8c, 0xc8, 0x7c), QColor(0x2e, 0x7b, 0x32));
+void PaintAbout(QPainter& P, const TInk& Ink) {
+    PaintRoundBadge(P, Ink, QColor(0x8c, 0xc8, 0x7c), QColor(0x2e, 0x7b, 0x32));
     P.setPen(Qt::NoPen);
     P.setBrush(Qt::white);
     P.drawEllipse(QPointF(8, 4.6), 1.2, 1.2);
@@ -113,14 +164,14 @@ void PaintAbout(QPainter& P) {
     P.drawRect(QRectF(6, 6.8, 1.5, 1.1));
 }
 
-void PaintClear(QPainter& P) {
+void PaintClear(QPainter& P, const TInk& Ink) {
     // An eraser lying at an angle above a line.
-    P.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    P.setPen(QPen(Ink.Line, 1));
     P.drawLine(QPointF(1, 14.5), QPointF(15, 14.5));
     P.save();
     P.translate(8.5, 7.5);
     P.rotate(-40);
-    const QColor Edge(0x6b, 0x3a, 0x48);
+    const QColor Edge = Ink.Legible(QColor(0x6b, 0x3a, 0x48));
     P.setPen(QPen(Edge, 0.8));
     P.setBrush(QColor(0xf4, 0xf4, 0xf4));
     P.drawRoundedRect(QRectF(-1, -3, 7, 6), 1, 1);
@@ -129,7 +180,7 @@ void PaintClear(QPainter& P) {
     P.restore();
 }
 
-void PaintApplication(QPainter& P) {
+void PaintApplication(QPainter& P, const TInk&) {
     // Drawn on the same 16-unit grid: a blue tile with a clock face and a
     // transfer arrow beneath it. resources/zovorad.svg is the same picture.
     QLinearGradient Tile(0, 0.5, 0, 15.5);
@@ -211,7 +262,9 @@ private:
         Painter.setRenderHint(QPainter::Antialiasing);
         Painter.translate(Rect.topLeft());
         Painter.scale(Rect.width() / Grid, Rect.height() / Grid);
-        FPainter(Painter);
+        // The colours follow the palette of the moment: a change of theme
+        // shows at the next repaint.
+        FPainter(Painter, TInk::FromPalette());
         Painter.restore();
     }
 

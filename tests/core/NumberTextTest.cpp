@@ -135,6 +135,28 @@ TEST(FormatGrouped, WholeNumberGroupedInThrees) {
         EXPECT_EQ(FormatGrouped(C.X, C.Separator), C.Text);
 }
 
+// A byte count keeps every digit, also past the 18 of a number text.
+TEST(FormatGroupedCount, EveryDigitOfTheCountGroupedInThrees) {
+    struct Case {
+        std::uint64_t Count;
+        const char* Separator;
+        const char* Text;
+    };
+    const std::vector<Case> Cases = {
+        {1152921504606846976ULL, ",", "1,152,921,504,606,846,976"}, // 1 EB
+        {8070450532247928832ULL, ",", "8,070,450,532,247,928,832"}, // 7 EB
+        {9223372036854775807ULL, ".", "9.223.372.036.854.775.807"},
+        {18446744073709551615ULL, ",", "18,446,744,073,709,551,615"},
+        {734003200, "\u00a0", "734\u00a0003\u00a0200"},
+        {1000, ",", "1,000"},
+        {999, ",", "999"},
+        {0, ",", "0"},
+        {1234, "", "1234"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(FormatGroupedCount(C.Count, C.Separator), C.Text);
+}
+
 TEST(MakeTransferSpeed, PicksTheLargestStepReached) {
     struct Case {
         Extended BytesPerSecond;
@@ -255,12 +277,43 @@ TEST(FormatDuration, DurationInWords) {
         {Period(0, 0, 0, 0, 0, 0, 31.5L), true, "32 seconds"},
         {Period(0, 0, 0, 0, 0, 0, 0.5L), true, ""},
         {Period(0, 0, 0, 0, 0, 0, 0.5L), false, "0.5 seconds"},
-        {Period(0, 0, 0, 0, 0, 1, 60), true, "1 minute, 60 seconds"},
         {Period(0, 0, 0, 0, 1, 0, 0), true, "1 hour"},
         {Period(0, 0, 0, 0, 0, 0, 0), false, ""},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(FormatDuration(C.Period, C.RoundSeconds), C.Text);
+}
+
+// Seconds that read 60 once rounded as shown are a full minute: the whole
+// units and that minute are broken down again, up to the largest unit of
+// the form (years in the long form, days in the short one).
+TEST(FormatDuration, SecondsShownAsSixtyMakeAFullMinute) {
+    struct Case {
+        TTransferPeriod Period;
+        bool RoundSeconds;
+        const char* Text;
+    };
+    const std::vector<Case> Cases = {
+        {Period(0, 0, 0, 0, 0, 1, 60), true, "2 minutes"},
+        {Period(0, 0, 0, 0, 0, 1, 60), false, "2 minutes"},
+        {Period(0, 0, 0, 0, 0, 59, 60), true, "1 hour"},
+        {Period(0, 0, 0, 0, 0, 59, 59.5L), true, "1 hour"}, // 59.5 rounds to 60
+        {Period(0, 0, 0, 0, 0, 59, 59.49L), true, "59 minutes, 59 seconds"},
+        {Period(0, 0, 0, 0, 0, 9, 59.6L), true, "10 minutes"},
+        {Period(0, 0, 0, 0, 0, 1, 59.995L), false, "2 minutes"}, // reads 60.00
+        {Period(0, 0, 0, 0, 0, 1, 59.994L), false, "1 minute, 59.99 seconds"},
+        {Period(0, 0, 0, 6, 23, 59, 59.6L), true, "1 week"},
+        {Period(0, 0, 0, 6, 23, 59, 60), false, "7 days"},
+        {Period(0, 0, 4, 1, 23, 59, 60), true, "1 month"}, // 30 days
+        {Period(0, 12, 0, 4, 23, 59, 60), true, "1 year"}, // 365 days
+        {Period(3, 11, 0, 4, 23, 59, 60), true, "3 years, 11 months, 5 days"},
+        {Period(0, 0, 0, 101806632, 23, 59, 60), false, "101806633 days"},
+        {Period(0, 0, 0, 0, 2, 0, 60), true, "2 hours, 1 minute"},
+        {Period(0, 0, 0, 0, 0, 0, 60), false, "1 minute"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(FormatDuration(C.Period, C.RoundSeconds), C.Text)
+            << C.Text << (C.RoundSeconds ? " (long)" : " (short)");
 }
 
 TEST(FormatDuration, IgnoresTotalSecondsAndMilliseconds) {

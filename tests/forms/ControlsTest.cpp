@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cctype>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -84,7 +85,7 @@ TEST(NumericField, LimitsPullAValueSetFromCodeIntoRange) {
     EXPECT_EQ(Field.Value(), 0);
 }
 
-TEST(NumericField, ChangingTheDecimalsShowsTheValueAgainRounded) {
+TEST(NumericField, ChangingTheDecimalsShowsTheKeptNumberAgainRounded) {
     TCountedField F(Comma, TValueKind::Real, 3);
     F.Field.SetValue(1.235L);
     F.Changes = 0;
@@ -92,9 +93,63 @@ TEST(NumericField, ChangingTheDecimalsShowsTheValueAgainRounded) {
     EXPECT_EQ(F.Field.Text(), "1,24");
     EXPECT_EQ(F.Field.Value(), 1.24L);
     EXPECT_EQ(F.Changes, 1);
-    F.Field.SetDecimals(3); // more decimals keep the number
-    EXPECT_EQ(F.Field.Text(), "1,240");
-    EXPECT_EQ(F.Changes, 1);
+    // More decimals show the number that was set, not the rounded one.
+    F.Field.SetDecimals(3);
+    EXPECT_EQ(F.Field.Text(), "1,235");
+    EXPECT_EQ(F.Field.Value(), 1.235L);
+    EXPECT_EQ(F.Changes, 2);
+}
+
+// Fewer decimals and back again restore the number last typed or set from
+// code; a new number, typed or set, replaces it.
+TEST(NumericField, ARoundTripThroughFewerDecimalsRestoresTheNumber) {
+    struct TStep {
+        const char* Action; // "type", "set" or "decimals"
+        const char* Argument;
+        const char* Text; // afterwards (after leaving the field, for "type")
+    };
+    const std::vector<std::vector<TStep>> Scripts = {
+        {{"type", "1.5", "1.50"}, {"decimals", "0", "2"}, {"decimals", "2", "1.50"}},
+        {{"set", "1.125", "1.13"},
+         {"decimals", "3", "1.125"},
+         {"decimals", "0", "1"},
+         {"decimals", "3", "1.125"}},
+        // leaving the field with the rounded number shown keeps the number
+        {{"decimals", "0", "0"}, {"type", "1.5", "2"}, {"decimals", "2", "1.50"}},
+        // a new number replaces the kept one
+        {{"type", "1.5", "1.50"},
+         {"decimals", "0", "2"},
+         {"type", "3", "3"},
+         {"decimals", "2", "3.00"}},
+        {{"type", "1.5", "1.50"},
+         {"decimals", "0", "2"},
+         {"set", "7", "7"},
+         {"decimals", "2", "7.00"}},
+        {{"type", "1.5", "1.50"},
+         {"type", "", "0.00"},
+         {"decimals", "0", "0"},
+         {"decimals", "2", "0.00"}},
+    };
+    for (const auto& Script : Scripts) {
+        TNumericField Field(FullStop, TValueKind::Real, 2);
+        std::string Trace;
+        for (const TStep& Step : Script) {
+            const std::string Action = Step.Action;
+            Trace += Action + " " + Step.Argument + "; ";
+            if (Action == "type") {
+                ASSERT_TRUE(Field.UserEdit(Step.Argument)) << Trace;
+                Field.UserFinishEdit();
+            } else if (Action == "set") {
+                Field.SetValue(std::stold(Step.Argument));
+            } else {
+                Field.SetDecimals(std::stoi(Step.Argument));
+            }
+            EXPECT_EQ(Field.Text(), Step.Text) << Trace;
+            Extended Shown = 0;
+            ASSERT_TRUE(Field.ParseText(Field.Text(), Shown));
+            EXPECT_EQ(Field.Value(), Shown) << Trace << " the value is the number shown";
+        }
+    }
 }
 
 // --- Typing ------------------------------------------------------------------
@@ -156,14 +211,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldTyping,
                              TTypingCase{".", Real, 2, "abc", false, "", 7},
                              TTypingCase{".", Real, 2, "1,5", false, "", 7},
                              TTypingCase{".", Real, 2, "1.234", false, "", 7},
-                             TTypingCase{".", Real, 0, "1.5", false, "", 7},
-                             TTypingCase{".", Whole, 0, "9.5", false, "", 7},
                              TTypingCase{".", Whole, 0, "1e2", false, "", 7},
                              TTypingCase{".", Real, 2, "1..2", false, "", 7},
                              TTypingCase{".", Real, 2, "--1", false, "", 7},
                              TTypingCase{".", Real, 2, "e5", false, "", 7},
                              TTypingCase{".", Real, 2, "inf", false, "", 7},
                              TTypingCase{".", Real, 2, "1 000", false, "", 7}));
+
+// --- A decimal separator typed into a field without decimals ----------------
+
+struct TWholeTypingCase {
+    const char* Locale;
+    TValueKind Kind;
+    const char* Typed;
+    const char* Text;     // while typing
+    Extended Value;       // the number the field holds
+    const char* Finished; // after leaving the field
+};
+void PrintTo(const TWholeTypingCase& C, std::ostream* Os) {
+    *Os << C.Locale << " \"" << C.Typed << "\"";
+}
+
+class NumericFieldWithoutDecimals : public testing::TestWithParam<TWholeTypingCase> {};
+
+// The digits after the separator never join the whole number: the value is
+// the typed number rounded as a change of decimals rounds (half away from
+// zero), within the limits 0 to 100.
+TEST_P(NumericFieldWithoutDecimals, RoundsTheTypedNumberInsteadOfGluingItsDigits) {
+    const TWholeTypingCase& C = GetParam();
+    TCountedField F(std::string(C.Locale) == "," ? Comma : FullStop, C.Kind, 0);
+    F.Field.SetMaxValue(100);
+    EXPECT_TRUE(F.Field.UserEdit(C.Typed));
+    EXPECT_EQ(F.Field.Text(), C.Text);
+    EXPECT_EQ(F.Field.Value(), C.Value);
+    EXPECT_EQ(F.Field.AsInteger(), static_cast<std::int64_t>(C.Value));
+    EXPECT_EQ(F.Changes, C.Value != 0 ? 1 : 0);
+    F.Field.UserFinishEdit();
+    EXPECT_EQ(F.Field.Text(), C.Finished);
+    EXPECT_EQ(F.Field.Value(), C.Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldWithoutDecimals,
+                         testing::Values(TWholeTypingCase{".", Real, "1.5", "1.5", 2, "2"},
+                                         TWholeTypingCase{".", Whole, "5.5", "5.5", 6, "6"},
+                                         TWholeTypingCase{".", Whole, "2.5", "2.5", 3, "3"},
+                                         TWholeTypingCase{".", Whole, "7.49", "7.49", 7, "7"},
+                                         TWholeTypingCase{".", Whole, "0.4", "0.4", 0, "0"},
+                                         TWholeTypingCase{".", Whole, "7.", "7.", 7, "7"},
+                                         TWholeTypingCase{",", Whole, "5,5", "5,5", 6, "6"},
+                                         TWholeTypingCase{",", Real, "5.5", "5.5", 6, "6"},
+                                         TWholeTypingCase{".", Real, "1.5e1", "1.5e1", 15, "15"},
+                                         // rounding up to the limit, and past it
+                                         TWholeTypingCase{".", Whole, "99.5", "99.5", 100, "100"},
+                                         TWholeTypingCase{".", Whole, "100.5", "100", 100, "100"}));
+
+// A field that shows 0 is replaced, not edited, by a click and typing.
+TEST(NumericField, AClickSelectsTheWholeTextOnlyWhileTheValueIsZero) {
+    const struct {
+        const char* Typed; // nullptr: as created
+        bool SelectsAll;
+    } Cases[] = {{nullptr, true}, {"0", true},  {"", true},     {"0.", true},
+                 {"-3", true},    {"7", false}, {"0.01", false}};
+    for (const auto& C : Cases) {
+        TNumericField Field(FullStop, TValueKind::Real, 2);
+        if (C.Typed) {
+            ASSERT_TRUE(Field.UserEdit(C.Typed));
+        }
+        EXPECT_EQ(Field.SelectsAllOnClick(), C.SelectsAll) << (C.Typed ? C.Typed : "new");
+    }
+}
 
 TEST(NumericField, AHugeTypedNumberIsTakenInByTheUpperLimit) {
     TNumericField Field(FullStop, TValueKind::Whole, 0);

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <memory>
 
 using namespace zovorad;
@@ -206,14 +208,14 @@ private slots:
                                        << "65,536 Bytes"
                                        << "64 KB"
                                        << "less than one second (500 miliseconds)" << false;
-        QTest::newRow("7 EB, the 19th digit rounded") << "7"
-                                                      << "EB"
-                                                      << "1"
-                                                      << "Gbps"
-                                                      << "100" << false << "128 MB/s"
-                                                      << "8,070,450,532,247,928,830 Bytes"
-                                                      << "7 EB"
-                                                      << "*" << false;
+        QTest::newRow("7 EB, every digit of the count") << "7"
+                                                        << "EB"
+                                                        << "1"
+                                                        << "Gbps"
+                                                        << "100" << false << "128 MB/s"
+                                                        << "8,070,450,532,247,928,832 Bytes"
+                                                        << "7 EB"
+                                                        << "*" << false;
     }
 
     void estimates() {
@@ -278,7 +280,7 @@ private slots:
 
         // The next change computes again.
         Type("edtDataSize", "7");
-        QCOMPARE(Text("edtContentLength"), QStringLiteral("8,070,450,532,247,928,830 Bytes"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("8,070,450,532,247,928,832 Bytes"));
     }
 
     void typingFollowsTheFieldRules_data() {
@@ -303,10 +305,10 @@ private slots:
                                                           << "150"
                                                           << "100"
                                                           << "100";
-        QTest::newRow("whole numbers take no separator") << "edtNetworkEfficiency"
-                                                         << "8.5"
-                                                         << "85"
-                                                         << "85";
+        QTest::newRow("a whole number field rounds a typed fraction") << "edtNetworkEfficiency"
+                                                                      << "5.5"
+                                                                      << "5.5"
+                                                                      << "6";
         QTest::newRow("an empty field reads as 0") << "edtBandwidth"
                                                    << ""
                                                    << ""
@@ -344,6 +346,31 @@ private slots:
         QCOMPARE(Editor->cursorPosition(), 2);
         QTest::keyClick(Field, Qt::Key_5);
         QCOMPARE(Field->text(), QStringLiteral("12534"));
+    }
+
+    void clickIntoAZeroFieldSelectsItsText_data() {
+        QTest::addColumn<QString>("Before"); // typed first; empty: the start-up 0
+        QTest::addColumn<bool>("AtEnd");     // clicked at the end, else at the start
+        QTest::addColumn<QString>("After");  // the text after typing 7
+        QTest::newRow("0.00, at the end") << QString() << true << "7";
+        QTest::newRow("0.00, at the start") << QString() << false << "7";
+        QTest::newRow("typed 0, at the end") << "0" << true << "7";
+        QTest::newRow("1.50 is edited, not replaced") << "1.5" << false << "71.50";
+    }
+
+    void clickIntoAZeroFieldSelectsItsText() {
+        QFETCH(QString, Before);
+        QFETCH(bool, AtEnd);
+        if (!Before.isEmpty()) {
+            Type("edtDataSize", Before);
+        }
+        Find("edtBandwidth")->setFocus();
+        QLineEdit* Editor = Find<TQtNumericEdit>("edtDataSize")->Editor();
+        const QPoint At(AtEnd ? Editor->width() - 2 : 1, Editor->height() / 2);
+        QTest::mouseClick(Editor, Qt::LeftButton, Qt::NoModifier, At);
+        QVERIFY(Editor->hasFocus());
+        QTest::keyClicks(Editor, QStringLiteral("7"));
+        QTEST(Text("edtDataSize"), "After");
     }
 
     void efficiencySteps() {
@@ -393,12 +420,69 @@ private slots:
     void unitChoiceSetsDecimals() {
         Choose("cbSizeUnit", "B");
         QCOMPARE(Text("edtDataSize"), QStringLiteral("0"));
+        Type("edtBandwidth", "8");
         Type("edtDataSize", "1.5", false);
-        QCOMPARE(Text("edtDataSize"), QStringLiteral("15"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.5"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("2 Bytes"));
+        QTest::keyClick(Find("edtDataSize"), Qt::Key_Tab);
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("2"));
         Choose("cbBandwidthUnit", "Kbps");
-        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.00"));
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.00"));
         Choose("cbBandwidthUnit", "Gbps");
-        QCOMPARE(Text("edtBandwidth"), QStringLiteral("0.000"));
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.000"));
+    }
+
+    void unitBrowsingKeepsTheTypedNumber() {
+        Type("edtBandwidth", "1.125");
+        Type("edtDataSize", "1.5");
+        Choose("cbSizeUnit", "B");
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("2"));
+        Choose("cbSizeUnit", "MB");
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.50"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("1,572,864 Bytes"));
+        Choose("cbBandwidthUnit", "bps");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("1"));
+        Choose("cbBandwidthUnit", "Mbps");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("1.125"));
+    }
+
+    void wheelOverAListWithoutFocusChangesNothing() {
+        Type("edtDataSize", "1.5");
+        auto* List = Find<QComboBox>("cbSizeUnit");
+        Find("edtBandwidth")->setFocus();
+        QVERIFY(!List->hasFocus());
+        QCOMPARE(List->focusPolicy(), Qt::StrongFocus);
+
+        // The wheel passes on to the window under the list.
+        struct TWheelSeen : QObject {
+            int Seen = 0;
+            bool eventFilter(QObject*, QEvent* Event) override {
+                Seen += Event->type() == QEvent::Wheel;
+                return false;
+            }
+        } Parent;
+        List->parentWidget()->installEventFilter(&Parent);
+        // A wheel turn from the system, as a mouse over the list gives it.
+        const auto Wheel = [List](int Notches) {
+            const QPointF At(List->width() / 2.0, List->height() / 2.0);
+            QWheelEvent Event(At, List->mapToGlobal(At), QPoint(), QPoint(0, 120 * Notches),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Delivered as the system delivers it (sendEvent would make it
+            // a synthetic event, which goes to the list alone).
+            QSpontaneKeyEvent::setSpontaneous(&Event);
+            qApp->notify(List, &Event);
+        };
+        Wheel(-1);
+        Wheel(-1);
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("MB"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.50"));
+        QCOMPARE(Parent.Seen, 2);
+
+        // With the focus the wheel chooses, as the arrow keys do.
+        List->setFocus();
+        Wheel(-1);
+        QCOMPARE(Text("cbSizeUnit"), QStringLiteral("GB"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.50"));
     }
 
     void clearRestoresDefaultsAndKeepsOptions() {

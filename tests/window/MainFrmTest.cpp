@@ -184,17 +184,29 @@ INSTANTIATE_TEST_SUITE_P(
         // 1000 bytes per second: the size in bytes is the time in milliseconds
         TResultCase{"HalfASecond", "500", "B", "8000", "bps", "100", false, "1000 B/s", "500 Bytes",
                     "", "less than one second (500 miliseconds)"},
+        // hundredths that round up to 1.00 second read as one second
         TResultCase{"RoundedUpToOneSecond", "996", "B", "8000", "bps", "100", false, "1000 B/s",
-                    "996 Bytes", "", "less than one second (0 miliseconds)"},
+                    "996 Bytes", "", "1 second"},
+        TResultCase{"RoundedUpToOneSecondShort", "995", "B", "8000", "bps", "100", true, "1000 B/s",
+                    "995 Bytes", "", "1 second"},
+        TResultCase{"JustUnderOneSecond", "994", "B", "8000", "bps", "100", false, "1000 B/s",
+                    "994 Bytes", "", "less than one second (990 miliseconds)"},
+        // 3599.5 s: the long form rounds the 59.5 seconds to a full minute
+        TResultCase{"SecondsRoundedToAFullMinute", "7199", "B", "16", "bps", "100", false, "2 B/s",
+                    "7,199 Bytes", "7.03 KB", "1 hour"},
+        TResultCase{"SecondsRoundedToAFullMinuteShort", "7199", "B", "16", "bps", "100", true,
+                    "2 B/s", "7,199 Bytes", "7.03 KB", "59 minutes, 59.5 seconds"},
         TResultCase{"JustOverATenth", "101", "B", "8000", "bps", "100", false, "1000 B/s",
                     "101 Bytes", "", "less than one second (100 miliseconds)"},
         TResultCase{"ATenth", "100", "B", "8000", "bps", "100", false, "1000 B/s", "100 Bytes", "",
                     "immediately"},
         TResultCase{"OneSecond", "1000", "B", "8000", "bps", "100", false, "1000 B/s",
                     "1,000 Bytes", "", "1 second"},
-        // the 19th digit of the byte count is rounded
+        // every digit of a 19-digit byte count
         TResultCase{"SevenExabytes", "7", "EB", "1", "Gbps", "100", false, "128 MB/s",
-                    "8,070,450,532,247,928,830 Bytes", "7 EB", std::nullopt},
+                    "8,070,450,532,247,928,832 Bytes", "7 EB", std::nullopt},
+        TResultCase{"OneExabyte", "1", "EB", "1", "Gbps", "100", false, "128 MB/s",
+                    "1,152,921,504,606,846,976 Bytes", "1 EB", std::nullopt},
         TResultCase{"FractionOfAByte", "0.01", "KB", "8", "Mbps", "100", false, "1 MB/s",
                     "10 Bytes", "", "immediately"}),
     [](const testing::TestParamInfo<TResultCase>& Info) { return std::string(Info.param.Name); });
@@ -248,7 +260,7 @@ TEST(MainWindowResults, RangeErrorEmptiesTheResultsAndSaysSo) {
     // 8192 PB is the same amount.
     W.Choose(F.cbSizeUnit, "PB");
     W.Type(F.edtDataSize, "8191");
-    EXPECT_EQ(F.edtContentLength.Text(), "9,222,246,136,947,933,180 Bytes");
+    EXPECT_EQ(F.edtContentLength.Text(), "9,222,246,136,947,933,184 Bytes");
     W.Type(F.edtDataSize, "8192");
     EXPECT_EQ(Results(F), TResults{});
     EXPECT_EQ(W.Boxes.Messages.size(), 2u);
@@ -387,13 +399,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowUnitDecimals,
                                          TUnitDecimalsCase{false, "Gbps", 3, "1.555"},
                                          TUnitDecimalsCase{false, "Tbps", 3, "1.555"}));
 
-TEST(MainWindowUnits, BytesTakeWholeNumbersOnly) {
+// Going through the unit list and back shows the number that was typed
+// again, each unit with its own decimals, while every unit on the way
+// computes with the number as it shows it.
+TEST(MainWindowUnits, BrowsingTheUnitListKeepsTheTypedNumber) {
+    TMainWindow W;
+    test::TCountingMainForm& F = W.Form;
+    W.Type(F.edtBandwidth, "1.125");
+    W.Type(F.edtDataSize, "1.5");
+    W.Choose(F.cbSizeUnit, "B");
+    EXPECT_EQ(F.edtDataSize.Text(), "2");
+    EXPECT_EQ(F.edtContentLength.Text(), "2 Bytes");
+    W.Choose(F.cbSizeUnit, "MB");
+    EXPECT_EQ(F.edtDataSize.Text(), "1.50");
+    EXPECT_EQ(F.edtContentLength.Text(), "1,572,864 Bytes");
+
+    W.Choose(F.cbBandwidthUnit, "bps");
+    EXPECT_EQ(F.edtBandwidth.Text(), "1");
+    EXPECT_EQ(F.edtActualSpeed.Text(), "0.12 B/s"); // 1 bps at 95 %
+    W.Choose(F.cbBandwidthUnit, "Kbps");
+    EXPECT_EQ(F.edtBandwidth.Text(), "1.13");
+    W.Choose(F.cbBandwidthUnit, "Mbps");
+    EXPECT_EQ(F.edtBandwidth.Text(), "1.125");
+
+    // A number typed with the other unit is the one kept from then on.
+    W.Choose(F.cbSizeUnit, "B");
+    W.Type(F.edtDataSize, "3");
+    W.Choose(F.cbSizeUnit, "KB");
+    EXPECT_EQ(F.edtDataSize.Text(), "3.00");
+    EXPECT_EQ(F.edtContentLength.Text(), "3,072 Bytes");
+    EXPECT_TRUE(W.Boxes.Messages.empty());
+}
+
+// A decimal point typed where the field takes whole numbers never joins the
+// digits after it to the number: 1.5 B is 2 bytes, 5.5 % is 6 %.
+TEST(MainWindowUnits, ATypedFractionInAWholeNumberFieldIsRounded) {
     TMainWindow W;
     test::TCountingMainForm& F = W.Form;
     W.Choose(F.cbSizeUnit, "B");
-    EXPECT_FALSE(F.edtDataSize.UserEdit("1.5"));
+    W.Type(F.edtBandwidth, "8");
+    W.Type(F.edtDataSize, "1.5");
+    EXPECT_EQ(F.edtDataSize.Text(), "2");
+    EXPECT_EQ(F.edtContentLength.Text(), "2 Bytes");
+    W.Type(F.edtNetworkEfficiency, "5.5");
+    EXPECT_EQ(F.edtNetworkEfficiency.Text(), "6");
+    EXPECT_EQ(F.edtNetworkEfficiency.AsInteger(), 6);
+    // 8 Mbps at 6 %: 62914.56 B/s
+    EXPECT_EQ(F.edtActualSpeed.Text(), "61.44 KB/s");
     W.Choose(F.cbSizeUnit, "KB");
     EXPECT_TRUE(F.edtDataSize.UserEdit("1.5"));
+    EXPECT_EQ(F.edtContentLength.Text(), "1,536 Bytes");
 }
 
 // --- Clear, Help, About -------------------------------------------------------------------

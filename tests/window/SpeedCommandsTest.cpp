@@ -239,6 +239,48 @@ TEST_F(SpeedCommandsTest, WithoutAutomaticConversionOnlyTheSpeedChanges) {
     EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 90);
 }
 
+// 700 MB in 10 minutes is 1.167 MB/s as shown, 9.336 Mbps: the transfer
+// takes 599.83 s, whose seconds the long form rounds to a full minute.
+TEST_F(SpeedCommandsTest, TheEtaOfTheComputedSpeedNeverReadsSixtySeconds) {
+    Type(Form.edtDataSize, "700");
+    Type(Form.edtBandwidth, "8");
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtMinutes, "10");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    EXPECT_EQ(Form.edtBandwidth.Text(), "9.336");
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), "10 minutes");
+    Form.btnEta.Click();
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), "9 minutes, 59.83 seconds");
+}
+
+// Taking 1 EB into a window that showed 700 MB passes through 700 EB on
+// the way (the new unit with the old number), which is out of range; only
+// the final inputs count, and they are fine.
+TEST_F(SpeedCommandsTest, NoRangeMessageWhenOnlyAStepOnTheWayIsOutOfRange) {
+    Type(Form.edtDataSize, "700");
+    Type(Form.edtBandwidth, "8");
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        D.cbSizeUnit.UserSelect(suExabytes);
+        Type(D.edtDataSize, "1");
+        Type(D.edtSeconds, "1");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_EQ(Form.edtDataSize.Text(), "1.00");
+    EXPECT_EQ(Unit(Form.cbSizeUnit), "EB");
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "1048576.000");
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "TB/s");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "8388608.000");
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Tbps");
+    EXPECT_EQ(Results(Form), (test::TResults{"1048576 TB/s", "1,152,921,504,606,846,976 Bytes",
+                                             "1 EB", "1 second", ""}));
+}
+
 struct TDecimalsCase {
     const char* Name;
     const char* UnitBefore; // the transfer unit the user had chosen
