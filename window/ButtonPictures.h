@@ -13,4 +13,7 @@ enum TButtonPicture : int {
     bpClear = 5,        // an eraser
 };
 
+// How many pictures there are: every index below it names one.
+inline constexpr int ButtonPictureCount = bpClear + 1;
+
 } // namespace zovorad
