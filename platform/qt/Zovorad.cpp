@@ -12,15 +12,21 @@ namespace zovorad {
 void ConfigureApplication() {
     // The name only: a display name would be appended to every window title.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setOrganizationName(QString::fromUtf8(OrganisationName));
     QGuiApplication::setDesktopFileName(QStringLiteral("zovorad"));
     QApplication::setWindowIcon(ApplicationIcon());
 }
 
-TZovoradSession::TZovoradSession(IMessageBoxes* Boxes)
-    : FBoxes(Boxes ? *Boxes : FOwnBoxes), FLocale(SystemLocaleSeparators()), FHost(FBoxes),
-      FSources(TQtServiceContext{FBoxes, FHost, FLocale}) {
+TZovoradSession::TZovoradSession(IMessageBoxes* Boxes) : TZovoradSession(TSessionServices{Boxes}) {}
+
+TZovoradSession::TZovoradSession(const TSessionServices& Services)
+    : FBoxes(Services.Boxes ? *Services.Boxes : FOwnBoxes), FLocale(SystemLocaleSeparators()),
+      FHost(FBoxes), FSources(TQtServiceContext{FBoxes, FHost, FLocale}) {
     FForm = std::make_unique<TMainForm>(TMainFormServices{
-        FBoxes, FMeasure, FLocale, FHost, FSources.SizeSources(), FSources.SpeedSources()});
+        FBoxes, FMeasure, FLocale, FHost, FSources.SizeSources(), FSources.SpeedSources(),
+        Services.Settings ? Services.Settings : &FOwnSettings,
+        Services.Clock ? Services.Clock : &FOwnClock,
+        Services.Calendar ? Services.Calendar : &FOwnCalendar});
     FWindow = std::make_unique<TMainWindowView>(*FForm, FBoxes);
     FMeasure.SetField(FWindow->EstimatedTimeField());
     FHost.SetParent(FWindow.get());

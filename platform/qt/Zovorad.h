@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/qt/MainWindow.h"
+#include "platform/qt/QtCalendar.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"
 #include "platform/qt/QtServices.h"
+#include "platform/qt/QtSettings.h"
 #include "window/MainFrm.h"
 
 #include <functional>
@@ -15,16 +17,28 @@ class QWidget;
 
 namespace zovorad {
 
-// Sets the application's name and icon on the running QApplication.
+// Sets the application's name, its organisation's name and its icon on the
+// running QApplication.
 void ConfigureApplication();
 
+// Services that a session takes from its creator instead of building its
+// own; nullptr: the session's own.
+struct TSessionServices {
+    IMessageBoxes* Boxes = nullptr;
+    ISettings* Settings = nullptr;
+    IClock* Clock = nullptr;
+    ILocalCalendar* Calendar = nullptr;
+};
+
 // Everything the main window needs, built in order: message boxes, the
-// locale's separators, the text measure, the modal host and the sources,
-// then the window model (which runs FormCreate) and its view.
+// locale's separators, the text measure, the modal host, the sources, the
+// remembered choices, the clock and calendar, then the window model (which
+// runs FormCreate) and its view.
 class TZovoradSession {
 public:
     // Boxes: the message boxes to show through; nullptr for Qt's own.
     explicit TZovoradSession(IMessageBoxes* Boxes = nullptr);
+    explicit TZovoradSession(const TSessionServices& Services);
     ~TZovoradSession();
     TZovoradSession(const TZovoradSession&) = delete;
     TZovoradSession& operator=(const TZovoradSession&) = delete;
@@ -41,6 +55,9 @@ private:
     TQtTextMeasure FMeasure;
     TQtModalHost FHost;
     TQtSources FSources;
+    TQtSettings FOwnSettings;
+    TQtClock FOwnClock;
+    TQtLocalCalendar FOwnCalendar;
     std::unique_ptr<TMainForm> FForm;
     std::unique_ptr<TMainWindowView> FWindow;
 };

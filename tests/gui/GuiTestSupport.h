@@ -12,6 +12,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -43,6 +46,24 @@ private:
     TQtTextMeasure FMeasure;
     std::unique_ptr<TMainForm> FForm;
     std::unique_ptr<TMainWindowView> FWindow;
+};
+
+// Keeps the configuration that the program reads and writes in a directory
+// of its own for the life of the test program, away from the user's files
+// and from other test programs running at the same time.
+class TIsolatedSettings {
+public:
+    TIsolatedSettings() {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!FDir.isValid()) {
+            qFatal("no temporary directory for the settings");
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.path());
+    }
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
 };
 
 // The child of Parent named Name; the test stops when there is none.

@@ -28,6 +28,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    test::TIsolatedSettings Settings;
     std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
     std::unique_ptr<TZovoradSession> Session;
 

@@ -169,6 +169,7 @@ class SizeSourcesTest : public QObject {
 private:
     using TScript = std::function<void(TQtDialog&)>;
 
+    test::TIsolatedSettings Settings;
     std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
     std::unique_ptr<TWiring> Wiring;
     std::unique_ptr<TZovoradSession> Session; // the program's own wiring, when a test asks
