@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,13 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.path());
     }
     QString Path() const { return FDir.path(); }
+    // Forgets every choice stored so far: the next window starts up as on
+    // a machine where the program never ran.
+    void Reset() {
+        QDir Dir(FDir.path());
+        Dir.removeRecursively();
+        Dir.mkpath(QStringLiteral("."));
+    }
 
 private:
     QTemporaryDir FDir;

@@ -39,6 +39,13 @@ private:
     }
     QString Text(const char* Name) { return test::TextOf(Find(Name)); }
     QString Tip(const char* Name) { return Find(Name)->toolTip(); }
+    // The hint of the estimated time without the arrival time, which the
+    // window adds by the wall clock.
+    QString EtaTipWithoutArrival() {
+        QStringList Lines = Tip("edtEstimatedTime").split(QLatin1Char('\n'));
+        Lines.removeIf([](const QString& Line) { return Line.startsWith("Finishes "); });
+        return Lines.join(QLatin1Char('\n'));
+    }
 
     // Selects the whole text of a field, types Keys and leaves the field
     // with Tab.
@@ -91,6 +98,8 @@ private slots:
     }
 
     void init() {
+        // Every test starts with no choice remembered from the one before.
+        Settings.Reset();
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
         Session = std::make_unique<TZovoradSession>(Boxes.get());
         Window().show();
@@ -245,7 +254,7 @@ private slots:
         if (Eta != QLatin1String("*")) { // "*": not the point of the case
             QCOMPARE(Text("edtEstimatedTime"), Eta);
             QFETCH(bool, EtaHint);
-            QCOMPARE(Tip("edtEstimatedTime"), EtaHint ? Eta : QString());
+            QCOMPARE(EtaTipWithoutArrival(), EtaHint ? Eta : QString());
         }
         // The box shows the beginning of a text too long for it.
         QCOMPARE(Find<QLineEdit>("edtEstimatedTime")->cursorPosition(), 0);
@@ -539,6 +548,7 @@ private slots:
                                       "edtEstimatedTime",
                                       "btnHelp",
                                       "btnAbout",
+                                      "chkDecimalUnits",
                                       "btnClear"};
         // btn95 is disabled at 95 and takes no focus; choose 50 instead.
         Click("btn50");
