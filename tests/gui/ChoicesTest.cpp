@@ -34,40 +34,17 @@ std::int64_t Utc(const char* IsoDateTime) {
 
 } // namespace
 
-class ChoicesTest : public QObject {
+class ChoicesTest : public QObject, public test::TSessionDriver {
     Q_OBJECT
 
 private:
-    test::TIsolatedSettings Settings;
-    test::TRecordingMessageBoxes Boxes;
     TFixedClock Clock;
     // The calendar of the examples: British English in UTC.
     TQtLocalCalendar Calendar{QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone::utc()};
-    std::unique_ptr<TZovoradSession> Session;
 
-    // A new main window, as a new run of the program opens it.
-    void Open() {
-        Session.reset();
-        Session =
-            std::make_unique<TZovoradSession>(TSessionServices{&Boxes, nullptr, &Clock, &Calendar});
-        Window().show();
-        Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
-    }
-    TMainWindowView& Window() { return Session->Window(); }
-    template <class T = QWidget> T* Find(const char* Name) {
-        return test::FindIn<T>(Window(), QString::fromLatin1(Name));
-    }
-    QString Text(const char* Name) { return test::TextOf(Find(Name)); }
-    QString Tip(const char* Name) { return Find(Name)->toolTip(); }
-    void Type(const char* Name, const QString& Keys) {
-        QWidget* Field = Find(Name);
-        Field->setFocus();
-        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(Field, Keys);
-        QTest::keyClick(Field, Qt::Key_Tab);
-    }
-    void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
+    // A new main window, as a new run of the program opens it, with the
+    // clock and calendar above.
+    void Open() { OpenSession({nullptr, nullptr, &Clock, &Calendar}); }
     bool Checked(const char* Name) {
         if (auto* Action = Window().findChild<QAction*>(QString::fromLatin1(Name))) {
             return Action->isChecked();
@@ -79,9 +56,9 @@ private:
     void Estimate(const char* Size, const char* SizeUnit, const char* Bandwidth,
                   const char* BandwidthUnit) {
         Type("edtNetworkEfficiency", QStringLiteral("100"));
-        test::ChooseIn(Window(), "cbSizeUnit", QString::fromLatin1(SizeUnit));
+        Choose("cbSizeUnit", QString::fromLatin1(SizeUnit));
         Type("edtDataSize", QString::fromLatin1(Size));
-        test::ChooseIn(Window(), "cbBandwidthUnit", QString::fromLatin1(BandwidthUnit));
+        Choose("cbBandwidthUnit", QString::fromLatin1(BandwidthUnit));
         Type("edtBandwidth", QString::fromLatin1(Bandwidth));
     }
     // The five choices as the window shows them, in the order of TChoices.
@@ -99,7 +76,7 @@ private slots:
 
     void init() {
         Settings.Reset();
-        Boxes.Messages.clear();
+        Boxes->Messages.clear();
         Clock.Instant = Utc("2026-12-17T13:42:10Z");
     }
 
@@ -134,7 +111,7 @@ private slots:
         Click("chkDecimalUnits");
         QVERIFY(!Checked("chkDecimalUnits"));
         QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("2 hours, 16 minutes, 32 seconds"));
-        QVERIFY(Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
     }
 
     void arrivalTimeIsInTheEtaHint_data() {
@@ -200,7 +177,7 @@ private slots:
         // Read back, the choices apply from the first estimate on.
         Estimate("1", "GB", "1", "Mbps");
         QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("2 hours, 13 minutes, 20 seconds"));
-        QVERIFY(Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
     }
 
     void damagedFileGivesTheStartUpState_data() {
@@ -230,12 +207,12 @@ private slots:
 
         Open();
         QCOMPARE(ShownChoices(), StartUpChoices());
-        QVERIFY(Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
 
         // A change replaces a damaged file; one that cannot be written is
         // left as it is, silently.
         Click("chkDecimalUnits");
-        QVERIFY(Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
         Open();
         QCOMPARE(ShownChoices(),
                  Directory ? StartUpChoices() : (QList<bool>{true, false, true, true, true}));

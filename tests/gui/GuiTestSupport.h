@@ -4,6 +4,8 @@
 
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtModalHost.h"
+#include "platform/qt/Zovorad.h"
+#include "tests/support/TestSupport.h"
 #include "window/MainFrm.h"
 
 #include <QAbstractButton>
@@ -116,5 +118,52 @@ inline void ChooseIn(QWidget& Parent, const char* Name, const QString& Entry) {
         QTest::keyClick(List, Qt::Key_Up);
     }
 }
+
+// The main window as the program wires it, driven through its widgets by
+// name as a user drives it. Message boxes are recorded, and the
+// configuration lives in a directory of the test program's own.
+class TSessionDriver {
+protected:
+    TIsolatedSettings Settings;
+    std::unique_ptr<TRecordingMessageBoxes> Boxes = std::make_unique<TRecordingMessageBoxes>();
+    std::unique_ptr<TZovoradSession> Session;
+
+    // Opens a new main window, as a new run of the program does, over
+    // Services with the recorded boxes; shows it and waits until it is active.
+    void OpenSession(TSessionServices Services = {}) {
+        Services.Boxes = Boxes.get();
+        Session.reset();
+        Session = std::make_unique<TZovoradSession>(Services);
+        Window().show();
+        Window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    }
+    TMainWindowView& Window() { return Session->Window(); }
+
+    template <class T = QWidget> T* Find(const char* Name) {
+        return FindIn<T>(Window(), QString::fromLatin1(Name));
+    }
+    QString Text(const char* Name) { return TextOf(Find(Name)); }
+    QString Tip(const char* Name) { return Find(Name)->toolTip(); }
+
+    // Selects the whole text of a field, types Keys and leaves the field
+    // with Tab.
+    void Type(const char* Name, const QString& Keys, bool Leave = true) {
+        QWidget* Field = Find(Name);
+        Field->setFocus();
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        if (Keys.isEmpty()) {
+            QTest::keyClick(Field, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(Field, Keys);
+        }
+        if (Leave) {
+            QTest::keyClick(Field, Qt::Key_Tab);
+        }
+    }
+    // Moves the selection of a closed list with the arrow keys.
+    void Choose(const char* Name, const QString& Entry) { ChooseIn(Window(), Name, Entry); }
+    void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
+};
 
 } // namespace zovorad::test

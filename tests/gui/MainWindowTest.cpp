@@ -24,21 +24,10 @@ const char* const RangeErrorText = "Range error occurs. Please use smaller size 
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, public test::TSessionDriver {
     Q_OBJECT
 
 private:
-    test::TIsolatedSettings Settings;
-    std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
-    std::unique_ptr<TZovoradSession> Session;
-
-    TMainWindowView& Window() { return Session->Window(); }
-
-    template <class T = QWidget> T* Find(const char* Name) {
-        return test::FindIn<T>(Window(), QString::fromLatin1(Name));
-    }
-    QString Text(const char* Name) { return test::TextOf(Find(Name)); }
-    QString Tip(const char* Name) { return Find(Name)->toolTip(); }
     // The hint of the estimated time without the arrival time, which the
     // window adds by the wall clock.
     QString EtaTipWithoutArrival() {
@@ -46,25 +35,6 @@ private:
         Lines.removeIf([](const QString& Line) { return Line.startsWith("Finishes "); });
         return Lines.join(QLatin1Char('\n'));
     }
-
-    // Selects the whole text of a field, types Keys and leaves the field
-    // with Tab.
-    void Type(const char* Name, const QString& Keys, bool Leave = true) {
-        QWidget* Field = Find(Name);
-        Field->setFocus();
-        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
-        if (Keys.isEmpty()) {
-            QTest::keyClick(Field, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(Field, Keys);
-        }
-        if (Leave) {
-            QTest::keyClick(Field, Qt::Key_Tab);
-        }
-    }
-    // Moves the selection of a closed list with the arrow keys.
-    void Choose(const char* Name, const QString& Entry) { test::ChooseIn(Window(), Name, Entry); }
-    void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
 
     // Opens the menu of a menu button, as pressing it does, without
     // entering the menu's own event loop.
@@ -101,10 +71,7 @@ private slots:
         // Every test starts with no choice remembered from the one before.
         Settings.Reset();
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        Session = std::make_unique<TZovoradSession>(Boxes.get());
-        Window().show();
-        Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        OpenSession();
     }
 
     void cleanup() {
