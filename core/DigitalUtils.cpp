@@ -1,20 +1,19 @@
 #include "core/DigitalUtils.h"
 
-#include "core/TransferUtils.h"
-
-#include <cmath>
-
 namespace zovorad {
 
-std::string FormatByteSize(std::uint64_t Size, std::int8_t Decimals) {
+std::string FormatByteSize(std::uint64_t Size, std::int8_t Decimals, TMultiples Multiples) {
     static const struct {
-        int Shift;
+        TSizeUnit Unit;
         const char* Suffix;
-    } Thresholds[] = {{60, " EB"}, {50, " PB"}, {40, " TB"}, {30, " GB"}, {20, " MB"}, {10, " KB"}};
+    } Thresholds[] = {{suExabytes, " EB"},  {suPetabytes, " PB"}, {suTerabytes, " TB"},
+                      {suGigabytes, " GB"}, {suMegabytes, " MB"}, {suKilobytes, " KB"}};
 
     for (const auto& T : Thresholds) {
-        if (Size >= (std::uint64_t{1} << T.Shift)) {
-            const Extended V = static_cast<Extended>(Size) / std::ldexp(1.0L, T.Shift);
+        // Every threshold is a whole number below 2^64, exact in both types.
+        const Extended Threshold = UnitMultiple(T.Unit, Multiples);
+        if (Size >= static_cast<std::uint64_t>(Threshold)) {
+            const Extended V = static_cast<Extended>(Size) / Threshold;
             const std::string Number =
                 Decimals < 0 ? FormatFloat(DecimalsFormat(V), V) : FormatFixed(V, Decimals);
             return Number + T.Suffix;

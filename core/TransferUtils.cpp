@@ -99,6 +99,19 @@ Extended Power1024(int Power) {
     return std::ldexp(1.0L, 10 * Power);
 }
 
+Extended UnitMultiple(int Ordinal, TMultiples Multiples) {
+    if (Multiples == TMultiples::Binary)
+        return Power1024(Ordinal);
+    // Whole 64-bit numbers: every one of them, up to 10^18, is exact in the
+    // extended format's 64-bit significand.
+    static constexpr std::uint64_t Powers1000[SizeUnitCount] = {
+        1, 1000, 1000000, 1000000000, 1000000000000, 1000000000000000, 1000000000000000000,
+    };
+    if (Ordinal < 0 || Ordinal >= SizeUnitCount)
+        throw std::out_of_range("Unknown decimal multiple");
+    return static_cast<Extended>(Powers1000[Ordinal]);
+}
+
 std::int64_t RoundToInt64(Extended X) {
     // rint rounds in the current mode, which the program never leaves:
     // to nearest, ties to even.
@@ -111,17 +124,17 @@ std::int64_t RoundToInt64(Extended X) {
 
 TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extended Bandwidth,
                                    TBandwidthUnit BandwidthUnit, std::uint8_t Efficiency,
-                                   bool ShortFormat) {
+                                   bool ShortFormat, TMultiples Multiples) {
     TTransferEstimate E;
 
-    E.Speed =
-        ((Bandwidth * Power1024(BandwidthUnit)) / 8) * (static_cast<Extended>(Efficiency) / 100);
+    E.Speed = ((Bandwidth * UnitMultiple(BandwidthUnit, Multiples)) / 8) *
+              (static_cast<Extended>(Efficiency) / 100);
     // A speed past the extended range (or not a number) leaves nothing sensible
     // to show: it fails like every other value out of range.
     if (!std::isfinite(E.Speed))
         throw ERangeError();
 
-    const std::int64_t Bytes = RoundToInt64(DataSize * Power1024(SizeUnit));
+    const std::int64_t Bytes = RoundToInt64(DataSize * UnitMultiple(SizeUnit, Multiples));
     // A negative count has no meaning as a size; storing it unsigned would turn
     // it into an enormous one.
     if (Bytes < 0)
@@ -314,19 +327,17 @@ std::string FormatGroupedCount(std::uint64_t Count, const std::string& Separator
     return GroupInThrees(UnsignedText(Count), Separator);
 }
 
-TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond) {
-    static const struct {
-        int Power;
-        TTransferUnit Unit;
-    } Steps[] = {{4, tuTBps}, {3, tuGBps}, {2, tuMBps}, {1, tuKBps}};
+TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond, TMultiples Multiples) {
+    static constexpr TTransferUnit Steps[] = {tuTBps, tuGBps, tuMBps, tuKBps};
 
     TTransferSpeed Speed;
     Speed.Unit = tuBps;
     Extended Divisor = 1;
-    for (const auto& Step : Steps) {
-        if (BytesPerSecond >= Power1024(Step.Power)) {
-            Speed.Unit = Step.Unit;
-            Divisor = Power1024(Step.Power);
+    for (const TTransferUnit Step : Steps) {
+        const Extended Threshold = UnitMultiple(Step, Multiples);
+        if (BytesPerSecond >= Threshold) {
+            Speed.Unit = Step;
+            Divisor = Threshold;
             break;
         }
     }
@@ -443,8 +454,9 @@ std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds) {
     return Text;
 }
 
-TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransferPeriod& Period) {
-    const std::int64_t Bytes = RoundToInt64(DataSize * Power1024(SizeUnit));
+TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransferPeriod& Period,
+                           TMultiples Multiples) {
+    const std::int64_t Bytes = RoundToInt64(DataSize * UnitMultiple(SizeUnit, Multiples));
     if (Bytes < 0)
         throw ERangeError(); // no meaning as a size; unsigned it would be enormous
 
@@ -465,11 +477,14 @@ TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransfe
         throw EZeroDivide();
     }
     return MakeTransferSpeed(static_cast<Extended>(static_cast<std::uint64_t>(Bytes)) /
-                             static_cast<Extended>(static_cast<std::uint64_t>(Total)));
+                                 static_cast<Extended>(static_cast<std::uint64_t>(Total)),
+                             Multiples);
 }
 
-TBandwidthPreset SpeedToBandwidth(Extended Value, TTransferUnit Unit) {
-    return MakeBandwidth(1, (Value * 8) * Power1024(Unit));
+TBandwidthPreset SpeedToBandwidth(Extended Value, TTransferUnit Unit, TMultiples Multiples) {
+    // MakeBandwidth's steps: 0 for steps of 1000, 1 for steps of 1024.
+    const int Steps = Multiples == TMultiples::Decimal ? 0 : 1;
+    return MakeBandwidth(Steps, (Value * 8) * UnitMultiple(Unit, Multiples));
 }
 
 } // namespace zovorad

@@ -37,6 +37,11 @@ inline constexpr int SizeUnitCount = 7;
 inline constexpr int TransferUnitCount = 5;
 inline constexpr int BandwidthUnitCount = 5;
 
+// The multiple of every unit: powers of 1024 (the program's own units) or
+// powers of 1000 (the units in which network links, cards and disks are
+// rated). The unit names stay the same in both.
+enum class TMultiples : std::uint8_t { Binary, Decimal };
+
 // A transfer speed ready for display.
 struct TTransferSpeed {
     std::string Description;
@@ -76,12 +81,16 @@ std::string BandwidthUnitName(TBandwidthUnit Unit);
 
 // 2^(10 * Power) as an exact extended value.
 Extended Power1024(int Power);
+// The multiplier of the unit with that ordinal, exactly: 1024^Ordinal, or
+// 1000^Ordinal for decimal multiples (ordinals 0 to 6, the size units; any
+// other: std::out_of_range).
+Extended UnitMultiple(int Ordinal, TMultiples Multiples);
 
 // ERangeError when the byte count or a unit count of the breakdown reaches
 // 2^63, and for sizes that round below zero or speeds that are not finite.
 TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extended Bandwidth,
                                    TBandwidthUnit BandwidthUnit, std::uint8_t Efficiency,
-                                   bool ShortFormat);
+                                   bool ShortFormat, TMultiples Multiples = TMultiples::Binary);
 
 // Number of decimal places X needs (tolerance 1e-10).
 int CountDecimals(Extended X);
@@ -107,7 +116,9 @@ std::string FormatGrouped(Extended X, const std::string& Separator);
 // text.
 std::string FormatGroupedCount(std::uint64_t Count, const std::string& Separator);
 
-TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond);
+// In the best-fitting step of 1024, or of 1000 for decimal multiples.
+TTransferSpeed MakeTransferSpeed(Extended BytesPerSecond,
+                                 TMultiples Multiples = TMultiples::Binary);
 // Steps 0: steps of 1000 (network cards); Steps 1: steps of 1024; any other
 // Steps: std::out_of_range.
 TBandwidthPreset MakeBandwidth(int Steps, Extended BitsPerSecond);
@@ -118,8 +129,12 @@ std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds);
 // when a count times its unit leaves 64 bits), for a negative size or period,
 // and for zero bytes over zero seconds; EZeroDivide when the period rounds to
 // zero seconds and the byte count does not.
-TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransferPeriod& Period);
-TBandwidthPreset SpeedToBandwidth(Extended Value, TTransferUnit Unit);
+TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransferPeriod& Period,
+                           TMultiples Multiples = TMultiples::Binary);
+// The bandwidth that carries a transfer speed, in steps of the same multiple:
+// each bandwidth unit is 8 times the transfer unit of the same ordinal.
+TBandwidthPreset SpeedToBandwidth(Extended Value, TTransferUnit Unit,
+                                  TMultiples Multiples = TMultiples::Binary);
 
 // Round to nearest, ties to even, as a signed 64-bit integer; ERangeError
 // when the result does not fit.

@@ -18,8 +18,9 @@ std::unique_ptr<TAdaptersDialog> TSpeedSources::CreateAdaptersDialog() {
     return std::make_unique<TAdaptersDialog>(FHost, FAdapters);
 }
 
-std::unique_ptr<TTimeDialog> TSpeedSources::CreateTimeDialog(Extended AValue, TSizeUnit AUnit) {
-    return std::make_unique<TTimeDialog>(FHost, FBoxes, FLocale, AValue, AUnit);
+std::unique_ptr<TTimeDialog> TSpeedSources::CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
+                                                             TMultiples Multiples) {
+    return std::make_unique<TTimeDialog>(FHost, FBoxes, FLocale, AValue, AUnit, Multiples);
 }
 
 } // namespace zovorad

@@ -20,7 +20,10 @@ public:
     virtual ~ISpeedSources() = default;
     virtual std::unique_ptr<TPresetsDialog> CreatePresetsDialog() = 0;
     virtual std::unique_ptr<TAdaptersDialog> CreateAdaptersDialog() = 0;
-    virtual std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit) = 0;
+    // The time dialog reads the size and computes the speed in the
+    // estimator's multiples.
+    virtual std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
+                                                          TMultiples Multiples) = 0;
 };
 
 // Creates the real dialogs with what they need from the outside world. The
@@ -32,7 +35,8 @@ public:
 
     std::unique_ptr<TPresetsDialog> CreatePresetsDialog() override;
     std::unique_ptr<TAdaptersDialog> CreateAdaptersDialog() override;
-    std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit) override;
+    std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
+                                                  TMultiples Multiples) override;
 
 private:
     IModalHost& FHost;

@@ -18,12 +18,12 @@ void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, 
 } // namespace
 
 TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
-                         Extended AValue, TSizeUnit AUnit)
+                         Extended AValue, TSizeUnit AUnit, TMultiples Multiples)
     : TForm(Host), edtDataSize(Locale, TValueKind::Real, 2), edtYears(Locale, TValueKind::Whole, 0),
       edtMonths(Locale, TValueKind::Whole, 0), edtWeeks(Locale, TValueKind::Whole, 0),
       edtDays(Locale, TValueKind::Whole, 0), edtHours(Locale, TValueKind::Whole, 0),
       edtMinutes(Locale, TValueKind::Whole, 0), edtSeconds(Locale, TValueKind::Whole, 0),
-      FBoxes(Boxes) {
+      FBoxes(Boxes), FMultiples(Multiples) {
     // 1. The window and its controls; its created event runs DataChange.
     Caption = "Transfer time";
     ClientWidth = 282;
@@ -145,7 +145,7 @@ void TTimeDialog::btnOkClick() {
 
         const int UnitIndex = cbSizeUnit.ItemIndex();
         const auto SizeUnit = static_cast<TSizeUnit>(UnitIndex < 0 ? 0 : UnitIndex);
-        const TTransferSpeed Speed = TimeToSpeed(edtDataSize.Value(), SizeUnit, Period);
+        const TTransferSpeed Speed = TimeToSpeed(edtDataSize.Value(), SizeUnit, Period, FMultiples);
 
         FSpeed = Speed;
         FSizeChanged = cbUseNewSize.Enabled() && cbUseNewSize.Checked();

@@ -17,10 +17,11 @@ public:
     static constexpr const char* RangeErrorText =
         "Range error occurs. Please use smaller data size and/or shorter period.";
 
-    // Opens pre-filled with a data size and its unit. Locale and Boxes must
-    // outlive the dialog.
+    // Opens pre-filled with a data size and its unit, both read, like the
+    // speed, in the given multiples. Locale and Boxes must outlive the
+    // dialog.
     TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
-                Extended AValue, TSizeUnit AUnit);
+                Extended AValue, TSizeUnit AUnit, TMultiples Multiples = TMultiples::Binary);
 
     // After a true Execute: the speed that moves the dialog's data size in
     // the chosen time. Otherwise the empty record.
@@ -73,6 +74,7 @@ private:
     void ApplyTimeLimits();
 
     IMessageBoxes& FBoxes;
+    TMultiples FMultiples;
     Extended FValue = 0;
     TSizeUnit FUnit = suBytes;
     TTransferSpeed FSpeed;

@@ -18,7 +18,8 @@ constexpr int DefaultEfficiency = 95;
 constexpr int MaximumEfficiency = 100;
 
 // A converted bandwidth is at most a 3-decimal speed divided by 128 (one
-// step of 1024 over eight bits), which needs 10 decimals.
+// step of 1024 over eight bits), which needs 10 decimals; a step of 1000
+// needs fewer.
 constexpr int MaxConvertedDecimals = 10;
 
 // The selected entry of a unit list as an ordinal; the lists are filled at
@@ -140,7 +141,10 @@ void TMainForm::SetupControls() {
     SetupControl(btnAbout, "btnAbout", 89, 188, 75, 21, 20);
     btnAbout.Caption = "About";
     btnAbout.Picture = bpAbout;
-    SetupControl(btnClear, "btnClear", 280, 188, 75, 21, 21);
+    SetupControl(chkDecimalUnits, "chkDecimalUnits", 172, 190, 102, 17, 21);
+    chkDecimalUnits.Caption = "Decimal units";
+    chkDecimalUnits.SetHint("1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s");
+    SetupControl(btnClear, "btnClear", 280, 188, 75, 21, 22);
     btnClear.Caption = "Clear";
     btnClear.Picture = bpClear;
     btnClear.SetHint("Null inputs and set default units");
@@ -187,6 +191,7 @@ void TMainForm::BindEvents() {
         Button->OnClick = [this, Button] { SetPercentClick(*Button); };
     }
     btnEta.OnClick = [this] { btnEtaClick(); };
+    chkDecimalUnits.OnClick = [this] { chkDecimalUnitsClick(); };
 
     edtTransferSpeed.OnChange = [this] { edtTransferSpeedChange(); };
     cbTransferUnit.OnChange = [this] { cbTransferUnitChange(); };
@@ -240,6 +245,7 @@ std::vector<TControl*> TMainForm::Controls() {
             &Bevel2,
             &btnHelp,
             &btnAbout,
+            &chkDecimalUnits,
             &btnClear,
             &SizeMenu,
             &miLocalFile,
@@ -286,6 +292,10 @@ TControl* TMainForm::FindControl(const std::string& Name) {
 // Start-up and the bottom row
 
 void TMainForm::FormCreate() {
+    if (FServices.Settings != nullptr) {
+        ApplyChoices(FServices.Settings->Load());
+    }
+
     cbSizeUnit.ClearItems();
     for (int I = 0; I < SizeUnitCount; ++I) {
         cbSizeUnit.AddItem(SizeUnitName(static_cast<TSizeUnit>(I)));
@@ -330,7 +340,14 @@ void TMainForm::btnClearClick() {
     edtNetworkEfficiency.SetValue(DefaultEfficiency);
 }
 
-std::string TMainForm::HelpText() {
+std::string TMainForm::HelpText(TMultiples Multiples) {
+    const char* const UnitsSentence =
+        Multiples == TMultiples::Decimal
+            ? " Units are decimal multiples (1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s), "
+              "the units in which network links are rated."
+            : " Units are binary multiples (1 KB = 1024 bytes, 1 Mbps = 1,048,576 bit/s), "
+              "while network links are rated in decimal units: check \"Decimal units\" to "
+              "estimate them.";
     return "Dazuvi Zovorad help estimate how long will the data transfer over the computer "
            "network.\r\n"
            "\r\n"
@@ -342,7 +359,9 @@ std::string TMainForm::HelpText() {
            "typed manually or computed from data size and transfer time.\r\n"
            "\r\n"
            "When you enter all parameters, actual speed, data size in bytes and estimated time "
-           "of arrival will be computed automatically.\r\n"
+           "of arrival will be computed automatically." +
+           std::string(UnitsSentence) +
+           "\r\n"
            "\r\n"
            "Please note, that result is estimated time for constant transfer speed, in real "
            "transmission transfer speed is variable, so real time can be a bit longer or "
@@ -360,7 +379,7 @@ std::string TMainForm::AboutText() {
 }
 
 void TMainForm::btnHelpClick() {
-    FServices.Boxes.MessageBox(HelpText(), "Help", TMsgIcon::Information);
+    FServices.Boxes.MessageBox(HelpText(Multiples()), "Help", TMsgIcon::Information);
 }
 
 void TMainForm::btnAboutClick() {
@@ -417,12 +436,15 @@ void TMainForm::Calculate() {
             static_cast<TBandwidthUnit>(UnitOf(cbBandwidthUnit)),
             static_cast<std::uint8_t>(
                 std::clamp<std::int64_t>(edtNetworkEfficiency.AsInteger(), 0, MaximumEfficiency)),
-            btnEta.Pressed());
+            btnEta.Pressed(), Multiples());
 
-        edtActualSpeed.SetText(MakeTransferSpeed(E.Speed).Description);
+        edtActualSpeed.SetText(MakeTransferSpeed(E.Speed, Multiples()).Description);
 
         edtContentLength.SetText(FormatGroupedCount(E.Size, FServices.Locale.Thousands) + " Bytes");
-        edtContentLength.SetHint(E.Size >= 1024 ? FormatByteSize(E.Size, -1) : std::string());
+        // A short size from one KB on: 1024 or 1000 bytes.
+        const bool OneKilobyte = static_cast<Extended>(E.Size) >= UnitMultiple(1, Multiples());
+        edtContentLength.SetHint(OneKilobyte ? FormatByteSize(E.Size, -1, Multiples())
+                                             : std::string());
 
         const Extended T = E.Period.TotalSeconds;
         std::string Eta;
@@ -437,9 +459,7 @@ void TMainForm::Calculate() {
             Eta = E.Speed > 0 ? "immediately" : "never";
         }
         edtEstimatedTime.SetText(Eta);
-        const bool Clipped =
-            FServices.Measure.TextWidth(Eta) > FServices.Measure.EstimatedTimeInnerWidth();
-        edtEstimatedTime.SetHint(Clipped ? Eta : std::string());
+        edtEstimatedTime.SetHint(EstimatedTimeHint(Eta, E));
     } catch (const ERangeError&) {
         ClearResults();
         ShowRangeError();
@@ -447,6 +467,22 @@ void TMainForm::Calculate() {
         ClearResults();
         throw;
     }
+}
+
+std::string TMainForm::EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E) {
+    std::string Hint;
+    if (FServices.Measure.TextWidth(Eta) > FServices.Measure.EstimatedTimeInnerWidth()) {
+        Hint = Eta;
+    }
+    // A transfer that never ends has no arrival time.
+    if (E.Speed > 0 && FServices.Clock != nullptr && FServices.Calendar != nullptr) {
+        const std::string Arrival =
+            ArrivalText(E.Period.TotalSeconds, *FServices.Clock, *FServices.Calendar);
+        if (!Arrival.empty()) {
+            Hint += (Hint.empty() ? "" : "\n") + Arrival;
+        }
+    }
+    return Hint;
 }
 
 void TMainForm::ShowRangeError() {
@@ -485,7 +521,46 @@ void TMainForm::SetPercentClick(TButton& Sender) {
 
 void TMainForm::btnEtaClick() {
     btnEta.SetPressed(!btnEta.Pressed());
+    SaveChoices();
     Calculate();
+}
+
+void TMainForm::chkDecimalUnitsClick() {
+    // The inputs stay as they are, also a bandwidth converted earlier from
+    // the transfer speed: it may have been typed over since.
+    SaveChoices();
+    Calculate();
+}
+
+TMultiples TMainForm::Multiples() const {
+    return chkDecimalUnits.Checked() ? TMultiples::Decimal : TMultiples::Binary;
+}
+
+// ---------------------------------------------------------------------------
+// Remembered choices
+
+TChoices TMainForm::Choices() const {
+    TChoices C;
+    C.DecimalUnits = chkDecimalUnits.Checked();
+    C.ShortEta = btnEta.Pressed();
+    C.ConvertAutomatically = miConvertAutomatically.Checked();
+    C.UseTheSameMultiple = miUseTheSameMultiple.Checked();
+    C.SetMaximumEfficiency = miSetMaximumEfficiency.Checked();
+    return C;
+}
+
+void TMainForm::ApplyChoices(const TChoices& Choices) {
+    chkDecimalUnits.SetChecked(Choices.DecimalUnits);
+    btnEta.SetPressed(Choices.ShortEta);
+    miConvertAutomatically.SetChecked(Choices.ConvertAutomatically);
+    miUseTheSameMultiple.SetChecked(Choices.UseTheSameMultiple);
+    miSetMaximumEfficiency.SetChecked(Choices.SetMaximumEfficiency);
+}
+
+void TMainForm::SaveChoices() {
+    if (FServices.Settings != nullptr) {
+        FServices.Settings->Save(Choices());
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -515,6 +590,7 @@ void TMainForm::TransferMenuPopup() {
 }
 
 void TMainForm::ConvertAutomaticallyClick() {
+    SaveChoices();
     if (miConvertAutomatically.Checked()) {
         miConvertToBandwidthClick();
     }
@@ -529,7 +605,7 @@ void TMainForm::miConvertToBandwidthClick() {
     // A speed beyond every bandwidth the extended format holds has no
     // conversion: say so, as the recalculation does for speeds out of range,
     // and leave the inputs as they are.
-    if (!std::isfinite(Speed * 8 * Power1024(TransferUnit))) {
+    if (!std::isfinite(Speed * 8 * UnitMultiple(TransferUnit, Multiples()))) {
         ShowRangeError();
         return;
     }
@@ -540,7 +616,7 @@ void TMainForm::miConvertToBandwidthClick() {
         Unit = TransferUnit;
     } else {
         const TBandwidthPreset P =
-            SpeedToBandwidth(Speed, static_cast<TTransferUnit>(TransferUnit));
+            SpeedToBandwidth(Speed, static_cast<TTransferUnit>(TransferUnit), Multiples());
         Value = P.Value;
         Unit = P.Unit;
     }

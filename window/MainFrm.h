@@ -5,6 +5,8 @@
 
 #include "core/TransferUtils.h"
 #include "forms/Controls.h"
+#include "window/ArrivalTime.h"
+#include "window/Settings.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +36,11 @@ struct TMainFormServices {
     IModalHost& Host;
     ISizeSources* SizeSources = nullptr;   // the data size commands
     ISpeedSources* SpeedSources = nullptr; // the bandwidth and transfer speed commands
+    ISettings* Settings = nullptr;         // the remembered choices; nullptr: none
+    // The clock and calendar of the arrival time; without both, the ETA's
+    // hint tells no arrival time.
+    IClock* Clock = nullptr;
+    ILocalCalendar* Calendar = nullptr;
 };
 
 class TMainForm : public TForm {
@@ -85,6 +92,7 @@ public:
 
     TButton btnHelp;
     TButton btnAbout;
+    TCheckBox chkDecimalUnits;
     TButton btnClear;
 
     // --- Pop-up menus -------------------------------------------------------
@@ -118,6 +126,8 @@ public:
 
     // --- Start-up and the bottom row -----------------------------------------
 
+    // Takes up the remembered choices, then fills the unit lists and sets
+    // every control to its start-up state.
     void FormCreate();
     void btnClearClick();
     void btnHelpClick();
@@ -135,6 +145,17 @@ public:
     void edtNetworkEfficiencyChange();
     void SetPercentClick(TButton& Sender);
     void btnEtaClick();
+    // The user switched decimal units on or off: every input keeps its
+    // number, which now reads in the other multiples.
+    void chkDecimalUnitsClick();
+
+    // The multiples in force: decimal while "Decimal units" is checked.
+    TMultiples Multiples() const;
+
+    // --- Remembered choices ---------------------------------------------------
+
+    // The user's standing choices as the controls show them.
+    TChoices Choices() const;
 
     // --- Transfer-speed converter ---------------------------------------------
 
@@ -159,8 +180,9 @@ public:
     void miAdaptersClick();
     void miTimetoSpeedClick();
 
-    // The texts of the Help and About boxes.
-    static std::string HelpText();
+    // The texts of the Help and About boxes; Help names the multiples in
+    // force.
+    static std::string HelpText(TMultiples Multiples = TMultiples::Binary);
     static std::string AboutText();
 
     // Decimals that the size, transfer speed and bandwidth fields show and
@@ -178,6 +200,12 @@ private:
     // from the final inputs alone and not from a mix of new and old ones
     // on the way (a new unit with the old number).
     void WithOneCalculation(const std::function<void()>& Writes);
+    void ApplyChoices(const TChoices& Choices);
+    // Stores the choices of the moment, after the user changed one.
+    void SaveChoices();
+    // The hint of edtEstimatedTime: Eta itself when it does not fit the box,
+    // then the arrival time when the clock is known.
+    std::string EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E);
 
     TMainFormServices FServices;
     int FCalculationsHeld = 0;

@@ -29,7 +29,8 @@ void TMainForm::miAdaptersClick() {
     }
     std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog();
     if (Dialog->Execute()) {
-        // A card reports its link speed in steps of 1000.
+        // A card reports its link speed in steps of 1000, whatever the
+        // multiples in force: with decimal units 1 Gbps is then its rate.
         ApplyBandwidthPreset(MakeBandwidth(0, Dialog->Adapter().Speed));
     }
 }
@@ -40,7 +41,7 @@ void TMainForm::miTimetoSpeedClick() {
     }
     const int SizeIndex = cbSizeUnit.ItemIndex();
     std::unique_ptr<TTimeDialog> Dialog = FServices.SpeedSources->CreateTimeDialog(
-        edtDataSize.Value(), static_cast<TSizeUnit>(SizeIndex < 0 ? 0 : SizeIndex));
+        edtDataSize.Value(), static_cast<TSizeUnit>(SizeIndex < 0 ? 0 : SizeIndex), Multiples());
     if (!Dialog->Execute()) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtPictures.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -199,10 +200,15 @@ QHBoxLayout* TMainWindowView::EtaRow() {
 }
 
 QHBoxLayout* TMainWindowView::BottomRow() {
-    // Help and About at the left, Clear at the right.
+    // Help and About at the left, Clear at the right, "Decimal units" in
+    // the middle of the space between them.
     QHBoxLayout* Layout = Row();
     Layout->addWidget(PushButton(FForm.btnHelp));
     Layout->addWidget(PushButton(FForm.btnAbout));
+    Layout->addStretch(1);
+    auto* DecimalUnits = new QCheckBox(this);
+    FBinder.Bind(FForm.chkDecimalUnits, DecimalUnits);
+    Layout->addWidget(DecimalUnits);
     Layout->addStretch(1);
     Layout->addWidget(PushButton(FForm.btnClear));
     return Layout;

@@ -13,6 +13,7 @@ namespace zovorad {
 void ConfigureApplication() {
     // The name only: a display name would be appended to every window title.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setOrganizationName(QString::fromUtf8(OrganisationName));
     QGuiApplication::setDesktopFileName(QStringLiteral("zovorad"));
     QApplication::setWindowIcon(ApplicationIcon());
 }
@@ -25,7 +26,10 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
       FSizeSources(FHost, FBoxes, TDirectoryServices{FFileSystem, FMeasure, FVolumes, FPicker},
                    FHttp, FBusy),
       FSpeedSources(FHost, FBoxes, FLocale, Options.Adapters ? *Options.Adapters : FSystemAdapters),
-      FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources}),
+      FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
+                              Options.Settings ? Options.Settings : &FOwnSettings,
+                              Options.Clock ? Options.Clock : &FOwnClock,
+                              Options.Calendar ? Options.Calendar : &FOwnCalendar}),
       FWindow(FForm, FBoxes) {
     RegisterSizeDialogViews(FHost);
     RegisterSpeedDialogViews(FHost);

@@ -9,8 +9,10 @@
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxVolumes.h"
 #include "platform/qt/MainWindow.h"
+#include "platform/qt/QtCalendar.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"
+#include "platform/qt/QtSettings.h"
 #include "platform/qt/QtSizeSources.h"
 #include "platform/qt/QtWorkers.h"
 #include "speedsources/SpeedSources.h"
@@ -32,6 +34,9 @@ struct TZovoradOptions {
     TQtWorkerOptions Workers;
     TQtDirectoryMeasure::TWalk Walk;    // empty: LinuxDirectorySize
     IAdapterSource* Adapters = nullptr; // nullptr: the system's network cards
+    ISettings* Settings = nullptr;      // nullptr: the user's configuration file
+    IClock* Clock = nullptr;            // nullptr: the system clock
+    ILocalCalendar* Calendar = nullptr; // nullptr: the user's locale and time zone
 };
 
 // Everything one run of the program is made of. The members are built in
@@ -69,13 +74,19 @@ private:
     TLinuxAdapterSource FSystemAdapters;
     TSpeedSources FSpeedSources;
 
+    // The remembered choices and the arrival time of the estimate.
+    TQtSettings FOwnSettings;
+    TQtClock FOwnClock;
+    TQtLocalCalendar FOwnCalendar;
+
     // The main window: its model, then the view bound to it.
     TQtTextMeasure FTextMeasure;
     TMainForm FForm;
     TMainWindowView FWindow;
 };
 
-// Sets the application's name and icon on the running QApplication.
+// Sets the application's name, its organisation's name and its icon on the
+// running QApplication.
 void ConfigureApplication();
 
 // The program entry: creates the application, shows the main window centred

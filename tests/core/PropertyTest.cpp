@@ -51,7 +51,22 @@ protected:
     }
 };
 
-TEST_F(RandomInputs, BreakdownAddsUpAndEveryRemainderStaysWithinItsUnit) {
+// The properties that hold alike for binary and for decimal multiples.
+class RandomInputsInEitherMultiples : public RandomInputs,
+                                      public ::testing::WithParamInterface<TMultiples> {
+protected:
+    const TMultiples FMultiples = GetParam();
+    // The step between two units: 1024 or 1000.
+    const Extended FStep = UnitMultiple(1, FMultiples);
+};
+
+INSTANTIATE_TEST_SUITE_P(Multiples, RandomInputsInEitherMultiples,
+                         ::testing::Values(TMultiples::Binary, TMultiples::Decimal),
+                         [](const ::testing::TestParamInfo<TMultiples>& Info) {
+                             return Info.param == TMultiples::Binary ? "Binary" : "Decimal";
+                         });
+
+TEST_P(RandomInputsInEitherMultiples, BreakdownAddsUpAndEveryRemainderStaysWithinItsUnit) {
     int Checked = 0;
     for (int I = 0; I < 20000; ++I) {
         const Extended DataSize = Magnitude(0.01L);
@@ -64,23 +79,23 @@ TEST_F(RandomInputs, BreakdownAddsUpAndEveryRemainderStaysWithinItsUnit) {
                      << static_cast<double>(Bandwidth) << " " << BandwidthUnitName(BandwidthUnit)
                      << ", " << int(Efficiency) << " %");
 
-        const Extended Bytes = DataSize * Power1024(SizeUnit);
+        const Extended Bytes = DataSize * UnitMultiple(SizeUnit, FMultiples);
         if (std::nearbyint(Bytes) >= TwoPow63) {
-            EXPECT_THROW(
-                EstimateTransfer(DataSize, SizeUnit, Bandwidth, BandwidthUnit, Efficiency, false),
-                ERangeError);
+            EXPECT_THROW(EstimateTransfer(DataSize, SizeUnit, Bandwidth, BandwidthUnit, Efficiency,
+                                          false, FMultiples),
+                         ERangeError);
             continue;
         }
-        const TTransferEstimate Long =
-            EstimateTransfer(DataSize, SizeUnit, Bandwidth, BandwidthUnit, Efficiency, false);
+        const TTransferEstimate Long = EstimateTransfer(
+            DataSize, SizeUnit, Bandwidth, BandwidthUnit, Efficiency, false, FMultiples);
         EXPECT_LE(std::fabs(static_cast<Extended>(Long.Size) - Bytes), 0.5L);
         EXPECT_EQ(Long.Speed == 0, Efficiency == 0);
 
         const Extended T = Long.Period.TotalSeconds;
         if (T >= ExactSeconds)
             continue;
-        const TTransferEstimate Short =
-            EstimateTransfer(DataSize, SizeUnit, Bandwidth, BandwidthUnit, Efficiency, true);
+        const TTransferEstimate Short = EstimateTransfer(
+            DataSize, SizeUnit, Bandwidth, BandwidthUnit, Efficiency, true, FMultiples);
         ASSERT_EQ(Short.Period.TotalSeconds, T);
         ++Checked;
 
@@ -157,18 +172,22 @@ TEST_F(RandomInputs, FixedTextsHaveTheirDecimalsAndReadBackWithinHalfAUnit) {
     }
 }
 
-TEST_F(RandomInputs, SpeedAndSizeTextsShowTheValueInItsBestUnit) {
+TEST_P(RandomInputsInEitherMultiples, SpeedAndSizeTextsShowTheValueInItsBestUnit) {
+    // Dividing by a power of 1000 and multiplying back may cost an ulp;
+    // by a power of 1024 it costs nothing.
+    const Extended Ulps = FMultiples == TMultiples::Binary ? 0 : 0x1p-62L;
     for (int I = 0; I < 20000; ++I) {
         const Extended BytesPerSecond =
-            Magnitude(0.001L) * Power1024(static_cast<int>(FRandom() % 6));
-        const TTransferSpeed S = MakeTransferSpeed(BytesPerSecond);
+            Magnitude(0.001L) * UnitMultiple(static_cast<int>(FRandom() % 6), FMultiples);
+        const TTransferSpeed S = MakeTransferSpeed(BytesPerSecond, FMultiples);
         SCOPED_TRACE(S.Description);
-        EXPECT_EQ(S.Value * Power1024(S.Unit), BytesPerSecond);
+        EXPECT_LE(std::fabs(S.Value * UnitMultiple(S.Unit, FMultiples) - BytesPerSecond),
+                  BytesPerSecond * Ulps);
         if (S.Unit != tuBps) {
             EXPECT_GE(S.Value, 1);
         }
         if (S.Unit != tuTBps) {
-            EXPECT_LT(S.Value, 1024);
+            EXPECT_LT(S.Value, FStep);
         }
         const std::string Suffix = " " + TransferUnitName(S.Unit);
         ASSERT_GT(S.Description.size(), Suffix.size());
@@ -177,21 +196,31 @@ TEST_F(RandomInputs, SpeedAndSizeTextsShowTheValueInItsBestUnit) {
         EXPECT_LE(DecimalsOf(Number), 2);
         EXPECT_LE(std::fabs(ParseNumber(Number) - S.Value), 0.005L + S.Value * 1e-17L);
 
-        const TBandwidthPreset B = SpeedToBandwidth(S.Value, S.Unit);
-        EXPECT_EQ(B.Value * Power1024(B.Unit), BytesPerSecond * 8);
+        const TBandwidthPreset B = SpeedToBandwidth(S.Value, S.Unit, FMultiples);
+        EXPECT_LE(std::fabs(B.Value * UnitMultiple(B.Unit, FMultiples) - BytesPerSecond * 8),
+                  BytesPerSecond * 8 * 4 * Ulps);
 
         const std::uint64_t Size = FRandom() >> (FRandom() % 64);
-        const std::string Short = FormatByteSize(Size, -1);
-        if (Size < 1024) {
+        const std::string Short = FormatByteSize(Size, -1, FMultiples);
+        if (Size < static_cast<std::uint64_t>(FStep)) {
             EXPECT_EQ(Short, std::to_string(Size) + " B");
             continue;
         }
-        const int Shift = 10 * ((63 - __builtin_clzll(Size)) / 10);
+        // The largest unit that the size reaches, counted with whole numbers.
+        const char* const Suffixes[] = {"", " KB", " MB", " GB", " TB", " PB", " EB"};
+        int Unit = 0;
+        std::uint64_t Threshold = 1;
+        while (Unit < 6 && Size / Threshold >= static_cast<std::uint64_t>(FStep)) {
+            Threshold *= static_cast<std::uint64_t>(FStep);
+            ++Unit;
+        }
+        ASSERT_GE(Short.size(), 3u);
+        EXPECT_EQ(Short.substr(Short.size() - 3), Suffixes[Unit]) << Size;
         const std::string SizeNumber = Short.substr(0, Short.size() - 3);
         EXPECT_LE(DecimalsOf(SizeNumber), 2) << Short;
-        EXPECT_LE(
-            std::fabs(ParseNumber(SizeNumber) - std::ldexp(static_cast<Extended>(Size), -Shift)),
-            0.005L + 1e-15L)
+        EXPECT_LE(std::fabs(ParseNumber(SizeNumber) -
+                            static_cast<Extended>(Size) / static_cast<Extended>(Threshold)),
+                  0.005L + 1e-15L)
             << Short;
     }
 }

@@ -2,12 +2,22 @@
 // user does.
 #pragma once
 
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/QtModalHost.h"
+#include "platform/qt/Zovorad.h"
+#include "tests/support/TestSupport.h"
+#include "window/MainFrm.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace zovorad::test {
@@ -16,6 +26,31 @@ namespace zovorad::test {
 // list filled, a label updated): generous, since a busy machine may take
 // seconds, while a passing test waits only as long as the state takes.
 inline constexpr int UiTimeoutMs = 20000;
+
+// Keeps the configuration that the program reads and writes in a directory
+// of its own for the life of the test program, away from the user's files
+// and from other test programs running at the same time.
+class TIsolatedSettings {
+public:
+    TIsolatedSettings() {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!FDir.isValid()) {
+            qFatal("no temporary directory for the settings");
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.path());
+    }
+    QString Path() const { return FDir.path(); }
+    // Forgets every choice stored so far: the next window starts up as on
+    // a machine where the program never ran.
+    void Reset() {
+        QDir Dir(FDir.path());
+        Dir.removeRecursively();
+        Dir.mkpath(QStringLiteral("."));
+    }
+
+private:
+    QTemporaryDir FDir;
+};
 
 // The child of Parent named Name; the test stops when there is none.
 template <class T = QWidget> T* FindIn(QWidget& Parent, const QString& Name) {
@@ -59,5 +94,52 @@ inline void ChooseIn(QWidget& Parent, const char* Name, const QString& Entry) {
         QTest::keyClick(List, Qt::Key_Up);
     }
 }
+
+// The main window as the program wires it, driven through its widgets by
+// name as a user drives it. Message boxes are recorded, and the
+// configuration lives in a directory of the test program's own.
+class TSessionDriver {
+protected:
+    TIsolatedSettings Settings;
+    std::unique_ptr<TRecordingMessageBoxes> Boxes = std::make_unique<TRecordingMessageBoxes>();
+    std::unique_ptr<TZovorad> Session;
+
+    // Opens a new main window, as a new run of the program does, with
+    // Options and the recorded boxes; shows it and waits until it is active.
+    void OpenSession(TZovoradOptions Options = {}) {
+        Options.Boxes = Boxes.get();
+        Session.reset();
+        Session = std::make_unique<TZovorad>(Options);
+        Window().show();
+        Window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), UiTimeoutMs));
+    }
+    TMainWindowView& Window() { return Session->Window(); }
+
+    template <class T = QWidget> T* Find(const char* Name) {
+        return FindIn<T>(Window(), QString::fromLatin1(Name));
+    }
+    QString Text(const char* Name) { return TextOf(Find(Name)); }
+    QString Tip(const char* Name) { return Find(Name)->toolTip(); }
+
+    // Selects the whole text of a field, types Keys and leaves the field
+    // with Tab.
+    void Type(const char* Name, const QString& Keys, bool Leave = true) {
+        QWidget* Field = Find(Name);
+        Field->setFocus();
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        if (Keys.isEmpty()) {
+            QTest::keyClick(Field, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(Field, Keys);
+        }
+        if (Leave) {
+            QTest::keyClick(Field, Qt::Key_Tab);
+        }
+    }
+    // Moves the selection of a closed list with the arrow keys.
+    void Choose(const char* Name, const QString& Entry) { ChooseIn(Window(), Name, Entry); }
+    void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
+};
 
 } // namespace zovorad::test

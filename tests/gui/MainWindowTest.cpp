@@ -21,39 +21,17 @@
 
 using namespace zovorad;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, public test::TSessionDriver {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
-    std::unique_ptr<TZovorad> Session;
-
-    TMainWindowView& Window() { return Session->Window(); }
-
-    template <class T = QWidget> T* Find(const char* Name) {
-        return test::FindIn<T>(Window(), QString::fromLatin1(Name));
+    // The hint of the estimated time without the arrival time, which the
+    // window adds by the wall clock.
+    QString EtaTipWithoutArrival() {
+        QStringList Lines = Tip("edtEstimatedTime").split(QLatin1Char('\n'));
+        Lines.removeIf([](const QString& Line) { return Line.startsWith("Finishes "); });
+        return Lines.join(QLatin1Char('\n'));
     }
-    QString Text(const char* Name) { return test::TextOf(Find(Name)); }
-    QString Tip(const char* Name) { return Find(Name)->toolTip(); }
-
-    // Selects the whole text of a field, types Keys and leaves the field
-    // with Tab.
-    void Type(const char* Name, const QString& Keys, bool Leave = true) {
-        QWidget* Field = Find(Name);
-        Field->setFocus();
-        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
-        if (Keys.isEmpty()) {
-            QTest::keyClick(Field, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(Field, Keys);
-        }
-        if (Leave) {
-            QTest::keyClick(Field, Qt::Key_Tab);
-        }
-    }
-    // Moves the selection of a closed list with the arrow keys.
-    void Choose(const char* Name, const QString& Entry) { test::ChooseIn(Window(), Name, Entry); }
-    void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
 
     // Opens the menu of a menu button, as pressing it does, without
     // entering the menu's own event loop.
@@ -87,13 +65,10 @@ private slots:
     }
 
     void init() {
+        // Every test starts with no choice remembered from the one before.
+        Settings.Reset();
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        TZovoradOptions Options;
-        Options.Boxes = Boxes.get();
-        Session = std::make_unique<TZovorad>(Options);
-        Window().show();
-        Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
+        OpenSession();
     }
 
     void cleanup() {
@@ -243,7 +218,7 @@ private slots:
         if (Eta != QLatin1String("*")) { // "*": not the point of the case
             QCOMPARE(Text("edtEstimatedTime"), Eta);
             QFETCH(bool, EtaHint);
-            QCOMPARE(Tip("edtEstimatedTime"), EtaHint ? Eta : QString());
+            QCOMPARE(EtaTipWithoutArrival(), EtaHint ? Eta : QString());
         }
         // The box shows the beginning of a text too long for it.
         QCOMPARE(Find<QLineEdit>("edtEstimatedTime")->cursorPosition(), 0);

@@ -152,6 +152,7 @@ class SizeSourcesTest : public QObject {
 private:
     using TScript = std::function<void(TQtDialog&)>;
 
+    test::TIsolatedSettings Settings;
     std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
     std::unique_ptr<TZovorad> Program;
     std::deque<TScript> Scripts;

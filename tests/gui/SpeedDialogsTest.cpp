@@ -131,6 +131,7 @@ class SpeedDialogsTest : public QObject {
     Q_OBJECT
 
 private:
+    test::TIsolatedSettings Settings;
     std::unique_ptr<TSpeedWindow> Wiring;
     std::unique_ptr<TDialogScripts> Scripts;
 

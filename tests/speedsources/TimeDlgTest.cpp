@@ -17,8 +17,9 @@ using test::UserClick;
 
 class TimeDialogTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TTimeDialog> Open(Extended Value, TSizeUnit Unit) {
-        return std::make_unique<TTimeDialog>(Host, Boxes, Locale, Value, Unit);
+    std::unique_ptr<TTimeDialog> Open(Extended Value, TSizeUnit Unit,
+                                      TMultiples Multiples = TMultiples::Binary) {
+        return std::make_unique<TTimeDialog>(Host, Boxes, Locale, Value, Unit, Multiples);
     }
 
     // Types Text into a field as the user would.
@@ -244,13 +245,14 @@ struct TResultCase {
     std::vector<const char*> Period; // years to seconds, as typed
     const char* Speed;
     TTransferUnit SpeedUnit;
+    TMultiples Multiples = TMultiples::Binary;
 };
 
 class TimeResultTest : public TimeDialogTest, public ::testing::WithParamInterface<TResultCase> {};
 
 TEST_P(TimeResultTest, OkComputesTheSpeedAndCloses) {
     const TResultCase& Case = GetParam();
-    auto Dialog = Open(Case.Size, Case.Unit);
+    auto Dialog = Open(Case.Size, Case.Unit, Case.Multiples);
     Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
         auto Fields = D.TimeFields();
         for (std::size_t I = 0; I < Fields.size(); ++I) {
@@ -267,7 +269,9 @@ TEST_P(TimeResultTest, OkComputesTheSpeedAndCloses) {
 
 // 2^30 bytes in 3600 s = 298261.6178 B/s = 291.27 KB/s; 4.7 GB rounds to
 // 5046586573 bytes, over 3600 s 1.34 MB/s; a year is 31556926 s, so 1 GB
-// takes 34.03 B/s; a month is 2629743.83 s, rounded to 2629744.
+// takes 34.03 B/s; a month is 2629743.83 s, rounded to 2629744. In decimal
+// multiples 10^9 bytes in 3600 s are 277777.78 B/s, 277.78 KB/s, and
+// 4.7 * 10^9 bytes 1.31 MB/s.
 INSTANTIATE_TEST_SUITE_P(Speeds, TimeResultTest,
                          ::testing::Values(TResultCase{"OneGigabyteInOneHour",
                                                        1,
@@ -312,7 +316,21 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TimeResultTest,
                                                        suBytes,
                                                        {"0", "0", "0", "0", "0", "0", "1"},
                                                        "1023 B/s",
-                                                       tuBps}),
+                                                       tuBps},
+                                           TResultCase{"OneDecimalGigabyteInOneHour",
+                                                       1,
+                                                       suGigabytes,
+                                                       {"0", "0", "0", "0", "1", "0", "0"},
+                                                       "277.78 KB/s",
+                                                       tuKBps,
+                                                       TMultiples::Decimal},
+                                           TResultCase{"DecimalDvdInOneHour",
+                                                       4.7L,
+                                                       suGigabytes,
+                                                       {"0", "0", "0", "0", "1", "0", "0"},
+                                                       "1.31 MB/s",
+                                                       tuMBps,
+                                                       TMultiples::Decimal}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(TimeDialogTest, ANewSizeIsHandedBackWhenTheBoxStaysChecked) {

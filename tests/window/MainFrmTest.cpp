@@ -102,6 +102,7 @@ TEST(MainWindowStartUp, BindsTheControlsByNameInFocusOrder) {
                           "btnDataSize: Get data size",
                           "btnTransferCalc: Convert transfer speed to bandwidth",
                           "btnPresets: Load bandwidth amount", "btnEta: Press to change ETA format",
+                          "chkDecimalUnits: 1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s",
                           "btnClear: Null inputs and set default units"}));
 }
 
@@ -497,7 +498,9 @@ TEST(MainWindowBoxes, HelpAndAboutShowTheirTexts) {
     TMainWindow W;
     W.Form.btnHelp.Click();
     W.Form.btnAbout.Click();
-    ASSERT_EQ(W.Boxes.Messages.size(), 2u);
+    W.Form.chkDecimalUnits.UserClick();
+    W.Form.btnHelp.Click();
+    ASSERT_EQ(W.Boxes.Messages.size(), 3u);
 
     const auto& Help = W.Boxes.Messages[0];
     EXPECT_EQ(Help.Caption, "Help");
@@ -513,11 +516,20 @@ TEST(MainWindowBoxes, HelpAndAboutShowTheirTexts) {
         "bandwidth (use menu to set up converter behaviour). Transfer speed can be typed manually "
         "or computed from data size and transfer time.",
         "When you enter all parameters, actual speed, data size in bytes and estimated time of "
-        "arrival will be computed automatically.",
+        "arrival will be computed automatically. Units are binary multiples (1 KB = 1024 bytes, "
+        "1 Mbps = 1,048,576 bit/s), while network links are rated in decimal units: check "
+        "\"Decimal units\" to estimate them.",
         "Please note, that result is estimated time for constant transfer speed, in real "
         "transmission transfer speed is variable, so real time can be a bit longer or shorter."};
     EXPECT_EQ(Help.Text, Paragraphs[0] + "\r\n\r\n" + Paragraphs[1] + "\r\n\r\n" + Paragraphs[2] +
                              "\r\n\r\n" + Paragraphs[3]);
+    // With decimal units on, the third paragraph says so instead.
+    const std::string DecimalThird =
+        "When you enter all parameters, actual speed, data size in bytes and estimated time of "
+        "arrival will be computed automatically. Units are decimal multiples (1 KB = 1000 bytes, "
+        "1 Mbps = 1,000,000 bit/s), the units in which network links are rated.";
+    EXPECT_EQ(W.Boxes.Messages[2].Text, Paragraphs[0] + "\r\n\r\n" + Paragraphs[1] + "\r\n\r\n" +
+                                            DecimalThird + "\r\n\r\n" + Paragraphs[3]);
 
     const auto& About = W.Boxes.Messages[1];
     EXPECT_EQ(About.Caption, "About");

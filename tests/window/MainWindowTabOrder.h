@@ -28,6 +28,7 @@ inline const std::vector<std::string> MainWindowTabOrder = {"edtDataSize",
                                                             "edtEstimatedTime",
                                                             "btnHelp",
                                                             "btnAbout",
+                                                            "chkDecimalUnits",
                                                             "btnClear"};
 
 } // namespace zovorad::test

@@ -9,6 +9,7 @@
 #include "tests/window/WindowTestSupport.h"
 #include "window/MainFrm.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -392,6 +393,62 @@ TEST_F(SpeedCommandsTest, ARangeErrorInTheDialogIsTheDialogsOwn) {
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text, TTimeDialog::RangeErrorText);
     EXPECT_EQ(Snapshot(Form), Before);
+}
+
+// --- Decimal units -----------------------------------------------------------------
+
+TEST_F(SpeedCommandsTest, AGigabitCardOrPresetCarriesTenToTheNinthBitsInDecimalUnits) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    // "Ethernet 1000BASE-T" is row 51 of the presets.
+    const std::function<void()> Commands[] = {
+        [&] {
+            Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+                D.ListView.UserSelect(0);
+                UserClick(Boxes, D.btnOk);
+            });
+            Form.miAdapters.Click();
+        },
+        [&] {
+            Host.Expect<TPresetsDialog>([&](TPresetsDialog& D) {
+                D.ListView.UserSelect(51);
+                UserClick(Boxes, D.btnOk);
+            });
+            Form.miPresets.Click();
+        },
+    };
+    Form.chkDecimalUnits.UserClick();
+    Type(Form.edtNetworkEfficiency, "100");
+    Form.cbSizeUnit.UserSelect(suGigabytes);
+    Type(Form.edtDataSize, "10");
+    for (const auto& Command : Commands) {
+        Type(Form.edtBandwidth, "0");
+        Command();
+        EXPECT_EQ(Form.edtBandwidth.Text(), "1.000");
+        EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Gbps");
+        // 10^10 bytes at 1.25 * 10^8 bytes per second.
+        EXPECT_EQ(Form.edtActualSpeed.Text(), "125 MB/s");
+        EXPECT_EQ(Form.edtEstimatedTime.Text(), "1 minute, 20 seconds");
+    }
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(SpeedCommandsTest, TheTimeDialogComputesInTheDecimalUnitsInForce) {
+    Form.chkDecimalUnits.UserClick();
+    Type(Form.edtDataSize, "1");
+    Form.cbSizeUnit.UserSelect(suGigabytes);
+    Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
+        Type(D.edtHours, "1");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miTimetoSpeed.Click();
+
+    // 10^9 bytes in 3600 s: 277,777.78 bytes per second, 277.78 KB/s; the
+    // bandwidth follows, the same multiple times 8.
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "277.78");
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "KB/s");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "2222.24");
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Kbps");
+    EXPECT_EQ(Form.edtActualSpeed.Text(), "277.78 KB/s");
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// The choices that the estimator window remembers from one run to the next.
+#pragma once
+
+namespace zovorad {
+
+// The user's standing choices; the defaults are the start-up state.
+struct TChoices {
+    bool DecimalUnits = false;        // "Decimal units"
+    bool ShortEta = false;            // the ETA button pressed
+    bool ConvertAutomatically = true; // "Convert automatically"
+    bool UseTheSameMultiple = true;   // "Use the same multiple"
+    bool SetMaximumEfficiency = true; // "Set maximum efficiency"
+    bool operator==(const TChoices&) const = default;
+};
+
+// Where the choices are kept between runs.
+class ISettings {
+public:
+    virtual ~ISettings() = default;
+    // The choices of an earlier run; the default of each choice that is not
+    // stored or cannot be read, and all the defaults when the store itself
+    // cannot be read. Never reports a failure.
+    virtual TChoices Load() = 0;
+    // Keeps the choices for the next runs. A store that cannot be written
+    // keeps nothing, silently.
+    virtual void Save(const TChoices& Choices) = 0;
+};
+
+} // namespace zovorad
