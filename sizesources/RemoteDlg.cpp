@@ -1,7 +1,5 @@
 #include "sizesources/RemoteDlg.h"
 
-#include "sizesources/StringUtils.h"
-
 #include <exception>
 #include <memory>
 
@@ -46,10 +44,7 @@ void TRemoteDialog::edtUrlChange() {
 }
 
 std::string TRemoteDialog::RequestUrl(const std::string& Text) {
-    if (StrStartsWith("http://", Text, false) || StrStartsWith("https://", Text, false)) {
-        return Text;
-    }
-    return "http://" + Text;
+    return HttpRequestUrl(Text);
 }
 
 std::string TRemoteDialog::FailureText(const std::string& ErrorText, int Code) {
@@ -57,25 +52,67 @@ std::string TRemoteDialog::FailureText(const std::string& ErrorText, int Code) {
            ").";
 }
 
+std::string TRemoteDialog::NoSizeText(const std::string& Url) {
+    return "The server did not announce the size of the file at " + Url + ".";
+}
+
+std::int64_t TRemoteDialog::AnnouncedSize(IHttpClient& Client, const std::string& Url,
+                                          const std::atomic<bool>& Cancel) {
+    bool HeadRefused = false;
+    try {
+        const THeadResult Head = Client.Head(Url, &Cancel);
+        if (Head.ContentLength >= 0) {
+            return Head.ContentLength;
+        }
+    } catch (const EHttpError& E) {
+        // 405 Method Not Allowed, 501 Not Implemented: the server does not
+        // take HEAD requests, but may still answer a GET.
+        if (E.Code() != 405 && E.Code() != 501) {
+            throw;
+        }
+        HeadRefused = true;
+    }
+    // No usable length in the headers: ask for the first byte, whose answer
+    // names the whole length.
+    try {
+        return Client.RangeTotal(Url, &Cancel);
+    } catch (const EHttpError&) {
+        if (HeadRefused) {
+            throw; // the GET's failure is the one to report
+        }
+        return -1; // the file is there; its size is what the server keeps to itself
+    }
+}
+
 void TRemoteDialog::btnOkClick() {
     ModalResult = TModalResult::None;
+    const std::string Text = edtUrl.Text();
+    if (const std::string Scheme = UnsupportedScheme(Text); !Scheme.empty()) {
+        FBoxes.MessageBox(UnsupportedSchemeText(Scheme), ApplicationTitle, TMsgIcon::Error);
+        return;
+    }
     const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
     std::string ErrorText;
     int Code = -1;
     try {
         Client->SetUserAgent(UserAgent);
         Client->SetFollowRedirects(true);
-        const std::string Url = RequestUrl(edtUrl.Text());
-        THeadResult Result;
+        const std::string Url = RequestUrl(Text);
+        std::int64_t Size = -1;
         const auto Request = [&](const std::atomic<bool>& Cancel) {
-            Result = Client->Head(Url, &Cancel);
+            Size = AnnouncedSize(*Client, Url, Cancel);
         };
         if (FRunner) {
             FRunner->Run("Receiving resource data...", Request);
         } else {
             TInlineBusyRunner().Run({}, Request);
         }
-        FDataSize = Result.ContentLength;
+        if (Size < 0) {
+            // Taken as a size this would wipe the user's: say so and stay.
+            FBoxes.MessageBox(NoSizeText(Url), ApplicationTitle, TMsgIcon::Error);
+            return;
+        }
+        FDataSize = Size;
         ModalResult = TModalResult::Ok;
         return;
     } catch (const EAbort&) {

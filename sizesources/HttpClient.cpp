@@ -1,0 +1,42 @@
+#include "sizesources/HttpClient.h"
+
+#include "sizesources/StringUtils.h"
+
+namespace zovorad {
+
+std::string HttpRequestUrl(const std::string& Text) {
+    if (StrStartsWith("http://", Text, false) || StrStartsWith("https://", Text, false)) {
+        return Text;
+    }
+    return "http://" + Text;
+}
+
+std::string UnsupportedScheme(const std::string& Text) {
+    const std::size_t End = Text.find("://");
+    if (End == std::string::npos || End == 0) {
+        return {};
+    }
+    const auto IsLetter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+    const auto IsDigit = [](char C) { return C >= '0' && C <= '9'; };
+    if (!IsLetter(Text[0])) {
+        return {};
+    }
+    for (std::size_t I = 1; I < End; ++I) {
+        const char C = Text[I];
+        if (!IsLetter(C) && !IsDigit(C) && C != '+' && C != '-' && C != '.') {
+            return {};
+        }
+    }
+    const std::string Scheme = Text.substr(0, End);
+    if (StrStartsWith("http://", Text, false) || StrStartsWith("https://", Text, false)) {
+        return {};
+    }
+    return Scheme;
+}
+
+std::string UnsupportedSchemeText(const std::string& Scheme) {
+    return "Only HTTP and HTTPS addresses are supported; this address begins with " + Scheme +
+           "://.";
+}
+
+} // namespace zovorad
