@@ -172,7 +172,8 @@ void TMainForm::SetupControls() {
     BandwidthMenu.Name = "BandwidthMenu";
     SetupItem(miPresets, "miPresets", "Presets...");
     SetupItem(miAdapters, "miAdapters", "Adapters...");
-    BandwidthMenu.Items = {&miPresets, &miAdapters};
+    SetupItem(miMeasureSpeed, "miMeasureSpeed", "Measure download speed...");
+    BandwidthMenu.Items = {&miPresets, &miAdapters, &miMeasureSpeed};
 }
 
 void TMainForm::BindEvents() {
@@ -201,6 +202,7 @@ void TMainForm::BindEvents() {
     miDirectory.OnClick = [this] { miDirectoryClick(); };
     miPresets.OnClick = [this] { miPresetsClick(); };
     miAdapters.OnClick = [this] { miAdaptersClick(); };
+    miMeasureSpeed.OnClick = [this] { miMeasureSpeedClick(); };
 
     btnHelp.OnClick = [this] { btnHelpClick(); };
     btnAbout.OnClick = [this] { btnAboutClick(); };
@@ -255,7 +257,8 @@ std::vector<TControl*> TMainForm::Controls() {
             &miSetMaximumEfficiency,
             &BandwidthMenu,
             &miPresets,
-            &miAdapters};
+            &miAdapters,
+            &miMeasureSpeed};
 }
 
 std::vector<TControl*> TMainForm::TabOrder() {

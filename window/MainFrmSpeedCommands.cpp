@@ -1,6 +1,8 @@
 // The bandwidth and transfer speed commands of the main window: a preset, a
-// network card's link speed, or the speed computed from a size and a time.
+// network card's link speed or current rate, the speed computed from a size
+// and a time, or the speed of a download.
 #include "speedsources/AdaptersDlg.h"
+#include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
@@ -28,10 +30,17 @@ void TMainForm::miAdaptersClick() {
         return;
     }
     std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog();
-    if (Dialog->Execute()) {
-        // A card reports its link speed in steps of 1000.
-        ApplyBandwidthPreset(MakeBandwidth(0, Dialog->Adapter().Speed));
+    if (!Dialog->Execute()) {
+        return;
     }
+    if (Dialog->RateChosen()) {
+        // What the card moves right now: the pace of a running transfer.
+        ApplyTransferSpeed(Dialog->Rate());
+        return;
+    }
+    // A card reports its link speed in steps of 1000. The dialog closes
+    // with OK only for a card whose speed is known.
+    ApplyBandwidthPreset(MakeBandwidth(0, static_cast<Extended>(Dialog->Adapter().Speed)));
 }
 
 void TMainForm::miTimetoSpeedClick() {
@@ -50,7 +59,10 @@ void TMainForm::miTimetoSpeedClick() {
         edtDataSize.SetValue(Dialog->Value());
     }
 
-    const TTransferSpeed Speed = Dialog->Speed();
+    ApplyTransferSpeed(Dialog->Speed());
+}
+
+void TMainForm::ApplyTransferSpeed(const TTransferSpeed& Speed) {
     cbTransferUnit.SetItemIndex(Speed.Unit);
     // The speed field takes the decimals of its new unit, as when the user
     // chooses a unit, and only then is the speed written, so that it is not
@@ -61,6 +73,16 @@ void TMainForm::miTimetoSpeedClick() {
     edtTransferSpeed.SetDecimals(TransferDecimals(Speed.Unit));
     edtTransferSpeed.SetValue(Speed.Value);
     edtTransferSpeedChange();
+}
+
+void TMainForm::miMeasureSpeedClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TMeasureDialog> Dialog = FServices.SpeedSources->CreateMeasureDialog();
+    if (Dialog->Execute()) {
+        ApplyTransferSpeed(Dialog->Speed());
+    }
 }
 
 } // namespace zovorad
