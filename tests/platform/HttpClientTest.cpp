@@ -4,6 +4,7 @@
 #include "forms/Controls.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "tests/platform/HttpTestServer.h"
+#include "tests/platform/LoopbackHttp.h"
 
 #include <chrono>
 #include <functional>
@@ -16,15 +17,7 @@ namespace {
 constexpr const char* Agent = "Dazuvi Zovorad 1.2";
 
 THttpClientOptions LoopbackOptions() {
-    // Host names go to a name server on a loopback port where nothing
-    // listens, so every name fails to resolve without leaving the machine.
-    static const TClosedLoopbackPort NoNameServer;
-    THttpClientOptions Options;
-    Options.CaFile = TTestPki::Get().AuthorityFile;
-    Options.NoProxy = true;
-    Options.DnsOverHttpsUrl =
-        "https://127.0.0.1:" + std::to_string(NoNameServer.Port()) + "/dns-query";
-    return Options;
+    return LoopbackClientOptions();
 }
 
 // Head through a client set up as the dialog sets it up.

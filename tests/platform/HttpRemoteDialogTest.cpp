@@ -3,6 +3,7 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "sizesources/RemoteDlg.h"
 #include "tests/platform/HttpTestServer.h"
+#include "tests/platform/LoopbackHttp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ protected:
     RemoteDialogHttpTest() : Http(Options()) {}
 
     static THttpClientOptions Options() {
-        // Names resolve through a loopback port where nothing listens: they
-        // all fail without leaving the machine.
-        static const TClosedLoopbackPort NoNameServer;
-        THttpClientOptions Result;
-        Result.CaFile = TTestPki::Get().AuthorityFile;
-        Result.NoProxy = true;
-        Result.DnsOverHttpsUrl =
-            "https://127.0.0.1:" + std::to_string(NoNameServer.Port()) + "/dns-query";
+        THttpClientOptions Result = LoopbackClientOptions();
         Result.StallTimeoutSeconds = 1;
         Result.ConnectTimeoutMs = 1000;
         return Result;
