@@ -1,5 +1,7 @@
 #include "speedsources/MeasureDlg.h"
 
+#include "core/DigitalUtils.h"
+
 #include <exception>
 #include <memory>
 
@@ -27,6 +29,21 @@ private:
 };
 
 } // namespace
+
+TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot) {
+    TMeasureFigures Figures;
+    Figures.Received = FormatByteSize(Snapshot.Bytes, 2);
+    Figures.Elapsed = FormatFixed(Snapshot.Elapsed, 1) + " s";
+    // Until a second of body has passed, the last second also holds the
+    // wait for the first byte: no rate yet.
+    const bool FullSecond = Snapshot.Bytes > 0 && Snapshot.Samples.size() >= 4;
+    Figures.CurrentRate =
+        FullSecond ? MakeTransferSpeed(Snapshot.CurrentRate).Description : std::string("-");
+    Figures.AverageRate = Snapshot.BodySeconds > 0
+                              ? MakeTransferSpeed(Snapshot.AverageRate).Description
+                              : std::string("-");
+    return Figures;
+}
 
 TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
                                const TLocaleSeparators& Locale, IHttpClientFactory& Http,

@@ -32,6 +32,16 @@ public:
                      const std::function<void()>& Work) = 0;
 };
 
+// The live figures of a measurement as the measuring window shows them.
+struct TMeasureFigures {
+    std::string Received;    // "12.50 MB"
+    std::string Elapsed;     // "3.2 s"
+    std::string CurrentRate; // "1.95 MB/s"; "-" before the first second of body
+    std::string AverageRate; // "2.01 MB/s"; "-" until it is known
+    bool operator==(const TMeasureFigures&) const = default;
+};
+TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot);
+
 class TMeasureDialog : public TForm {
 public:
     // Below either a rate would be noise: the first packets, a slow start,

@@ -2,6 +2,7 @@
 // clock that the test moves.
 #include "speedsources/Throughput.h"
 
+#include "speedsources/MeasureDlg.h"
 #include "tests/speedsources/RecordedAdapters.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,26 @@ TEST(RateMeter, StartBeginsAfresh) {
     EXPECT_EQ(S.Bytes, 0u);
     EXPECT_EQ(S.Elapsed, 0.5);
     EXPECT_TRUE(S.Samples.empty());
+}
+
+// What the measuring window shows: no rate before there is one to show.
+TEST(MeasureFigures, TextsOfTheLiveFigures) {
+    TRateSnapshot Waiting;
+    Waiting.Elapsed = 0.44;
+    EXPECT_EQ(MeasureFigures(Waiting), (TMeasureFigures{"0 B", "0.4 s", "-", "-"}));
+
+    TRateSnapshot Starting; // half a second of body
+    Starting.Bytes = 1536 * 1024;
+    Starting.Elapsed = 1.25;
+    Starting.BodySeconds = 0.5;
+    Starting.AverageRate = 3 * 1048576;
+    Starting.CurrentRate = 1536 * 1024;
+    Starting.Samples = {1048576, 1048576};
+    EXPECT_EQ(MeasureFigures(Starting), (TMeasureFigures{"1.50 MB", "1.3 s", "-", "3 MB/s"}));
+
+    TRateSnapshot Running = Starting;
+    Running.Samples.resize(4, 1048576);
+    EXPECT_EQ(MeasureFigures(Running).CurrentRate, "1.5 MB/s");
 }
 
 } // namespace
