@@ -1,5 +1,6 @@
 #include "platform/qt/SpeedDialogViews.h"
 
+#include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtModalHost.h"
 #include "speedsources/AdaptersDlg.h"
@@ -300,6 +301,7 @@ void RegisterSpeedDialogViews(TQtModalHost& Host) {
     Host.Register<TTimeDialog>(BuildTimeView);
     Host.Register<TPresetsDialog>(BuildPresetsView);
     Host.Register<TAdaptersDialog>(BuildAdaptersView);
+    RegisterMeasureDialogView(Host);
 }
 
 } // namespace zovorad

@@ -9,6 +9,7 @@
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/speedsources/MeasureFakes.h"
 #include "tests/speedsources/RecordedAdapters.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,7 +48,10 @@ struct TSpeedWindow {
     TLocaleSeparators Locale; // "." and ",", as the expected texts are written
     TQtModalHost Host{Boxes};
     test::TRecordedAdapterSource Adapters;
-    TSpeedSources Sources{Host, Boxes, Locale, Adapters};
+    test::TManualClock Clock;
+    test::TFakeFactory Http;
+    test::TFakeMeasureRunner MeasureRunner;
+    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, MeasureRunner}};
     test::TWiredWindow Main{Boxes, Locale, Host, nullptr, &Sources};
 };
 
