@@ -23,16 +23,21 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapte
 
     btnRefresh.Name = "btnRefresh";
     btnRefresh.Caption = "Refresh";
+    btnRefresh.SetBounds(8, 103, 75, 23);
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
 
     btnUseRate.Name = "btnUseRate";
     btnUseRate.Caption = "Use current rate";
+    btnUseRate.SetBounds(89, 103, 110, 23);
     btnUseRate.SetHint("Take the card's current receive or send rate, whichever is larger, as "
                        "the transfer speed");
     btnUseRate.OnClick = [this] { btnUseRateClick(); };
 
-    // OK closes the dialog only for a card whose link speed is known.
-    SetupDialogButtons(btnOk, btnCancel, TModalResult::None);
+    // OK closes the dialog only for a card whose link speed is known. The
+    // dialog is wider than the others: its buttons stand at its right edge.
+    SetupDialogButtons(btnOk, btnCancel, 103, TModalResult::None);
+    btnOk.SetBounds(318, 103, 75, 23);
+    btnCancel.SetBounds(399, 103, 75, 23);
     btnOk.OnClick = [this] { btnOkClick(); };
 
     tmrRates.Name = "tmrRates";

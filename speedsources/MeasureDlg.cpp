@@ -74,11 +74,9 @@ TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
     edtSeconds.SetValue(10);
 
     // OK closes the dialog only when its click has measured a rate.
-    SetupDialogButtons(btnOk, btnCancel, TModalResult::None);
-    btnOk.SetBounds(118, 105, 75, 23);
+    SetupDialogButtons(btnOk, btnCancel, 105, TModalResult::None);
     btnOk.TabOrder = 2;
     btnOk.OnClick = [this] { btnOkClick(); };
-    btnCancel.SetBounds(199, 105, 75, 23);
     btnCancel.TabOrder = 3;
 
     edtUrlChange();

@@ -4,8 +4,14 @@ namespace zovorad {
 
 namespace {
 
-void SetupLabel(TLabel& Label, const char* Name, const char* Caption) {
-    Label.Name = Name;
+void SetupControl(TControl& Control, const char* Name, int Left, int Top, int Width, int Height) {
+    Control.Name = Name;
+    Control.SetBounds(Left, Top, Width, Height);
+}
+
+void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, int Top, int Width,
+                int Height) {
+    SetupControl(Label, Name, Left, Top, Width, Height);
     Label.Caption = Caption;
 }
 
@@ -23,30 +29,31 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     ClientWidth = 282;
     ClientHeight = 210;
 
-    SetupLabel(lblDataSize, "lblDataSize", "Data size:");
-    edtDataSize.Name = "edtDataSize";
-    cbSizeUnit.Name = "cbSizeUnit";
+    // The seven time fields and their labels are placed within GroupBox1.
+    SetupLabel(lblDataSize, "lblDataSize", "Data size:", 8, 11, 48, 13);
+    SetupControl(edtDataSize, "edtDataSize", 71, 8, 122, 21);
+    SetupControl(cbSizeUnit, "cbSizeUnit", 199, 8, 75, 21);
     cbSizeUnit.DropDownCount = 9;
-    cbUseNewSize.Name = "cbUseNewSize";
+    SetupControl(cbUseNewSize, "cbUseNewSize", 71, 35, 203, 17);
     cbUseNewSize.Caption = "Use new data size in estimator";
     cbUseNewSize.SetChecked(true);
-    SetupLabel(GroupBox1, "GroupBox1", "Time");
-    SetupLabel(Label2, "Label2", "Y:");
-    edtYears.Name = "edtYears";
-    SetupLabel(Label3, "Label3", "M:");
-    edtMonths.Name = "edtMonths";
-    SetupLabel(Label4, "Label4", "W:");
-    edtWeeks.Name = "edtWeeks";
-    SetupLabel(Label5, "Label5", "Days:");
-    edtDays.Name = "edtDays";
-    SetupLabel(Label6, "Label6", "Hours:");
-    edtHours.Name = "edtHours";
-    SetupLabel(Label7, "Label7", "Minutes:");
-    edtMinutes.Name = "edtMinutes";
-    SetupLabel(Label8, "Label8", "Seconds:");
-    edtSeconds.Name = "edtSeconds";
+    SetupLabel(GroupBox1, "GroupBox1", "Time", 8, 58, 266, 115);
+    SetupLabel(Label2, "Label2", "Y:", 16, 23, 10, 13);
+    SetupControl(edtYears, "edtYears", 32, 20, 41, 21);
+    SetupLabel(Label3, "Label3", "M:", 101, 23, 12, 13);
+    SetupControl(edtMonths, "edtMonths", 119, 20, 41, 21);
+    SetupLabel(Label4, "Label4", "W:", 189, 23, 14, 13);
+    SetupControl(edtWeeks, "edtWeeks", 209, 20, 41, 21);
+    SetupLabel(Label5, "Label5", "Days:", 16, 58, 28, 13);
+    SetupControl(edtDays, "edtDays", 63, 55, 56, 21);
+    SetupLabel(Label6, "Label6", "Hours:", 144, 58, 32, 13);
+    SetupControl(edtHours, "edtHours", 194, 55, 56, 21);
+    SetupLabel(Label7, "Label7", "Minutes:", 16, 85, 41, 13);
+    SetupControl(edtMinutes, "edtMinutes", 63, 82, 56, 21);
+    SetupLabel(Label8, "Label8", "Seconds:", 144, 85, 44, 13);
+    SetupControl(edtSeconds, "edtSeconds", 194, 82, 56, 21);
 
-    SetupDialogButtons(btnOk, btnCancel);
+    SetupDialogButtons(btnOk, btnCancel, 179);
     btnOk.OnClick = [this] { btnOkClick(); };
 
     // All eight fields enforce the lower limit 0 from the start.

@@ -1,6 +1,7 @@
 #include "window/MainFrm.h"
 
 #include "core/DigitalUtils.h"
+#include "window/ButtonPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ void TMainForm::SetupControls() {
     SetupControl(cbSizeUnit, "cbSizeUnit", 236, 8, 75, 21, 1);
     cbSizeUnit.DropDownCount = 9;
     SetupControl(btnDataSize, "btnDataSize", 317, 8, 38, 21, 2);
-    btnDataSize.Picture = 0;
+    btnDataSize.Picture = bpDataSize;
     btnDataSize.SetHint("Get data size");
     btnDataSize.DropdownMenu = &SizeMenu;
 
@@ -79,7 +80,7 @@ void TMainForm::SetupControls() {
     SetupControl(edtTransferSpeed, "edtTransferSpeed", 108, 35, 122, 21, 3);
     SetupControl(cbTransferUnit, "cbTransferUnit", 236, 35, 75, 21, 4);
     SetupControl(btnTransferCalc, "btnTransferCalc", 317, 35, 38, 21, 5);
-    btnTransferCalc.Picture = 1;
+    btnTransferCalc.Picture = bpTransferCalc;
     btnTransferCalc.SetHint("Convert transfer speed to bandwidth");
     btnTransferCalc.DropdownMenu = &TransferMenu;
 
@@ -87,7 +88,7 @@ void TMainForm::SetupControls() {
     SetupControl(edtBandwidth, "edtBandwidth", 108, 62, 122, 21, 6);
     SetupControl(cbBandwidthUnit, "cbBandwidthUnit", 236, 62, 75, 21, 7);
     SetupControl(btnPresets, "btnPresets", 317, 62, 38, 21, 8);
-    btnPresets.Picture = 2;
+    btnPresets.Picture = bpPresets;
     btnPresets.SetHint("Load bandwidth amount");
     btnPresets.DropdownMenu = &BandwidthMenu;
 
@@ -134,13 +135,13 @@ void TMainForm::SetupControls() {
 
     SetupControl(btnHelp, "btnHelp", 8, 188, 75, 21, 19);
     btnHelp.Caption = "Help";
-    btnHelp.Picture = 3;
+    btnHelp.Picture = bpHelp;
     SetupControl(btnAbout, "btnAbout", 89, 188, 75, 21, 20);
     btnAbout.Caption = "About";
-    btnAbout.Picture = 4;
+    btnAbout.Picture = bpAbout;
     SetupControl(btnClear, "btnClear", 280, 188, 75, 21, 21);
     btnClear.Caption = "Clear";
-    btnClear.Picture = 5;
+    btnClear.Picture = bpClear;
     btnClear.SetHint("Null inputs and set default units");
 
     SizeMenu.Name = "SizeMenu";

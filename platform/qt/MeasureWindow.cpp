@@ -25,14 +25,13 @@ namespace zovorad {
 
 void RegisterMeasureDialogView(TQtModalHost& Host) {
     Host.Register<TMeasureDialog>([](TMeasureDialog& Form, TQtDialog& Dialog) {
-        constexpr int LabelGap = 3; // between a label and the field it names
         TQtDialogFrame Frame(Dialog, 0);
         Frame.Root()->addWidget(Frame.Label(Form.Label1));
-        Frame.AddGap(LabelGap);
-        Frame.Root()->addWidget(Frame.Edit(Form.edtUrl, 266));
-        Frame.AddGap(TQtDialogFrame::Gap);
-        Frame.AddRow({Frame.Label(Form.Label2), Frame.Numeric(Form.edtSeconds, 75, 3)});
-        Frame.AddGap(TQtDialogFrame::Gap + 4);
+        Frame.AddGap(Form.Label1, Form.edtUrl);
+        Frame.Root()->addWidget(Frame.Edit(Form.edtUrl));
+        Frame.AddGap(Form.edtUrl, Form.edtSeconds);
+        Frame.AddRow({Frame.Label(Form.Label2), Frame.Numeric(Form.edtSeconds, 3)});
+        Frame.AddGap(Form.edtSeconds, Form.btnOk);
         Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
         Frame.Finish({&Form.edtUrl, &Form.edtSeconds, &Form.btnOk, &Form.btnCancel});
     });
