@@ -8,6 +8,7 @@
 #include "platform/qt/Zovorad.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
+#include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ListViewSupport.h"
 #include "tests/speedsources/MeasureFakes.h"
@@ -35,8 +36,12 @@
 
 using namespace zovorad;
 using test::ChooseIn;
+using test::ClickIn;
+using test::ClickRow;
 using test::FindIn;
+using test::TDialogScripts;
 using test::TextOf;
+using test::TypeInto;
 
 namespace {
 
@@ -56,70 +61,6 @@ struct TSpeedWindow {
     test::TWiredWindow Main{Boxes, Locale, Host, nullptr, &Sources};
 };
 
-// Acts on the modal dialogs as they open: each dialog takes the next script
-// once it is on screen. A script is to close its dialog; one left open is
-// failed and closed, so that the test goes on.
-class TDialogScripts {
-public:
-    using TScript = std::function<void(TQtDialog&)>;
-
-    explicit TDialogScripts(TQtModalHost& Host) {
-        Host.OnDialogBuilt = [this](TQtDialog& Dialog) { Opened(Dialog); };
-    }
-
-    void Expect(TScript Script) { FScripts.push_back(std::move(Script)); }
-    bool AllRun() const { return FScripts.empty(); }
-
-private:
-    void Opened(TQtDialog& Dialog) {
-        TScript Script;
-        if (!FScripts.empty()) {
-            Script = std::move(FScripts.front());
-            FScripts.pop_front();
-        }
-        QTimer::singleShot(0, &Dialog, [&Dialog, Script] {
-            if (!QTest::qWaitForWindowExposed(&Dialog)) {
-                QTest::qFail("the dialog did not show", __FILE__, __LINE__);
-            } else if (!Script) {
-                QTest::qFail("a dialog opened unexpectedly", __FILE__, __LINE__);
-            } else {
-                Script(Dialog);
-            }
-            if (Dialog.isVisible()) {
-                QTest::qFail("the dialog was left open", __FILE__, __LINE__);
-                Dialog.close(); // as the close box does
-            }
-        });
-    }
-
-    std::deque<TScript> FScripts;
-};
-
-// Selects the whole text of a field, types Keys and leaves it with Tab.
-void TypeInto(QWidget& Parent, const char* Name, const QString& Keys) {
-    QWidget* Field = FindIn(Parent, QString::fromLatin1(Name));
-    Field->setFocus();
-    QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Field, Keys);
-    QTest::keyClick(Field, Qt::Key_Tab);
-}
-
-void ClickIn(QWidget& Parent, const char* Name) {
-    QTest::mouseClick(FindIn(Parent, QString::fromLatin1(Name)), Qt::LeftButton);
-}
-
-// Clicks (or double-clicks) a row as the user does: scrolled into view.
-void ClickRow(QTreeView* List, const QModelIndex& Row, bool Double = false) {
-    List->scrollTo(Row);
-    const QPoint Where = List->visualRect(Row).center();
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Where);
-    if (Double) {
-        // The second press of a double click comes as the double click.
-        QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, Where);
-        QTest::mouseRelease(List->viewport(), Qt::LeftButton, {}, Where);
-    }
-}
-
 // How a row is confirmed.
 enum class TConfirm { OkButton, DoubleClick, EnterKey };
 
@@ -137,17 +78,8 @@ private:
     QWidget& Window() { return Wiring->Main.Window(); }
     QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
 
-    // Chooses a command of a menu button's menu, as the user does.
-    void ChooseMenuItem(QWidget& Owner, const char* Button, const char* Item) {
-        QMenu* Menu = FindIn<QToolButton>(Owner, QString::fromLatin1(Button))->menu();
-        Menu->popup(FindIn(Owner, QString::fromLatin1(Button))->mapToGlobal(QPoint(0, 0)));
-        auto* Action = Menu->findChild<QAction*>(QString::fromLatin1(Item));
-        QVERIFY2(Action && Action->isVisible() && Action->isEnabled(), Item);
-        Menu->hide();
-        Action->trigger(); // returns once the dialog has closed
-    }
     void ChooseMenuItem(const char* Button, const char* Item) {
-        ChooseMenuItem(Window(), Button, Item);
+        test::ChooseMenuItem(Window(), Button, Item);
     }
 
     // Selects Caption's row in the dialog's list and confirms it.
@@ -686,17 +618,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&Session.Window()));
         TDialogScripts Program(Session.Host());
         QStringList Titles;
-        for (int I = 0; I < 3; ++I) {
+        for (int I = 0; I < 4; ++I) {
             Program.Expect([&Titles](TQtDialog& Dialog) {
                 Titles << Dialog.windowTitle();
                 ClickIn(Dialog, "btnCancel");
             });
         }
-        ChooseMenuItem(Session.Window(), "btnPresets", "miPresets");
-        ChooseMenuItem(Session.Window(), "btnPresets", "miAdapters");
-        ChooseMenuItem(Session.Window(), "btnTransferCalc", "miTimetoSpeed");
+        test::ChooseMenuItem(Session.Window(), "btnPresets", "miPresets");
+        test::ChooseMenuItem(Session.Window(), "btnPresets", "miAdapters");
+        test::ChooseMenuItem(Session.Window(), "btnTransferCalc", "miTimetoSpeed");
+        test::ChooseMenuItem(Session.Window(), "btnPresets", "miMeasureSpeed");
         QVERIFY(Program.AllRun());
-        QCOMPARE(Titles, QStringList({"Bandwidth presets", "Network cards", "Transfer time"}));
+        QCOMPARE(Titles, QStringList({"Bandwidth presets", "Network cards", "Transfer time",
+                                      "Measure download speed"}));
         QVERIFY(Boxes.Messages.empty());
         // Cleanup expects a fresh window of its own.
         Wiring = std::make_unique<TSpeedWindow>();
