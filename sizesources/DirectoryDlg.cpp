@@ -46,7 +46,7 @@ void TDirectoryDialog::UpdateMaskState(bool MaskEnabled) {
 void TDirectoryDialog::edtDirectoryChange() {
     const std::string& Path = edtDirectory.Text();
     const bool Exists = FServices.FileSystem.DirectoryExists(Path);
-    // Volumes have no drive letters here: a mount point is a volume root.
+    // A mount point is a volume root.
     const bool Root = Exists && FServices.FileSystem.IsVolumeRoot(Path);
     cbProcessVolume.SetEnabled(Exists && Root); // keeps its check mark while disabled
     UpdateMaskState(!cbProcessVolume.Enabled() || cbProcessVolume.Checked());

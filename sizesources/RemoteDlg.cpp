@@ -5,12 +5,6 @@
 
 namespace zovorad {
 
-void TInlineBusyRunner::Run(const std::string& /*Message*/,
-                            const std::function<void(const std::atomic<bool>& Cancel)>& Work) {
-    const std::atomic<bool> Never{false};
-    Work(Never);
-}
-
 TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
                              IBusyRunner& Runner)
     : TRemoteDialog(Host, Boxes, Http) {
@@ -50,8 +44,7 @@ std::string TRemoteDialog::RequestUrl(const std::string& Text) {
 }
 
 std::string TRemoteDialog::FailureText(const std::string& ErrorText, int Code) {
-    return "Can not receive resource data.\r\n" + ErrorText + " (code: " + std::to_string(Code) +
-           ").";
+    return FailureHead + ErrorText + " (code: " + std::to_string(Code) + ").";
 }
 
 std::string TRemoteDialog::NoSizeText(const std::string& Url) {

@@ -4,34 +4,14 @@
 // announced length as DataSize.
 #pragma once
 
+#include "forms/BusyRunner.h"
 #include "forms/Controls.h"
 #include "sizesources/HttpClient.h"
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace zovorad {
-
-// Runs a blocking piece of work without freezing the window. A front end
-// runs Work on a worker thread while a modal busy indicator shows Message and
-// a Cancel button; Cancel sets the flag handed to Work. Run returns once Work
-// has ended and passes on what Work threw; when the user cancelled and Work
-// returned normally all the same, Run throws EAbort.
-class IBusyRunner {
-public:
-    virtual ~IBusyRunner() = default;
-    virtual void Run(const std::string& Message,
-                     const std::function<void(const std::atomic<bool>& Cancel)>& Work) = 0;
-};
-
-// Runs the work at once on the calling thread; nothing cancels it.
-class TInlineBusyRunner : public IBusyRunner {
-public:
-    void Run(const std::string& Message,
-             const std::function<void(const std::atomic<bool>& Cancel)>& Work) override;
-};
 
 class TRemoteDialog : public TForm {
 public:
@@ -62,7 +42,9 @@ public:
     // The address requested for the typed text: as typed when it begins with
     // "http://" or "https://" in any letter case, else with "http://" before it.
     static std::string RequestUrl(const std::string& Text);
-    // The message shown for a failed request.
+    // The message shown for a failed request: FailureHead, the failure's
+    // description and its code.
+    static constexpr const char* FailureHead = "Can not receive resource data.\r\n";
     static std::string FailureText(const std::string& ErrorText, int Code);
     // The message shown when the server answers but names no length.
     static std::string NoSizeText(const std::string& Url);

@@ -16,9 +16,9 @@ class ISizeSources {
 public:
     virtual ~ISizeSources() = default;
 
-    // The file-open dialog: one filter "All files (*.*)" with the pattern
-    // "*.*", the chosen path and file must exist, resizable. False when the
-    // user cancels.
+    // The file-open dialog: one filter "All files (*.*)" that lists every
+    // file (names without a full stop too), the chosen path and file must
+    // exist, resizable. False when the user cancels.
     virtual bool OpenFile(std::string& FileName) = 0;
     // The size of the file, or the all-ones marker when it cannot be read.
     virtual std::uint64_t FileSizeOf(const std::string& FileName) = 0;

@@ -1,7 +1,6 @@
 // Volumes: their space, their names and whether they can be measured.
 //
-// A volume is named by a key. Where volumes have drive letters the key would
-// be the letter; on Linux it is the mount point ("/", "/mnt/data"), the one
+// A volume is named by a key: its mount point ("/", "/mnt/data"), the one
 // text that names a mounted file system for the user and for statvfs.
 #pragma once
 

@@ -1,7 +1,8 @@
-// The operating system's IP configuration facts that the adapter inventory
-// reads: the list of adapters with their identity, hardware address and IPv4
-// configuration, and the per-interface row with speed, MTU and status. The
-// records keep the shape in which the system hands them out; TCPIPInfo turns
+// The IP configuration facts that the adapter inventory reads: the list of
+// adapters with their identity, hardware address and IPv4 configuration, and
+// the per-interface row with speed, MTU and status. The platform's adapter
+// source fills these raw records (on Linux from getifaddrs, /sys/class/net
+// and the routing table), fixed-capacity fields included; TCPIPInfo turns
 // them into TAdapter records.
 #pragma once
 
@@ -13,7 +14,7 @@
 namespace zovorad {
 
 // One element of an address chain: an address text and its mask text
-// (dotted decimal, at most 16 characters each in the system's record) and the
+// (dotted decimal, at most 16 characters each in the raw record) and the
 // link to the next element.
 struct TIpAddrString {
     std::string IpAddress;

@@ -13,18 +13,18 @@ namespace {
 // time is up.
 class TMeterSink : public IHttpBodySink {
 public:
-    TMeterSink(TRateMeter& Meter, const TMeasureControl& Control, Extended Limit)
-        : FMeter(Meter), FControl(Control), FLimit(Limit) {}
+    TMeterSink(TRateMeter& Meter, const TMeasureFlags& Flags, Extended Limit)
+        : FMeter(Meter), FFlags(Flags), FLimit(Limit) {}
 
     bool Received(std::size_t Count) override {
         FMeter.Add(Count);
         return Continue();
     }
-    bool Continue() override { return !FControl.Stop && FMeter.Elapsed() < FLimit; }
+    bool Continue() override { return !FFlags.Stop && FMeter.Elapsed() < FLimit; }
 
 private:
     TRateMeter& FMeter;
-    const TMeasureControl& FControl;
+    const TMeasureFlags& FFlags;
     Extended FLimit;
 };
 
@@ -102,11 +102,10 @@ void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMete
     const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
     Client->SetUserAgent(HttpUserAgent);
     Client->SetFollowRedirects(true);
-    TMeasureControl Control;
-    TMeterSink Sink(Meter, Control, Seconds);
-    FRunner.Run(Meter, Control, [&] {
+    FRunner.Run(Meter, [&](const TMeasureFlags& Flags) {
+        TMeterSink Sink(Meter, Flags, Seconds);
         Meter.Start();
-        Client->Get(Url, Sink, &Control.Cancel);
+        Client->Get(Url, Sink, &Flags.Cancel);
     });
 }
 

@@ -14,22 +14,23 @@
 
 namespace zovorad {
 
-// What the user can do to a running measurement.
-struct TMeasureControl {
-    std::atomic<bool> Stop{false};   // end now and keep what was measured
-    std::atomic<bool> Cancel{false}; // end now and keep nothing
+// What the user says to a running measurement, as flags that the front end
+// sets from its buttons (from another thread than the measurement's).
+struct TMeasureFlags {
+    const std::atomic<bool>& Stop;   // end now and keep what was measured
+    const std::atomic<bool>& Cancel; // end now and keep nothing
 };
 
 // Runs a measurement without freezing the window. A front end runs Work on a
 // worker thread while a window shows Meter's live figures with "Stop" and
-// Cancel buttons, which set the flags of Control. Run returns once Work has
-// ended and passes on what Work threw; when the user cancelled and Work
+// Cancel buttons, which set the flags handed to Work. Run returns once Work
+// has ended and passes on what Work threw; when the user cancelled and Work
 // returned normally all the same, Run throws EAbort.
 class IMeasureRunner {
 public:
     virtual ~IMeasureRunner() = default;
-    virtual void Run(TRateMeter& Meter, TMeasureControl& Control,
-                     const std::function<void()>& Work) = 0;
+    virtual void Run(TRateMeter& Meter,
+                     const std::function<void(const TMeasureFlags& Flags)>& Work) = 0;
 };
 
 // The live figures of a measurement as the measuring window shows them.

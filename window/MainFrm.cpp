@@ -432,8 +432,7 @@ void TMainForm::Calculate() {
 }
 
 void TMainForm::ShowRangeError() {
-    FServices.Boxes.MessageBox("Range error occurs. Please use smaller size value.",
-                               ApplicationTitle, TMsgIcon::Error);
+    FServices.Boxes.MessageBox(RangeErrorText, ApplicationTitle, TMsgIcon::Error);
 }
 
 void TMainForm::ClearResults() {

@@ -37,6 +37,10 @@ struct TMainFormServices {
 
 class TMainForm : public TForm {
 public:
+    // The error shown when a result or an input is out of range.
+    static constexpr const char* RangeErrorText =
+        "Range error occurs. Please use smaller size value.";
+
     // Builds every control with its design settings, binds the events and
     // runs FormCreate.
     explicit TMainForm(const TMainFormServices& Services);

@@ -3,9 +3,7 @@
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtDialogFrame.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <thread>
 
 namespace zovorad {
 
@@ -98,8 +93,10 @@ void TQtRateChart::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // TQtMeasureWindow
 
-TQtMeasureWindow::TQtMeasureWindow(TRateMeter& Meter, TMeasureControl& Control, QWidget* Parent)
-    : QDialog(Parent), FMeter(Meter), FControl(Control) {
+TQtMeasureWindow::TQtMeasureWindow(TRateMeter& Meter, std::chrono::milliseconds RefreshInterval,
+                                   std::function<void()> OnStop, std::function<void()> OnCancel,
+                                   QWidget* Parent)
+    : QDialog(Parent), FMeter(Meter), FOnStop(std::move(OnStop)), FOnCancel(std::move(OnCancel)) {
     setObjectName(QStringLiteral("MeasureWindow"));
     setWindowTitle(QStringLiteral("Measuring download speed"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -130,8 +127,8 @@ TQtMeasureWindow::TQtMeasureWindow(TRateMeter& Meter, TMeasureControl& Control, 
     FCancel->setObjectName(QStringLiteral("btnCancel"));
     FStop->setDefault(true);
     connect(FStop, &QPushButton::clicked, this, [this] {
-        FControl.Stop = true;
         FStop->setEnabled(false);
+        FOnStop();
     });
     connect(FCancel, &QPushButton::clicked, this, &TQtMeasureWindow::reject);
 
@@ -144,6 +141,10 @@ TQtMeasureWindow::TQtMeasureWindow(TRateMeter& Meter, TMeasureControl& Control, 
     Root->addLayout(Figures);
     Root->addWidget(FChart, 1);
     Root->addLayout(Buttons);
+
+    auto* Refresher = new QTimer(this);
+    connect(Refresher, &QTimer::timeout, this, &TQtMeasureWindow::Refresh);
+    Refresher->start(RefreshInterval);
     Refresh();
 }
 
@@ -159,58 +160,27 @@ void TQtMeasureWindow::Refresh() {
 
 void TQtMeasureWindow::reject() {
     // The window stays until the download has ended; that is at once.
-    FControl.Cancel = true;
-    FStop->setEnabled(false);
-    FCancel->setEnabled(false);
+    if (FCancel->isEnabled()) {
+        FStop->setEnabled(false);
+        FCancel->setEnabled(false);
+        FOnCancel();
+    }
 }
 
 // ---------------------------------------------------------------------------
 // TQtMeasureRunner
 
-void TQtMeasureRunner::Run(TRateMeter& Meter, TMeasureControl& Control,
-                           const std::function<void()>& Work) {
-    std::atomic<bool> Done{false};
-    std::exception_ptr Failure;
-    QEventLoop Loop;
-    // Receives the worker's "done" on this thread; it outlives the worker,
-    // which is joined below before it goes.
-    QObject Receiver;
-    std::thread Worker([&] {
-        try {
-            Work();
-        } catch (...) {
-            Failure = std::current_exception();
-        }
-        Done = true;
-        QMetaObject::invokeMethod(
-            &Receiver, [&Loop] { Loop.quit(); }, Qt::QueuedConnection);
+void TQtMeasureRunner::Run(TRateMeter& Meter,
+                           const std::function<void(const TMeasureFlags& Flags)>& Work) {
+    TWorkView View;
+    View.Window = [this, &Meter](QWidget* Parent, std::function<void()> Stop,
+                                 std::function<void()> Cancel) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TQtMeasureWindow>(Meter, FRefreshInterval, std::move(Stop),
+                                                  std::move(Cancel), Parent);
+    };
+    FWorker.Run(View, [&Work](TWorkContext& Context) {
+        Work(TMeasureFlags{Context.StopFlag(), Context.CancelFlag()});
     });
-
-    QWidget* Parent = QApplication::activeModalWidget();
-    if (!Parent) {
-        Parent = QApplication::activeWindow();
-    }
-    TQtMeasureWindow Window(Meter, Control, Parent);
-    Window.setWindowModality(Qt::ApplicationModal);
-    QTimer Refresh;
-    QObject::connect(&Refresh, &QTimer::timeout, &Window, [&Window] { Window.Refresh(); });
-    Refresh.start(FRefreshInterval);
-    Window.show();
-    if (!Done) {
-        Loop.exec();
-    }
-    Refresh.stop();
-    Window.hide();
-    if (!Done) {
-        Control.Cancel = true; // the program is closing: stop the download
-    }
-    Worker.join();
-    if (Failure) {
-        std::rethrow_exception(Failure);
-    }
-    if (Control.Cancel) {
-        throw EAbort();
-    }
 }
 
 } // namespace zovorad

@@ -4,11 +4,13 @@
 // with "Stop" (keep what was measured) and Cancel (keep nothing).
 #pragma once
 
+#include "platform/qt/QtWorkers.h"
 #include "speedsources/MeasureDlg.h"
 
 #include <QDialog>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -40,12 +42,15 @@ private:
     std::vector<Extended> FSamples;
 };
 
-// The window itself. Stop, Cancel, Esc and the close box only set the flags
-// of Control; the window closes when its owner hides it.
+// The window itself, showing Meter's figures every RefreshInterval. Stop,
+// Cancel, Esc and the close box only call OnStop and OnCancel (once each);
+// the window closes when its owner hides it, once the download has ended.
 class TQtMeasureWindow : public QDialog {
     Q_OBJECT
 public:
-    TQtMeasureWindow(TRateMeter& Meter, TMeasureControl& Control, QWidget* Parent = nullptr);
+    TQtMeasureWindow(TRateMeter& Meter, std::chrono::milliseconds RefreshInterval,
+                     std::function<void()> OnStop, std::function<void()> OnCancel,
+                     QWidget* Parent = nullptr);
 
     // Shows the meter's latest figures.
     void Refresh();
@@ -55,7 +60,8 @@ protected:
 
 private:
     TRateMeter& FMeter;
-    TMeasureControl& FControl;
+    std::function<void()> FOnStop;
+    std::function<void()> FOnCancel;
     QLabel* FReceived;
     QLabel* FElapsed;
     QLabel* FCurrent;
@@ -65,17 +71,18 @@ private:
     QPushButton* FCancel;
 };
 
-// Runs a measurement on a worker thread while the measuring window shows
+// Runs a measurement on Worker's thread while the measuring window shows
 // it, refreshed every RefreshInterval.
 class TQtMeasureRunner : public IMeasureRunner {
 public:
-    explicit TQtMeasureRunner(
-        std::chrono::milliseconds RefreshInterval = std::chrono::milliseconds(250))
-        : FRefreshInterval(RefreshInterval) {}
-    void Run(TRateMeter& Meter, TMeasureControl& Control,
-             const std::function<void()>& Work) override;
+    explicit TQtMeasureRunner(TQtWorker& Worker, std::chrono::milliseconds RefreshInterval =
+                                                     std::chrono::milliseconds(250))
+        : FWorker(Worker), FRefreshInterval(RefreshInterval) {}
+    void Run(TRateMeter& Meter,
+             const std::function<void(const TMeasureFlags& Flags)>& Work) override;
 
 private:
+    TQtWorker& FWorker;
     std::chrono::milliseconds FRefreshInterval;
 };
 

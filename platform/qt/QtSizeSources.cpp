@@ -1,5 +1,6 @@
 #include "platform/qt/QtSizeSources.h"
 
+#include "core/DigitalUtils.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"
 #include "sizesources/RemoteDlg.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace zovorad {
 
@@ -25,20 +27,66 @@ bool TQtFolderPicker::PickFolder(const std::string& Start, std::string& Chosen) 
     return true;
 }
 
-namespace detail {
+void TQtBusyRunner::Run(const std::string& Message,
+                        const std::function<void(const std::atomic<bool>& Cancel)>& Work) {
+    TWorkView View;
+    View.Message = ToQString(Message);
+    FWorker.Run(View, [&Work](TWorkContext& Context) { Work(Context.CancelFlag()); });
+}
 
-TQtSizeServices::TQtSizeServices(const TQtSizeSourcesOptions& Options)
-    : Volumes(Options.Volumes), Measure(Options.Workers, Options.Walk), Http(Options.Http),
-      Busy(Options.Workers) {}
+namespace {
 
-} // namespace detail
+QString ByteCountText(std::int64_t Bytes) {
+    QString Text = QLocale().toString(static_cast<qlonglong>(Bytes)) + QStringLiteral(" bytes");
+    if (Bytes >= 1024) {
+        Text += QStringLiteral(" (") +
+                ToQString(FormatByteSize(static_cast<std::uint64_t>(Bytes), -1)) +
+                QStringLiteral(")");
+    }
+    return Text;
+}
 
-TQtSizeSources::TQtSizeSources(IModalHost& Host, IMessageBoxes& Boxes,
-                               const TQtSizeSourcesOptions& Options)
-    : detail::TQtSizeServices(Options),
-      TStandardSizeSources(
-          Host, TDirectoryServices{detail::TQtSizeServices::FileSystem, Measure, Volumes, Picker}),
-      FBoxes(Boxes) {}
+// The rows of the walk's progress: folder, files, bytes.
+TWorkProgress WalkProgress(const TWalkProgress& Walk) {
+    TWorkProgress Progress;
+    Progress.Values = {ToQString(Walk.Folder),
+                       QLocale().toString(static_cast<qlonglong>(Walk.Files)),
+                       ByteCountText(Walk.Bytes)};
+    return Progress;
+}
+
+} // namespace
+
+TQtDirectoryMeasure::TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk)
+    : FWorker(Worker), FWalk(std::move(Walk)) {
+    if (!FWalk) {
+        FWalk = [](const std::string& Directory, const std::string& Mask,
+                   const TWalkOptions& Options) {
+            return LinuxDirectorySize(Directory, Mask, Options);
+        };
+    }
+}
+
+std::int64_t TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
+                                                const std::string& Mask) {
+    TWorkView View;
+    View.Message = QStringLiteral("Measuring the directory...");
+    View.Rows = {
+        {.Name = QStringLiteral("lblFolder"), .Caption = QStringLiteral("Folder:"), .IsPath = true},
+        {.Name = QStringLiteral("lblFiles"), .Caption = QStringLiteral("Files:"), .IsPath = false},
+        {.Name = QStringLiteral("lblBytes"), .Caption = QStringLiteral("Size:"), .IsPath = false}};
+    std::int64_t Result = 0;
+    FWorker.Run(View, [&](TWorkContext& Context) {
+        Context.Report(WalkProgress({Directory, 0, 0}));
+        TWalkOptions Options;
+        Options.Cancel = &Context.CancelFlag();
+        Options.OnProgress = [&Context](const TWalkProgress& Progress) {
+            Context.Report(WalkProgress(Progress));
+        };
+        Result = FWalk(Directory, Mask, Options);
+    });
+    return Result;
+}
 
 bool TQtSizeSources::OpenFile(std::string& FileName) {
     QFileDialog Dialog(FrontWindow(), QStringLiteral("Open"), FLastFolder);
@@ -58,7 +106,7 @@ bool TQtSizeSources::OpenFile(std::string& FileName) {
 }
 
 std::unique_ptr<TRemoteDialog> TQtSizeSources::CreateRemoteDialog() {
-    return std::make_unique<TRemoteDialog>(FHost, FBoxes, Http, Busy);
+    return std::make_unique<TRemoteDialog>(FHost, FBoxes, FHttp, FBusy);
 }
 
 } // namespace zovorad

@@ -1,18 +1,17 @@
-// The program's size sources: the dialogs of the size commands over the
-// Linux services, with the Qt file-open dialog, the Qt folder picker and the
-// worker-thread wrappers that keep the window responsive while a directory
-// is measured or a server is asked.
+// The Qt side of the size sources: the file-open dialog, the folder picker,
+// and the long operations of the size dialogs (measuring a directory,
+// asking a server) carried off the user-interface thread by TQtWorker.
 #pragma once
 
 #include "platform/linux/DirectoryWalk.h"
-#include "platform/linux/CurlHttpClient.h"
-#include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxVolumes.h"
 #include "platform/qt/QtWorkers.h"
 #include "sizesources/DirectoryDlg.h"
+#include "sizesources/RemoteDlg.h"
 #include "sizesources/StandardSizeSources.h"
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,34 +30,44 @@ public:
     bool PickFolder(const std::string& Start, std::string& Chosen) override;
 };
 
-// What the program leaves at its defaults and tests change.
-struct TQtSizeSourcesOptions {
-    THttpClientOptions Http;
-    TQtWorkerOptions Workers;
-    TQtDirectoryMeasure::TWalk Walk; // empty: LinuxDirectorySize
-    TLinuxVolumeConfig Volumes;
-};
-
-namespace detail {
-
-// The services, constructed before the sources that refer to them.
-struct TQtSizeServices {
-    explicit TQtSizeServices(const TQtSizeSourcesOptions& Options);
-
-    TLinuxFileSystem FileSystem;
-    TLinuxVolumeServices Volumes;
-    TQtDirectoryMeasure Measure;
-    TQtFolderPicker Picker;
-    TCurlHttpClientFactory Http;
-    TQtBusyRunner Busy;
-};
-
-} // namespace detail
-
-class TQtSizeSources : private detail::TQtSizeServices, public TStandardSizeSources {
+// The busy runner of the remote file dialog: the worker's window with a
+// busy bar and Cancel.
+class TQtBusyRunner : public IBusyRunner {
 public:
-    TQtSizeSources(IModalHost& Host, IMessageBoxes& Boxes,
-                   const TQtSizeSourcesOptions& Options = {});
+    explicit TQtBusyRunner(TQtWorker& Worker) : FWorker(Worker) {}
+    void Run(const std::string& Message,
+             const std::function<void(const std::atomic<bool>& Cancel)>& Work) override;
+
+private:
+    TQtWorker& FWorker;
+};
+
+// The directory measure of the directory dialog: the walk runs on the
+// worker, whose window shows the folder being read, the matching files
+// counted and their bytes so far. Cancel ends the walk with EAbort.
+class TQtDirectoryMeasure : public IDirectoryMeasure {
+public:
+    // The synchronous walk; LinuxDirectorySize in the program.
+    using TWalk = std::function<std::int64_t(const std::string& Directory, const std::string& Mask,
+                                             const TWalkOptions& Options)>;
+
+    explicit TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk = {});
+
+    std::int64_t DirectorySize(const std::string& Directory, const std::string& Mask) override;
+
+private:
+    TQtWorker& FWorker;
+    TWalk FWalk;
+};
+
+// The size sources of the program: the dialogs over the given services,
+// with the Qt file-open dialog and the remote file dialog.
+class TQtSizeSources : public TStandardSizeSources {
+public:
+    // Everything referred to must outlive the sources and their dialogs.
+    TQtSizeSources(IModalHost& Host, IMessageBoxes& Boxes, const TDirectoryServices& Services,
+                   IHttpClientFactory& Http, IBusyRunner& Busy)
+        : TStandardSizeSources(Host, Services), FBoxes(Boxes), FHttp(Http), FBusy(Busy) {}
 
     // The file-open dialog: one filter (see OpenFileFilter), an existing
     // file must be chosen, resizable; it opens where the last choice was.
@@ -67,6 +76,8 @@ public:
 
 private:
     IMessageBoxes& FBoxes;
+    IHttpClientFactory& FHttp;
+    IBusyRunner& FBusy;
     QString FLastFolder;
 };
 

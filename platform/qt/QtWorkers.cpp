@@ -1,56 +1,56 @@
 #include "platform/qt/QtWorkers.h"
 
-#include "core/DigitalUtils.h"
+#include "core/Errors.h"
+#include "forms/Controls.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zovorad {
 
 namespace {
 
-// The dialog's reference width; it grows with the desktop's font like every
+// The window's reference width; it grows with the desktop's font like every
 // window of the program.
 constexpr int ReferenceWidth = 340;
-
-QString ByteCountText(std::int64_t Bytes) {
-    QString Text = QLocale().toString(static_cast<qlonglong>(Bytes)) + QStringLiteral(" bytes");
-    if (Bytes >= 1024) {
-        Text += QStringLiteral(" (") +
-                ToQString(FormatByteSize(static_cast<std::uint64_t>(Bytes), -1)) +
-                QStringLiteral(")");
-    }
-    return Text;
-}
 
 } // namespace
 
 // ---------------------------------------------------------------------------
+// TWorkContext
+
+void TWorkContext::Report(TWorkProgress Progress) {
+    const std::lock_guard<std::mutex> Guard(FLock);
+    FProgress = std::move(Progress);
+}
+
+std::optional<TWorkProgress> TWorkContext::TakeProgress() {
+    const std::lock_guard<std::mutex> Guard(FLock);
+    return std::exchange(FProgress, std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
 // TQtProgressDialog
 
-TQtProgressDialog::TQtProgressDialog(const QString& Title, const QString& Message, bool Detailed,
-                                     QWidget* Parent)
-    : QDialog(Parent) {
+TQtProgressDialog::TQtProgressDialog(const TWorkView& View, QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("ProgressDialog"));
-    setWindowTitle(Title);
+    setWindowTitle(View.Title);
     // A fixed frame with a title and a close box (which cancels).
     SetFixedDialogBorder(*this);
     const TQtScale Scaled(*this);
 
-    FMessage = new QLabel(Message, this);
+    FMessage = new QLabel(View.Message, this);
     FMessage->setObjectName(QStringLiteral("lblMessage"));
 
     auto* Layout = new QVBoxLayout(this);
@@ -58,92 +58,109 @@ TQtProgressDialog::TQtProgressDialog(const QString& Title, const QString& Messag
     Layout->setSpacing(Scaled(6));
     Layout->addWidget(FMessage);
 
-    if (Detailed) {
+    if (!View.Rows.isEmpty()) {
         auto* Rows = new QFormLayout;
         Rows->setHorizontalSpacing(Scaled(6));
         Rows->setVerticalSpacing(Scaled(2));
         Rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        const auto AddRow = [&](const char* Name, const QString& Caption) {
+        for (const TWorkRow& Row : View.Rows) {
             auto* Value = new QLabel(this);
-            Value->setObjectName(QString::fromLatin1(Name));
-            // The rows keep the dialog's width: a long path is shortened to
-            // it rather than widening the dialog at every folder.
+            Value->setObjectName(Row.Name);
+            // The rows keep the window's width: a long path is shortened to
+            // it rather than widening the window at every folder.
             Value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             Value->setTextFormat(Qt::PlainText);
-            Rows->addRow(Caption, Value);
-            return Value;
-        };
-        FFolder = AddRow("lblFolder", QStringLiteral("Folder:"));
-        FFiles = AddRow("lblFiles", QStringLiteral("Files:"));
-        FBytes = AddRow("lblBytes", QStringLiteral("Size:"));
+            Rows->addRow(Row.Caption, Value);
+            FRows << Value;
+            FRowIsPath << Row.IsPath;
+        }
         Layout->addLayout(Rows);
     }
 
-    FBusy = new QProgressBar(this);
-    FBusy->setObjectName(QStringLiteral("pbBusy"));
-    FBusy->setRange(0, 0); // a busy indicator: the amount of work is not known
-    FBusy->setTextVisible(false);
-    Layout->addWidget(FBusy);
+    FBar = new QProgressBar(this);
+    FBar->setObjectName(QStringLiteral("pbBusy"));
+    FBar->setRange(0, 0); // a busy indicator until the work says how far it is
+    FBar->setTextVisible(false);
+    Layout->addWidget(FBar);
 
-    FCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    FCancelButton->setObjectName(QStringLiteral("btnCancel"));
-    // Enter typed just before the dialog appeared must not cancel the work.
-    FCancelButton->setAutoDefault(false);
-    FCancelButton->setMinimumWidth(Scaled(75));
-    connect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch(1);
-    Buttons->addWidget(FCancelButton);
+    const auto AddButton = [&](const QString& Name, const QString& Caption) {
+        auto* Button = new QPushButton(Caption, this);
+        Button->setObjectName(Name);
+        // Enter typed just before the window appeared must not end the work.
+        Button->setAutoDefault(false);
+        Button->setMinimumWidth(Scaled(75));
+        Buttons->addWidget(Button);
+        return Button;
+    };
+    if (View.CanStop) {
+        FStopButton = AddButton(QStringLiteral("btnStop"), QStringLiteral("Stop"));
+        connect(FStopButton, &QPushButton::clicked, this, [this] { Stop(); });
+    }
+    FCancelButton = AddButton(QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    connect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
     Layout->addLayout(Buttons);
 
     // The bar sets the width: wide enough for the texts of the rows, which
-    // then change without resizing the dialog.
-    FBusy->setMinimumWidth(Scaled(ReferenceWidth - 16));
+    // then change without resizing the window.
+    FBar->setMinimumWidth(Scaled(ReferenceWidth - 16));
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TQtProgressDialog::SetProgress(const TWalkProgress& Progress) {
-    if (!FFolder) {
-        return;
+void TQtProgressDialog::SetProgress(const TWorkProgress& Progress) {
+    for (int I = 0; I < FRows.size() && I < Progress.Values.size(); ++I) {
+        QLabel* Row = FRows[I];
+        const QString& Value = Progress.Values[I];
+        if (FRowIsPath[I]) {
+            const int Width = std::max(Row->contentsRect().width(), 1);
+            Row->setText(Row->fontMetrics().elidedText(Value, Qt::ElideMiddle, Width));
+            Row->setToolTip(Value);
+        } else {
+            Row->setText(Value);
+        }
     }
-    const QString Folder = ToQString(Progress.Folder);
-    const int Width = std::max(FFolder->contentsRect().width(), 1);
-    FFolder->setText(FFolder->fontMetrics().elidedText(Folder, Qt::ElideMiddle, Width));
-    FFolder->setToolTip(Folder);
-    FFiles->setText(QLocale().toString(static_cast<qlonglong>(Progress.Files)));
-    FBytes->setText(ByteCountText(Progress.Bytes));
+    if (Progress.Percent >= 0) {
+        FBar->setRange(0, 100);
+        FBar->setValue(std::min(Progress.Percent, 100));
+    }
 }
 
 void TQtProgressDialog::Cancel() {
-    if (FCancelled) {
+    if (!FCancelButton->isEnabled()) {
         return;
     }
-    FCancelled = true;
-    // The work ends at its next check of the flag; the dialog stays until it
-    // has.
+    // The work ends at its next check of the flag; the window stays until
+    // it has.
     FMessage->setText(QStringLiteral("Cancelling..."));
     FCancelButton->setEnabled(false);
+    if (FStopButton) {
+        FStopButton->setEnabled(false);
+    }
     if (OnCancel) {
         OnCancel();
     }
 }
 
+void TQtProgressDialog::Stop() {
+    if (!FStopButton->isEnabled()) {
+        return;
+    }
+    FMessage->setText(QStringLiteral("Stopping..."));
+    FStopButton->setEnabled(false);
+    if (OnStop) {
+        OnStop();
+    }
+}
+
 void TQtProgressDialog::reject() {
-    Cancel(); // Esc and the close box; the dialog closes when the work ends
+    Cancel(); // Esc and the close box; the window closes when the work ends
 }
 
 // ---------------------------------------------------------------------------
-// RunOnWorker
+// TQtWorker
 
 namespace {
-
-// What the worker and the user-interface thread share.
-struct TRunState {
-    std::atomic<bool> Cancel{false};
-    std::atomic<bool> Done{false};
-    std::exception_ptr Error;   // written by the worker before Done
-    QEventLoop* Loop = nullptr; // the loop waiting now; user-interface thread only
-};
 
 class TBusyCursor {
 public:
@@ -153,154 +170,112 @@ public:
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
+// Waits in a nested event loop until the future has finished or, given a
+// delay, until the delay has passed. False when neither ended the wait:
+// the program is quitting, and no loop will run any more.
+bool WaitFor(QFutureWatcher<void>& Watcher, std::optional<std::chrono::milliseconds> Delay,
+             QEventLoop::ProcessEventsFlags Flags = QEventLoop::AllEvents) {
+    if (Watcher.isFinished()) {
+        return true;
+    }
+    QEventLoop Loop;
+    bool TimedOut = false;
+    QTimer Timer;
+    Timer.setSingleShot(true);
+    QObject::connect(&Timer, &QTimer::timeout, &Loop, [&] {
+        TimedOut = true;
+        Loop.quit();
+    });
+    QObject::connect(&Watcher, &QFutureWatcher<void>::finished, &Loop, &QEventLoop::quit);
+    if (Delay) {
+        Timer.start(*Delay);
+    }
+    // The watcher reports a future that ended before the connection too,
+    // but only by an event: check it here as well.
+    if (!Watcher.isFinished()) {
+        Loop.exec(Flags);
+    }
+    return Watcher.isFinished() || TimedOut;
+}
+
 } // namespace
 
-void RunOnWorker(const TQtWorkerOptions& Options, const QString& Title, const QString& Message,
-                 bool Detailed, const std::function<TWalkProgress()>& Poll,
-                 const std::function<void(const std::atomic<bool>& Cancel)>& Work) {
-    TRunState State;
-    // Receives the worker's "done" on this thread. It outlives the worker:
-    // it is destroyed after the join below, which also drops a wake-up that
-    // is still queued.
-    QObject Receiver;
-    const auto Wake = [&State] {
-        if (State.Loop) {
-            State.Loop->quit();
-        }
-    };
-
-    std::thread Worker([&State, &Receiver, &Work, Wake] {
+void TQtWorker::Run(const TWorkView& View, const std::function<void(TWorkContext& Context)>& Work) {
+    TWorkContext Context;
+    std::exception_ptr Error;
+    QFutureWatcher<void> Watcher;
+    Watcher.setFuture(QtConcurrent::run([&Context, &Work, &Error] {
         try {
-            Work(State.Cancel);
+            Work(Context);
         } catch (...) {
-            State.Error = std::current_exception();
+            Error = std::current_exception();
         }
-        State.Done.store(true);
-        QMetaObject::invokeMethod(&Receiver, Wake, Qt::QueuedConnection);
-    });
-    // However this function is left, the worker is stopped and waited for.
+    }));
+    // However this function is left, the work is stopped and waited for:
+    // it refers to what lives on this stack.
     struct TJoin {
-        TRunState& State;
-        std::thread& Worker;
+        TWorkContext& Context;
+        QFutureWatcher<void>& Watcher;
         ~TJoin() {
-            if (Worker.joinable()) {
-                if (!State.Done.load()) {
-                    State.Cancel.store(true);
-                }
-                Worker.join();
+            if (!Watcher.isFinished()) {
+                Context.FCancel.store(true);
+                Watcher.waitForFinished();
             }
         }
-    } Join{State, Worker};
+    } Join{Context, Watcher};
 
     // A quick operation ends here: a busy cursor, no window, and the user's
     // input waits until the work is done (it may not start it again).
     bool Closing = false;
-    if (!State.Done.load()) {
+    if (!Watcher.isFinished()) {
         const TBusyCursor Cursor;
-        QEventLoop Loop;
-        bool TimedOut = false;
-        QTimer Delay;
-        Delay.setSingleShot(true);
-        QObject::connect(&Delay, &QTimer::timeout, &Loop, [&] {
-            TimedOut = true;
-            Loop.quit();
-        });
-        State.Loop = &Loop;
-        Delay.start(Options.ShowDelay);
-        if (!State.Done.load()) {
-            Loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-        State.Loop = nullptr;
-        // Neither the work nor the delay ended the wait: the program is
-        // quitting, and no loop will run any more.
-        Closing = !State.Done.load() && !TimedOut;
+        Closing = !WaitFor(Watcher, FOptions.ShowDelay, QEventLoop::ExcludeUserInputEvents);
     }
 
-    // A longer one shows the progress dialog, which keeps every other
-    // window from input, until the work has ended.
-    if (!State.Done.load() && !Closing) {
+    // A longer one shows the progress window (or the work's own), which
+    // keeps every other window from input, until the work has ended.
+    if (!Watcher.isFinished() && !Closing && View.Window) {
+        const std::unique_ptr<QDialog> Window = View.Window(
+            FrontWindow(), [&Context] { Context.FStop.store(true); },
+            [&Context] { Context.FCancel.store(true); });
+        Window->setWindowModality(Qt::ApplicationModal);
+        Window->show();
+        WaitFor(Watcher, std::nullopt);
+        Window->hide();
+    } else if (!Watcher.isFinished() && !Closing) {
         QWidget* Parent = FrontWindow();
-        const QString DialogTitle =
-            !Title.isEmpty()
-                ? Title
-                : (Parent ? Parent->windowTitle() : QString::fromUtf8(ApplicationTitle));
-        TQtProgressDialog Dialog(DialogTitle, Message, Detailed, Parent);
+        TWorkView Shown = View;
+        if (Shown.Title.isEmpty()) {
+            Shown.Title = Parent ? Parent->windowTitle() : QString::fromUtf8(ApplicationTitle);
+        }
+        TQtProgressDialog Dialog(Shown, Parent);
         Dialog.setWindowModality(Qt::ApplicationModal);
-        Dialog.OnCancel = [&State] { State.Cancel.store(true); };
-        QTimer Refresh;
-        if (Poll) {
-            QObject::connect(&Refresh, &QTimer::timeout, &Dialog,
-                             [&Dialog, &Poll] { Dialog.SetProgress(Poll()); });
-            Refresh.start(Options.RefreshInterval);
-        }
+        Dialog.OnCancel = [&Context] { Context.FCancel.store(true); };
+        Dialog.OnStop = [&Context] { Context.FStop.store(true); };
+        const auto Refresh = [&Dialog, &Context] {
+            if (const std::optional<TWorkProgress> Progress = Context.TakeProgress()) {
+                Dialog.SetProgress(*Progress);
+            }
+        };
+        QTimer Refresher;
+        QObject::connect(&Refresher, &QTimer::timeout, &Dialog, Refresh);
+        Refresher.start(FOptions.RefreshInterval);
         Dialog.show();
-        if (Poll) {
-            Dialog.SetProgress(Poll()); // once the rows have their widths
-        }
-        QEventLoop Loop;
-        State.Loop = &Loop;
-        if (!State.Done.load()) {
-            Loop.exec();
-        }
-        State.Loop = nullptr;
+        Refresh(); // once the rows have their widths
+        WaitFor(Watcher, std::nullopt);
         Dialog.hide();
     }
 
-    if (!State.Done.load()) {
-        State.Cancel.store(true); // the program is closing: stop the work
+    if (!Watcher.isFinished()) {
+        Context.FCancel.store(true); // the program is closing: stop the work
     }
-    Worker.join();
-    if (State.Error) {
-        std::rethrow_exception(State.Error);
+    Watcher.waitForFinished();
+    if (Error) {
+        std::rethrow_exception(Error);
     }
-    if (State.Cancel.load()) {
+    if (Context.Cancelled()) {
         throw EAbort(); // the user asked to stop: no result is taken
     }
-}
-
-// ---------------------------------------------------------------------------
-// TQtBusyRunner
-
-void TQtBusyRunner::Run(const std::string& Message,
-                        const std::function<void(const std::atomic<bool>& Cancel)>& Work) {
-    RunOnWorker(FOptions, QString(), ToQString(Message), false, {}, Work);
-}
-
-// ---------------------------------------------------------------------------
-// TQtDirectoryMeasure
-
-TQtDirectoryMeasure::TQtDirectoryMeasure(TQtWorkerOptions Options, TWalk Walk)
-    : FOptions(Options), FWalk(std::move(Walk)) {
-    if (!FWalk) {
-        FWalk = [](const std::string& Directory, const std::string& Mask,
-                   const TWalkOptions& WalkOptions) {
-            return LinuxDirectorySize(Directory, Mask, WalkOptions);
-        };
-    }
-}
-
-std::int64_t TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
-                                                const std::string& Mask) {
-    std::mutex Lock;
-    TWalkProgress Latest;
-    Latest.Folder = Directory;
-    std::int64_t Result = 0;
-    RunOnWorker(
-        FOptions, QString(), QStringLiteral("Measuring the directory..."), true,
-        [&] {
-            const std::lock_guard<std::mutex> Guard(Lock);
-            return Latest;
-        },
-        [&](const std::atomic<bool>& Cancel) {
-            TWalkOptions WalkOptions;
-            WalkOptions.Cancel = &Cancel;
-            WalkOptions.OnProgress = [&](const TWalkProgress& Progress) {
-                const std::lock_guard<std::mutex> Guard(Lock);
-                Latest = Progress;
-            };
-            Result = FWalk(Directory, Mask, WalkOptions);
-        });
-    return Result;
 }
 
 } // namespace zovorad

@@ -1,7 +1,8 @@
 #include "platform/qt/Zovorad.h"
 
-#include "platform/linux/CurlHttpClient.h"
 #include "platform/qt/QtPictures.h"
+#include "platform/qt/SizeDialogViews.h"
+#include "platform/qt/SpeedDialogViews.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,20 +17,24 @@ void ConfigureApplication() {
     QApplication::setWindowIcon(ApplicationIcon());
 }
 
-TZovoradSession::TZovoradSession(IMessageBoxes* Boxes)
-    : FBoxes(Boxes ? *Boxes : FOwnBoxes), FLocale(SystemLocaleSeparators()), FHost(FBoxes),
-      FSources(TQtServiceContext{FBoxes, FHost, FLocale}) {
-    FForm = std::make_unique<TMainForm>(TMainFormServices{
-        FBoxes, FMeasure, FLocale, FHost, FSources.SizeSources(), FSources.SpeedSources()});
-    FWindow = std::make_unique<TMainWindowView>(*FForm, FBoxes);
-    FMeasure.SetField(FWindow->EstimatedTimeField());
-    FHost.SetParent(FWindow.get());
-}
-
-TZovoradSession::~TZovoradSession() {
-    // The view goes before the model that its widgets are bound to.
-    FWindow.reset();
-    FForm.reset();
+TZovorad::TZovorad(const TZovoradOptions& Options)
+    : FBoxes(Options.Boxes ? *Options.Boxes : FOwnBoxes),
+      FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
+      FWorker(Options.Workers), FMeasure(FWorker, Options.Walk), FHttp(Options.Http),
+      FBusy(FWorker),
+      FSizeSources(FHost, FBoxes, TDirectoryServices{FFileSystem, FMeasure, FVolumes, FPicker},
+                   FHttp, FBusy),
+      FMeasureRunner(FWorker),
+      FSpeedSources({FHost, FBoxes, FLocale, Options.Adapters ? *Options.Adapters : FSystemAdapters,
+                     FClock, FHttp, FMeasureRunner}),
+      FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources}),
+      FWindow(FForm, FBoxes) {
+    RegisterSizeDialogViews(FHost);
+    RegisterSpeedDialogViews(FHost);
+    // The estimated time is measured in the window's own field, and the
+    // window is the parent of every dialog.
+    FTextMeasure.SetField(FWindow.EstimatedTimeField());
+    FHost.SetParent(&FWindow);
 }
 
 namespace {
@@ -67,8 +72,8 @@ int RunZovorad(int& argc, char** argv, const std::function<void(QWidget& Window)
     HttpGlobalInit();
     QApplication Application(argc, argv);
     ConfigureApplication();
-    TZovoradSession Session;
-    TMainWindowView& Window = Session.Window();
+    TZovorad Program;
+    TMainWindowView& Window = Program.Window();
     Window.CenterOnScreen();
     if (OnExposed) {
         Window.winId(); // creates the native window to watch

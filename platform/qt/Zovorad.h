@@ -1,49 +1,87 @@
-// One run of the program: the services, the window model and its view, and
-// the program entry that shows them.
+// The program's composition root: every service, the sources of the
+// dialogs, the window model and its view, built in one place and in one
+// order. The program, its GUI tests and the start-up benchmark all start
+// from here.
 #pragma once
 
+#include "platform/linux/AdaptersLinux.h"
+#include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxVolumes.h"
 #include "platform/qt/MainWindow.h"
+#include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"
-#include "platform/qt/QtServices.h"
+#include "platform/qt/QtSizeSources.h"
+#include "platform/qt/QtWorkers.h"
+#include "speedsources/SpeedSources.h"
+#include "speedsources/Throughput.h"
 #include "window/MainFrm.h"
 
 #include <functional>
-#include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace zovorad {
 
-// Sets the application's name and icon on the running QApplication.
-void ConfigureApplication();
+// What a run may be given instead of the program's defaults; the GUI tests
+// use it to work against substitutes and loopback servers.
+struct TZovoradOptions {
+    IMessageBoxes* Boxes = nullptr;          // nullptr: Qt's message boxes
+    std::optional<TLocaleSeparators> Locale; // empty: the system's
+    THttpClientOptions Http;
+    TQtWorkerOptions Workers;
+    TQtDirectoryMeasure::TWalk Walk;    // empty: LinuxDirectorySize
+    IAdapterSource* Adapters = nullptr; // nullptr: the system's network cards
+};
 
-// Everything the main window needs, built in order: message boxes, the
-// locale's separators, the text measure, the modal host and the sources,
-// then the window model (which runs FormCreate) and its view.
-class TZovoradSession {
+// Everything one run of the program is made of. The members are built in
+// the order they are declared, each from the ones before it, and destroyed
+// the other way round: the window's view goes first, then its model, then
+// the services.
+class TZovorad {
 public:
-    // Boxes: the message boxes to show through; nullptr for Qt's own.
-    explicit TZovoradSession(IMessageBoxes* Boxes = nullptr);
-    ~TZovoradSession();
-    TZovoradSession(const TZovoradSession&) = delete;
-    TZovoradSession& operator=(const TZovoradSession&) = delete;
+    explicit TZovorad(const TZovoradOptions& Options = {});
+    TZovorad(const TZovorad&) = delete;
+    TZovorad& operator=(const TZovorad&) = delete;
 
-    TMainForm& Form() { return *FForm; }
-    TMainWindowView& Window() { return *FWindow; }
+    TMainForm& Form() { return FForm; }
+    TMainWindowView& Window() { return FWindow; }
     TQtModalHost& Host() { return FHost; }
-    const TLocaleSeparators& Locale() const { return FLocale; }
 
 private:
+    // The outside world of every window.
     TQtMessageBoxes FOwnBoxes;
     IMessageBoxes& FBoxes;
     TLocaleSeparators FLocale;
-    TQtTextMeasure FMeasure;
     TQtModalHost FHost;
-    TQtSources FSources;
-    std::unique_ptr<TMainForm> FForm;
-    std::unique_ptr<TMainWindowView> FWindow;
+    TQtWorker FWorker;
+
+    // The size commands: files, directory trees, volumes, remote files.
+    TLinuxFileSystem FFileSystem;
+    TLinuxVolumeServices FVolumes;
+    TQtDirectoryMeasure FMeasure;
+    TQtFolderPicker FPicker;
+    TCurlHttpClientFactory FHttp;
+    TQtBusyRunner FBusy;
+    TQtSizeSources FSizeSources;
+
+    // The speed commands: presets, network cards with their live rates,
+    // transfer time, measured downloads (with the size commands' client).
+    TLinuxAdapterSource FSystemAdapters;
+    TSteadyClock FClock;
+    TQtMeasureRunner FMeasureRunner;
+    TSpeedSources FSpeedSources;
+
+    // The main window: its model, then the view bound to it.
+    TQtTextMeasure FTextMeasure;
+    TMainForm FForm;
+    TMainWindowView FWindow;
 };
+
+// Sets the application's name and icon on the running QApplication.
+void ConfigureApplication();
 
 // The program entry: creates the application, shows the main window centred
 // and runs the event loop until the window is closed; returns the exit code.

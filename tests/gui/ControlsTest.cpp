@@ -2,6 +2,7 @@
 // boxes, on small models of the tests' own.
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ListViewSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -67,7 +68,7 @@ private:
     void WhileOpen(std::function<void(TQtDialog&)> Action) {
         Host->OnDialogBuilt = [Action](TQtDialog& Dialog) {
             QTimer::singleShot(0, &Dialog, [&Dialog, Action] { Action(Dialog); });
-            QTimer::singleShot(5000, &Dialog, [&Dialog] {
+            QTimer::singleShot(test::UiTimeoutMs, &Dialog, [&Dialog] {
                 qWarning("dialog left open");
                 Dialog.done(QDialog::Rejected);
             });

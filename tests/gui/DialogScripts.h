@@ -39,7 +39,7 @@ private:
             FScripts.pop_front();
         }
         QTimer::singleShot(0, &Dialog, [&Dialog, Script] {
-            if (!QTest::qWaitForWindowExposed(&Dialog)) {
+            if (!QTest::qWaitForWindowExposed(&Dialog, UiTimeoutMs)) {
                 QTest::qFail("the dialog did not show", __FILE__, __LINE__);
             } else if (!Script) {
                 QTest::qFail("a dialog opened unexpectedly", __FILE__, __LINE__);

@@ -1,10 +1,6 @@
-// Shared by the GUI tests: the main window wired as the program wires it,
-// and finding, reading and choosing in widgets as a user does.
+// Shared by the GUI tests: finding, reading and choosing in widgets as a
+// user does.
 #pragma once
-
-#include "platform/qt/MainWindow.h"
-#include "platform/qt/QtModalHost.h"
-#include "window/MainFrm.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -13,37 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <memory>
 
 namespace zovorad::test {
 
-// The main window over the given sources, wired as the program wires it:
-// the estimated time is measured in the window's own field, and the window
-// is the parent of the dialogs that Host shows.
-class TWiredWindow {
-public:
-    TWiredWindow(IMessageBoxes& Boxes, const TLocaleSeparators& Locale, TQtModalHost& Host,
-                 ISizeSources* SizeSources, ISpeedSources* SpeedSources)
-        : FForm(std::make_unique<TMainForm>(
-              TMainFormServices{Boxes, FMeasure, Locale, Host, SizeSources, SpeedSources})),
-          FWindow(std::make_unique<TMainWindowView>(*FForm, Boxes)) {
-        FMeasure.SetField(FWindow->EstimatedTimeField());
-        Host.SetParent(FWindow.get());
-    }
-    ~TWiredWindow() {
-        FWindow.reset(); // the view goes before the model it is bound to
-        FForm.reset();
-    }
-    TWiredWindow(const TWiredWindow&) = delete;
-    TWiredWindow& operator=(const TWiredWindow&) = delete;
-
-    TMainWindowView& Window() { return *FWindow; }
-
-private:
-    TQtTextMeasure FMeasure;
-    std::unique_ptr<TMainForm> FForm;
-    std::unique_ptr<TMainWindowView> FWindow;
-};
+// How long a test waits for a state it needs (a window shown or active, a
+// list filled, a label updated): generous, since a busy machine may take
+// seconds, while a passing test waits only as long as the state takes.
+inline constexpr int UiTimeoutMs = 20000;
 
 // The child of Parent named Name; the test stops when there is none.
 template <class T = QWidget> T* FindIn(QWidget& Parent, const QString& Name) {

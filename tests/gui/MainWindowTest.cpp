@@ -4,6 +4,7 @@
 #include "platform/qt/Zovorad.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/window/MainWindowTabOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,18 +19,12 @@
 
 using namespace zovorad;
 
-namespace {
-
-const char* const RangeErrorText = "Range error occurs. Please use smaller size value.";
-
-} // namespace
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
-    std::unique_ptr<TZovoradSession> Session;
+    std::unique_ptr<TZovorad> Session;
 
     TMainWindowView& Window() { return Session->Window(); }
 
@@ -91,10 +86,12 @@ private slots:
 
     void init() {
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        Session = std::make_unique<TZovoradSession>(Boxes.get());
+        TZovoradOptions Options;
+        Options.Boxes = Boxes.get();
+        Session = std::make_unique<TZovorad>(Options);
         Window().show();
         Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
     }
 
     void cleanup() {
@@ -269,7 +266,7 @@ private slots:
         Choose("cbSizeUnit", "EB");
 
         QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-        QCOMPARE(Boxes->Messages[0].Text, std::string(RangeErrorText));
+        QCOMPARE(Boxes->Messages[0].Text, std::string(TMainForm::RangeErrorText));
         QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
         QVERIFY(Boxes->Messages[0].Icon == TMsgIcon::Error);
         for (const char* Result : {"edtActualSpeed", "edtContentLength", "edtEstimatedTime"}) {
@@ -518,28 +515,10 @@ private slots:
     }
 
     void tabOrderFollowsTheRows() {
-        const QStringList Expected = {"edtDataSize",
-                                      "cbSizeUnit",
-                                      "btnDataSize",
-                                      "edtTransferSpeed",
-                                      "cbTransferUnit",
-                                      "btnTransferCalc",
-                                      "edtBandwidth",
-                                      "cbBandwidthUnit",
-                                      "btnPresets",
-                                      "edtNetworkEfficiency",
-                                      "btn50",
-                                      "btn80",
-                                      "btn85",
-                                      "btn90",
-                                      "btn95",
-                                      "edtActualSpeed",
-                                      "edtContentLength",
-                                      "btnEta",
-                                      "edtEstimatedTime",
-                                      "btnHelp",
-                                      "btnAbout",
-                                      "btnClear"};
+        QStringList Expected;
+        for (const std::string& Name : test::MainWindowTabOrder) {
+            Expected << QString::fromStdString(Name);
+        }
         // btn95 is disabled at 95 and takes no focus; choose 50 instead.
         Click("btn50");
         const QStringList Reachable = [&] {

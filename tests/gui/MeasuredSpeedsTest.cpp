@@ -2,8 +2,7 @@
 // rate server of the test's own on 127.0.0.1, timed in the measuring window,
 // and the live rates of this machine's loopback card.
 #include "platform/qt/MeasureWindow.h"
-#include "platform/qt/QtSpeedSources.h"
-#include "platform/qt/SpeedDialogViews.h"
+#include "platform/qt/Zovorad.h"
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ListViewSupport.h"
@@ -35,13 +34,14 @@ namespace {
 
 constexpr std::uint64_t MiB = 1024 * 1024;
 
-// The program's speed sources (the Linux network cards, the libcurl client
-// without proxies, the Qt measuring window) under the main window.
+// The program as it runs, with this machine's network cards and the libcurl
+// client without proxies; the separators "." and "," as the expected texts
+// are written.
 struct TMeasuredWindow {
-    TMeasuredWindow() { RegisterSpeedDialogViews(Host); }
-
-    static TQtSpeedSourcesOptions Options() {
-        TQtSpeedSourcesOptions Result;
+    TZovoradOptions Options() {
+        TZovoradOptions Result;
+        Result.Boxes = &Boxes;
+        Result.Locale = TLocaleSeparators{};
         Result.Http.NoProxy = true;
         Result.Http.ConnectTimeoutMs = 2000;
         Result.Http.StallTimeoutSeconds = 5;
@@ -49,10 +49,7 @@ struct TMeasuredWindow {
     }
 
     test::TRecordingMessageBoxes Boxes;
-    TLocaleSeparators Locale; // "." and ",", as the expected texts are written
-    TQtModalHost Host{Boxes};
-    TQtSpeedSources Sources{Host, Boxes, Locale, Options()};
-    test::TWiredWindow Main{Boxes, Locale, Host, nullptr, &Sources};
+    TZovorad Program{Options()};
 };
 
 // Sends datagrams over the loopback interface at a steady pace until it
@@ -102,7 +99,7 @@ private:
     std::unique_ptr<TMeasuredWindow> Wiring;
     std::unique_ptr<TDialogScripts> Scripts;
 
-    QWidget& Window() { return Wiring->Main.Window(); }
+    QWidget& Window() { return Wiring->Program.Window(); }
     QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
     double Number(const char* Name) { return Text(Name).remove(QLatin1Char(',')).toDouble(); }
 
@@ -111,10 +108,10 @@ private slots:
 
     void init() {
         Wiring = std::make_unique<TMeasuredWindow>();
-        Scripts = std::make_unique<TDialogScripts>(Wiring->Host);
+        Scripts = std::make_unique<TDialogScripts>(Wiring->Program.Host());
         Window().show();
         Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
     }
 
     void cleanup() {

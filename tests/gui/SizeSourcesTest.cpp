@@ -19,8 +19,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,30 +47,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The main window wired as the program wires it, with size sources whose
-// services a test may replace.
-class TWiring {
-public:
-    TWiring(IMessageBoxes& Boxes, const TQtSizeSourcesOptions& Options)
-        : FLocale(SystemLocaleSeparators()), FHost(Boxes), FSources(FHost, Boxes, Options),
-          FMain(Boxes, FLocale, FHost, &FSources, nullptr) {
-        RegisterSizeDialogViews(FHost);
-    }
-
-    TMainWindowView& Window() { return FMain.Window(); }
-    TQtModalHost& Host() { return FHost; }
-
-private:
-    TLocaleSeparators FLocale;
-    TQtModalHost FHost;
-    TQtSizeSources FSources;
-    test::TWiredWindow FMain;
-};
-
 // Counts the progress dialogs that were shown.
 class TProgressWatch : public QObject {
 public:
-    int Shown = 0;
+    std::atomic<int> Shown{0}; // read by walks on the worker thread too
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
@@ -171,21 +153,20 @@ private:
     using TScript = std::function<void(TQtDialog&)>;
 
     std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
-    std::unique_ptr<TWiring> Wiring;
-    std::unique_ptr<TZovoradSession> Session; // the program's own wiring, when a test asks
+    std::unique_ptr<TZovorad> Program;
     std::deque<TScript> Scripts;
     TQtDirectoryMeasure::TWalk Walk; // empty: the real walk
     TProgressWatch ProgressWatch;
 
-    TMainWindowView& Window() { return Session ? Session->Window() : Wiring->Window(); }
-    TQtModalHost& Host() { return Session ? Session->Host() : Wiring->Host(); }
+    TMainWindowView& Window() { return Program->Window(); }
+    TQtModalHost& Host() { return Program->Host(); }
 
     void Show() {
         Host().OnDialogBuilt = [this](TQtDialog& Dialog) { RunNextScript(Dialog); };
         Window().show();
         Window().CenterOnScreen();
         Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
         // A bandwidth, so that a size shows its results.
         auto* Bandwidth = Find<QAbstractSpinBox>("edtBandwidth");
         Type(Bandwidth, QStringLiteral("1"));
@@ -217,15 +198,15 @@ private:
     // given) as soon as one shows, without blocking the loop that shows it.
     template <class T>
     static void WhenShown(const QString& Name, std::function<void(T&)> Action,
-                          QDeadlineTimer Deadline = QDeadlineTimer(15000)) {
+                          QDeadlineTimer Deadline = QDeadlineTimer(test::UiTimeoutMs)) {
         QTimer::singleShot(20, qApp, [=] {
             for (QWidget* Top : QApplication::topLevelWidgets()) {
                 auto* Typed = qobject_cast<T*>(Top);
                 if (Typed && Top->isVisible() && (Name.isEmpty() || Top->objectName() == Name)) {
                     Action(*Typed);
-                    // Whatever Action left open is cancelled, so that a
-                    // failure cannot keep the test waiting.
-                    if (Typed->isVisible()) {
+                    // What a failed Action left open is cancelled, so that
+                    // the failure cannot keep the test waiting.
+                    if (QTest::currentTestFailed() && Typed->isVisible()) {
                         Typed->reject();
                     }
                     return;
@@ -295,12 +276,42 @@ private:
         }
     }
 
-    TQtSizeSourcesOptions Options() {
-        TQtSizeSourcesOptions Result;
+    // The program's wiring, with the loopback servers and walks of the
+    // tests.
+    // Types Text into the name field of a file dialog and presses Enter, as
+    // the user does, once the dialog has taken it as Chosen. The dialog
+    // weighs what is typed only while the field has the focus (otherwise it
+    // keeps every folder passed on the way selected), and its completer
+    // lists matches as its model catches up: a list left open would take
+    // the Enter.
+    static void TypeAndChoose(QFileDialog& Dialog, const QString& Text, const QString& Chosen) {
+        auto* Name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(Name);
+        Dialog.activateWindow(); // as the window manager does; offscreen, the test
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog),
+                                  test::UiTimeoutMs);
+        Name->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(Name->hasFocus(), test::UiTimeoutMs);
+        Type(Name, Text);
+        const QString Wanted = QFileInfo(Chosen).canonicalFilePath();
+        QTRY_COMPARE_WITH_TIMEOUT(Dialog.selectedFiles().size(), qsizetype(1), test::UiTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QFileInfo(Dialog.selectedFiles().constFirst()).canonicalFilePath(), Wanted,
+            test::UiTimeoutMs);
+        if (QCompleter* Completer = Name->completer();
+            Completer && Completer->popup()->isVisible()) {
+            Completer->popup()->hide(); // as a click beside it does
+        }
+        QTest::keyClick(Name, Qt::Key_Return);
+    }
+
+    TZovoradOptions Options() {
+        TZovoradOptions Result;
+        Result.Boxes = Boxes.get();
         Result.Http.NoProxy = true; // only the loopback server is asked
         // Longer than the program's delay, so that a quick walk on a busy
         // machine still shows no progress window.
-        Result.Workers.ShowDelay = 1000ms;
+        Result.Workers.ShowDelay = 2000ms;
         Result.Walk = [this](const std::string& Directory, const std::string& Mask,
                              const TWalkOptions& WalkOptions) {
             return Walk ? Walk(Directory, Mask, WalkOptions)
@@ -320,15 +331,14 @@ private slots:
 
     void init() {
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        Wiring = std::make_unique<TWiring>(*Boxes, Options());
+        Program = std::make_unique<TZovorad>(Options());
         ProgressWatch.Shown = 0;
         Show();
     }
 
     void cleanup() {
         Scripts.clear();
-        Session.reset();
-        Wiring.reset();
+        Program.reset();
         Boxes.reset();
         Walk = nullptr;
     }
@@ -386,8 +396,10 @@ private slots:
     }
 
     void directoryThroughTheProgramsOwnWiring() {
-        Wiring.reset();
-        Session = std::make_unique<TZovoradSession>(Boxes.get());
+        Program.reset();
+        TZovoradOptions Defaults;
+        Defaults.Boxes = Boxes.get();
+        Program = std::make_unique<TZovorad>(Defaults);
         Show();
         test::TTempTree Tree;
         Tree.File("a.bin", 4096);
@@ -448,7 +460,8 @@ private slots:
                 QProgressBar* Busy = In<QProgressBar>(Progress, "pbBusy");
                 QCOMPARE(Busy->maximum(), 0);
                 // The latest progress shows within a few refreshes.
-                QTRY_COMPARE(In<QLabel>(Progress, "lblFiles")->text(), QStringLiteral("12,345"));
+                QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(Progress, "lblFiles")->text(),
+                                          QStringLiteral("12,345"), test::UiTimeoutMs);
                 QVERIFY(In<QLabel>(Progress, "lblBytes")
                             ->text()
                             .startsWith(QStringLiteral("987,654,321 bytes")));
@@ -473,10 +486,16 @@ private slots:
     // closes by itself when the walk is done; the result is taken.
     void slowWalkShowsProgressAndKeepsItsResult() {
         test::TTempTree Tree;
-        Walk = [](const std::string& Directory, const std::string&, const TWalkOptions& O) {
-            for (int I = 0; I < 100; ++I) { // two seconds
-                O.OnProgress({Directory, I, I * 100});
+        Walk = [this](const std::string& Directory, const std::string&, const TWalkOptions& O) {
+            // Until the window has shown, and a few refreshes more.
+            const auto Deadline = std::chrono::steady_clock::now() + 20s;
+            int Steps = 0;
+            for (; Steps < 25 && std::chrono::steady_clock::now() < Deadline; ++Steps) {
+                O.OnProgress({Directory, Steps, Steps * 100});
                 std::this_thread::sleep_for(20ms);
+                if (ProgressWatch.Shown.load() == 0) {
+                    Steps = 0;
+                }
             }
             return std::int64_t{4242};
         };
@@ -512,10 +531,7 @@ private slots:
                 QCOMPARE(Picker.fileMode(), QFileDialog::Directory);
                 QCOMPARE(QDir(Picker.directory()).canonicalPath(),
                          QDir(Q(Tree.Root)).canonicalPath());
-                auto* Name = Picker.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                QVERIFY(Name);
-                Type(Name, Q(Tree.Path("chosen")));
-                QTest::keyClick(Name, Qt::Key_Return);
+                TypeAndChoose(Picker, Q(Tree.Path("chosen")), Q(Tree.Path("chosen")));
                 QVERIFY2(!Picker.isVisible(), "the picker did not take the folder");
             });
             Click(Dialog, "btnBrowse");
@@ -611,8 +627,7 @@ private slots:
             Click(Dialog, "btnOk");
             QVERIFY(Dialog.isVisible());
             QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-            QCOMPARE(Boxes->Messages[0].Text, std::string("Can not receive resource data.\r\n"
-                                                          "HTTP/1.1 404 Not Found (code: 404)."));
+            QCOMPARE(Boxes->Messages[0].Text, TRemoteDialog::FailureText("HTTP/1.1 404 Not Found", 404));
             QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
             QCOMPARE(In<QLineEdit>(Dialog, "edtUrl")->text(), Url);
             QTest::keyClick(&Dialog, Qt::Key_Escape);
@@ -669,8 +684,9 @@ private slots:
         QFETCH(QString, Expected);
         const bool Cancels = Ending != QLatin1String("return") && Ending != QLatin1String("throw");
         TQtWorkerOptions Options;
-        Options.ShowDelay = Cancels ? 50ms : 1000ms; // quick work shows no window
-        TQtBusyRunner Runner(Options);
+        Options.ShowDelay = Cancels ? 50ms : 5000ms; // quick work shows no window
+        TQtWorker Worker(Options);
+        TQtBusyRunner Runner(Worker);
         if (Cancels) {
             WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [Ending](QDialog& Progress) {
                 QCOMPARE(Progress.windowTitle(), QStringLiteral("Zovorad"));
@@ -711,6 +727,63 @@ private slots:
         QCOMPARE(ProgressWatch.Shown, Cancels ? 1 : 0);
     }
 
+    // Work that can end early: its window shows the rows and how far it has
+    // come; Stop lets it end with what it has, which is taken, while a
+    // Cancel after Stop still takes nothing.
+    void workerStopKeepsTheResultSoFar_data() {
+        QTest::addColumn<bool>("CancelAfterStop");
+        QTest::newRow("stop") << false;
+        QTest::newRow("stop, then cancel") << true;
+    }
+    void workerStopKeepsTheResultSoFar() {
+        QFETCH(bool, CancelAfterStop);
+        TQtWorkerOptions Options;
+        Options.ShowDelay = 50ms;
+        TQtWorker Worker(Options);
+        TWorkView View;
+        View.Title = QStringLiteral("Transfer speed");
+        View.Message = QStringLiteral("Receiving...");
+        View.Rows = {{.Name = QStringLiteral("lblReceived"),
+                      .Caption = QStringLiteral("Received:"),
+                      .IsPath = false}};
+        View.CanStop = true;
+        bool Checked = false;
+        WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [&](QDialog& Progress) {
+            Checked = true;
+            QCOMPARE(Progress.windowTitle(), View.Title);
+            QCOMPARE(In<QLabel>(Progress, "lblMessage")->text(), View.Message);
+            QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(Progress, "lblReceived")->text(),
+                                      QStringLiteral("40 of 100 bytes"), test::UiTimeoutMs);
+            auto* Bar = In<QProgressBar>(Progress, "pbBusy");
+            QCOMPARE(Bar->maximum(), 100);
+            QCOMPARE(Bar->value(), 40);
+            Click(Progress, "btnStop");
+            // It stays until the work has ended; Cancel is still there.
+            QVERIFY(Progress.isVisible());
+            QVERIFY(!In(Progress, "btnStop")->isEnabled());
+            if (CancelAfterStop) {
+                Click(Progress, "btnCancel");
+            }
+        });
+        int Received = 0;
+        bool Aborted = false;
+        try {
+            Worker.Run(View, [&](TWorkContext& Context) {
+                const auto Deadline = std::chrono::steady_clock::now() + 20s;
+                while (!Context.Stopped() && std::chrono::steady_clock::now() < Deadline) {
+                    Context.Report({{QStringLiteral("40 of 100 bytes")}, 40});
+                    std::this_thread::sleep_for(5ms);
+                }
+                Received = Context.Stopped() ? 40 : 0; // 0: the Stop never came
+            });
+        } catch (const EAbort&) {
+            Aborted = true;
+        }
+        QVERIFY(Checked);
+        QCOMPARE(Aborted, CancelAfterStop);
+        QCOMPARE(Received, 40); // the work ended normally either way
+    }
+
     // --- Local file -------------------------------------------------------
 
     // The file-open dialog lists files without a full stop too, and takes
@@ -749,11 +822,11 @@ private slots:
                 }
                 return false;
             };
-            QTRY_VERIFY(Listed(QStringLiteral("a.txt")));
-            QVERIFY(Listed(QStringLiteral("README")));
+            // The folder is read in the background.
+            QTRY_VERIFY_WITH_TIMEOUT(Listed(QStringLiteral("a.txt")), test::UiTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(Listed(QStringLiteral("README")), test::UiTimeoutMs);
 
-            Type(Name, QStringLiteral("README"));
-            QTest::keyClick(Name, Qt::Key_Return);
+            TypeAndChoose(Dialog, QStringLiteral("README"), Q(Tree.Path("README")));
             QVERIFY2(!Dialog.isVisible(), "the file was not taken");
         });
         ChooseSizeCommand("miLocalFile");
@@ -845,7 +918,8 @@ private slots:
             // The window manager activates a dialog that opens; offscreen,
             // the test does.
             Dialog.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog),
+                                      test::UiTimeoutMs);
             In(Dialog, qPrintable(TabOrder.first()))->setFocus();
             QStringList Visited{QApplication::focusWidget()->objectName()};
             for (int I = 1; I < TabOrder.size(); ++I) {

@@ -11,7 +11,6 @@
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ListViewSupport.h"
-#include "tests/speedsources/MeasureFakes.h"
 #include "tests/speedsources/RecordedAdapters.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,20 +44,21 @@ using test::TypeInto;
 
 namespace {
 
-// The main window with the speed sources over recorded network cards, wired
-// as the program wires it.
+// The program over recorded network cards, with the separators "." and ","
+// as the expected texts are written.
 struct TSpeedWindow {
-    TSpeedWindow() { RegisterSpeedDialogViews(Host); }
+    TZovoradOptions Options() {
+        TZovoradOptions Result;
+        Result.Boxes = &Boxes;
+        Result.Locale = TLocaleSeparators{};
+        Result.Adapters = &Adapters;
+        return Result;
+    }
 
     test::TRecordingMessageBoxes Boxes;
-    TLocaleSeparators Locale; // "." and ",", as the expected texts are written
-    TQtModalHost Host{Boxes};
     test::TRecordedAdapterSource Adapters;
-    test::TManualClock Clock;
-    test::TFakeFactory Http;
-    test::TFakeMeasureRunner MeasureRunner;
-    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, MeasureRunner}};
-    test::TWiredWindow Main{Boxes, Locale, Host, nullptr, &Sources};
+    TZovorad Program{Options()};
+    TQtModalHost& Host = Program.Host();
 };
 
 // How a row is confirmed.
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<TSpeedWindow> Wiring;
     std::unique_ptr<TDialogScripts> Scripts;
 
-    QWidget& Window() { return Wiring->Main.Window(); }
+    QWidget& Window() { return Wiring->Program.Window(); }
     QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
 
     void ChooseMenuItem(const char* Button, const char* Item) {
@@ -115,7 +115,7 @@ private slots:
         Scripts = std::make_unique<TDialogScripts>(Wiring->Host);
         Window().show();
         Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
     }
 
     void cleanup() {
@@ -247,7 +247,7 @@ private slots:
                 Cell.setLeft(List->columnViewportPosition(Column));
                 Cell.setWidth(List->columnWidth(Column));
                 QToolTip::hideText(); // the tip fades out first
-                if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {
+                if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, test::UiTimeoutMs)) {
                     return QStringLiteral("(the last tooltip stays)");
                 }
                 QHelpEvent Hover(QEvent::ToolTip, Cell.center(),
@@ -613,9 +613,11 @@ private slots:
         Scripts.reset();
         Wiring.reset();
         test::TRecordingMessageBoxes Boxes;
-        TZovoradSession Session(&Boxes);
+        TZovoradOptions Options;
+        Options.Boxes = &Boxes;
+        TZovorad Session(Options);
         Session.Window().show();
-        QVERIFY(QTest::qWaitForWindowActive(&Session.Window()));
+        QVERIFY(QTest::qWaitForWindowActive(&Session.Window(), test::UiTimeoutMs));
         TDialogScripts Program(Session.Host());
         QStringList Titles;
         for (int I = 0; I < 4; ++I) {

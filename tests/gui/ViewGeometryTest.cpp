@@ -4,6 +4,7 @@
 // larger window of the same proportions.
 #include "platform/qt/QtViewKit.h"
 #include "platform/qt/SpeedDialogViews.h"
+#include "platform/qt/Zovorad.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/TimeDlg.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -21,16 +22,20 @@ using namespace zovorad;
 
 namespace {
 
-// The main window with no sources, as the program lays it out.
+// The main window as the program builds and lays it out.
 struct TWindow {
-    test::TRecordingMessageBoxes Boxes;
-    TLocaleSeparators Locale;
-    TQtModalHost Host{Boxes};
-    test::TWiredWindow Main{Boxes, Locale, Host, nullptr, nullptr};
-
-    QWidget* Find(const char* Name) {
-        return test::FindIn(Main.Window(), QString::fromLatin1(Name));
+    TZovoradOptions Options() {
+        TZovoradOptions Result;
+        Result.Boxes = &Boxes;
+        Result.Locale = TLocaleSeparators{};
+        return Result;
     }
+
+    test::TRecordingMessageBoxes Boxes;
+    TZovorad Program{Options()};
+
+    TMainWindowView& Main() { return Program.Window(); }
+    QWidget* Find(const char* Name) { return test::FindIn(Main(), QString::fromLatin1(Name)); }
 };
 
 // Builds the view of Form, lets Inspect look at it and closes it unshown.
@@ -147,9 +152,9 @@ private slots:
     // row as their places do (97 to 128).
     void mainWindowWidthsFollowThePlaces() {
         TWindow Window;
-        const TQtScale Scale(Window.Main.Window());
+        const TQtScale Scale(Window.Main());
         for (const char* Name : {"edtNetworkEfficiency", "btn50", "btn95", "btnHelp", "btnClear"}) {
-            const TControl* Model = Window.Main.Window().Form().FindControl(Name);
+            const TControl* Model = Window.Main().Form().FindControl(Name);
             QVERIFY2(Window.Find(Name)->width() >= Scale(Model->Width), Name);
         }
         const double Share = double(Window.Find("edtActualSpeed")->width()) /
@@ -166,7 +171,7 @@ private slots:
             Font.setPixelSize(PixelSize);
             QApplication::setFont(Font);
             TWindow Window;
-            return std::pair{Window.Main.Window().size(), Window.Find("btnHelp")->minimumWidth()};
+            return std::pair{Window.Main().size(), Window.Find("btnHelp")->minimumWidth()};
         };
         const auto [Small, SmallButton] = SizeAt(11);
         const auto [Large, LargeButton] = SizeAt(22);

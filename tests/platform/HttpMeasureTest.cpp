@@ -33,12 +33,14 @@ long ResidentKiB() {
 // when asked, presses Stop after a while.
 class TWatchingRunner : public IMeasureRunner {
 public:
-    void Run(TRateMeter&, TMeasureControl& Control, const std::function<void()>& Work) override {
+    void Run(TRateMeter&, const std::function<void(const TMeasureFlags&)>& Work) override {
         std::exception_ptr Failure;
         std::atomic<bool> Done{false};
+        std::atomic<bool> Stop{false};
+        const std::atomic<bool> Cancel{false};
         std::thread Worker([&] {
             try {
-                Work();
+                Work(TMeasureFlags{Stop, Cancel});
             } catch (...) {
                 Failure = std::current_exception();
             }
@@ -48,7 +50,7 @@ public:
         while (!Done) {
             PeakKiB = std::max(PeakKiB, ResidentKiB());
             if (StopAfter.count() > 0 && std::chrono::steady_clock::now() - Start >= StopAfter) {
-                Control.Stop = true;
+                Stop = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -172,18 +174,20 @@ TEST_F(MeasureHttpTest, FailuresAreExplainedWithTheDialogOpen) {
 }
 
 // The body is counted, never kept: a large body at loopback speed leaves
-// the resident memory where it was.
+// the resident memory where it was. The time limit keeps the run to a
+// second, however fast the machine.
 TEST_F(MeasureHttpTest, TheBodyIsNeverHeldInMemory) {
-    constexpr std::uint64_t Size = 512 * MiB;
+    constexpr std::uint64_t Size = 64ull * 1024 * MiB;
     THttpTestServer Server([](const TRecordedRequest&) {
         return TReply{Response("200 OK", {"Content-Length: " + std::to_string(Size)}),
                       FastBody(Size)};
     });
     TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
     const long Before = ResidentKiB();
-    // Slow machines end at the time limit with what they got.
-    Measure(Dialog, Server.Url("/big.iso"), 3);
+    Measure(Dialog, Server.Url("/big.iso"), 1);
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    // Far more went through than the memory may grow by.
+    EXPECT_GT(static_cast<double>(Dialog.BytesPerSecond()), 128.0 * MiB);
     EXPECT_LT(Runner.PeakKiB - Before, 32 * 1024) << "resident memory grew with the body";
 }
 

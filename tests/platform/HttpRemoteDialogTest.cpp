@@ -121,8 +121,7 @@ TEST_F(RemoteDialogHttpTest, NotFoundShowsTheStatusLine) {
     EXPECT_EQ(AddressAfter, Address);
     EXPECT_EQ(Dialog.DataSize(), 0);
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text,
-              "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404).");
+    EXPECT_EQ(Boxes.Messages[0].Text, TRemoteDialog::FailureText("HTTP/1.1 404 Not Found", 404));
     EXPECT_EQ(Boxes.Messages[0].Caption, "Zovorad");
     EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
 }
@@ -160,7 +159,7 @@ TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
         EXPECT_EQ(Dialog.DataSize(), 0);
         ASSERT_EQ(Boxes.Messages.size(), 1u);
         const std::string& Text = Boxes.Messages[0].Text;
-        const std::string Head = "Can not receive resource data.\r\n";
+        const std::string Head = TRemoteDialog::FailureHead;
         const std::string Tail = " (code: -1).";
         ASSERT_GT(Text.size(), Head.size() + Tail.size()) << Text;
         EXPECT_EQ(Text.substr(0, Head.size()), Head);

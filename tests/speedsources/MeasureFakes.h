@@ -11,19 +11,25 @@
 
 namespace zovorad::test {
 
+// The flags behind a measuring window's buttons.
+struct TMeasureControl {
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Cancel{false};
+};
+
 // Stands for the measuring window: runs the work at once on the calling
 // thread. The download can play the user pressing Stop or Cancel through
 // Control.
 class TFakeMeasureRunner : public IMeasureRunner {
 public:
-    void Run(TRateMeter& Meter, TMeasureControl& AControl,
-             const std::function<void()>& Work) override {
+    void Run(TRateMeter& Meter, const std::function<void(const TMeasureFlags&)>& Work) override {
         ++Runs;
-        Control = &AControl;
+        TMeasureControl Own;
+        Control = &Own;
         LastMeter = &Meter;
-        Work();
+        Work(TMeasureFlags{Own.Stop, Own.Cancel});
         Control = nullptr;
-        if (AControl.Cancel) {
+        if (Own.Cancel) {
             throw EAbort();
         }
     }

@@ -255,7 +255,7 @@ TEST(MainWindowConverter, ASpeedBeyondEveryBandwidthIsReportedAndConvertsNothing
         EXPECT_EQ(TMainWindow::Unit(F.cbBandwidthUnit), "Mbps");
         EXPECT_EQ(F.edtNetworkEfficiency.Text(), "95");
         ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-        EXPECT_EQ(W.Boxes.Messages[0].Text, test::RangeErrorText);
+        EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
 
         // A speed that fits converts as usual.
         W.Type(F.edtTransferSpeed, "1e4000");

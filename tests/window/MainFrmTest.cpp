@@ -2,6 +2,7 @@
 // controls, Clear, Help and About, and the shared steps of the source
 // commands.
 #include "core/TransferUtils.h"
+#include "tests/window/MainWindowTabOrder.h"
 #include "tests/window/WindowTestSupport.h"
 
 #include <cmath>
@@ -82,28 +83,7 @@ TEST(MainWindowStartUp, ShowsTheStartUpState) {
 TEST(MainWindowStartUp, BindsTheControlsByNameInFocusOrder) {
     TMainWindow W;
     test::TCountingMainForm& F = W.Form;
-    EXPECT_EQ(Names(F.TabOrder()), (std::vector<std::string>{"edtDataSize",
-                                                             "cbSizeUnit",
-                                                             "btnDataSize",
-                                                             "edtTransferSpeed",
-                                                             "cbTransferUnit",
-                                                             "btnTransferCalc",
-                                                             "edtBandwidth",
-                                                             "cbBandwidthUnit",
-                                                             "btnPresets",
-                                                             "edtNetworkEfficiency",
-                                                             "btn50",
-                                                             "btn80",
-                                                             "btn85",
-                                                             "btn90",
-                                                             "btn95",
-                                                             "edtActualSpeed",
-                                                             "edtContentLength",
-                                                             "btnEta",
-                                                             "edtEstimatedTime",
-                                                             "btnHelp",
-                                                             "btnAbout",
-                                                             "btnClear"}));
+    EXPECT_EQ(Names(F.TabOrder()), test::MainWindowTabOrder);
     for (TControl* Control : F.Controls()) {
         EXPECT_EQ(F.FindControl(Control->Name), Control) << Control->Name;
     }
@@ -260,7 +240,7 @@ TEST(MainWindowResults, RangeErrorEmptiesTheResultsAndSaysSo) {
     W.Type(F.edtDataSize, "8");
     EXPECT_EQ(Results(F), TResults{});
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-    EXPECT_EQ(W.Boxes.Messages[0].Text, test::RangeErrorText);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, "Range error occurs. Please use smaller size value.");
     EXPECT_EQ(W.Boxes.Messages[0].Caption, "Zovorad");
     EXPECT_EQ(W.Boxes.Messages[0].Icon, TMsgIcon::Error);
     // The input stays as typed.
@@ -681,7 +661,7 @@ TEST(MainWindowInput, NothingTypedRaisesAnErrorExceptTheRangeMessage) {
             }
         }) << Action;
         for (const auto& Message : W.Boxes.Messages) {
-            EXPECT_EQ(Message.Text, test::RangeErrorText) << Action;
+            EXPECT_EQ(Message.Text, TMainForm::RangeErrorText) << Action;
         }
         W.Boxes.Messages.clear();
         // The results are all there or all empty.

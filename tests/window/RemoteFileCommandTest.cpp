@@ -135,8 +135,7 @@ TEST_F(RemoteFileCommandTest, FailedThenCancelledChangesNothing) {
     EXPECT_EQ(Snapshot(Form), Before);
     EXPECT_EQ(Unit(), "MB");
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text,
-              "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404).");
+    EXPECT_EQ(Boxes.Messages[0].Text, TRemoteDialog::FailureText("HTTP/1.1 404 Not Found", 404));
 }
 
 } // namespace

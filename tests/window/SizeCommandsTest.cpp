@@ -1,7 +1,7 @@
 // The main window's local file, volume and directory commands with the real
 // dialogs, a scripted user and substitutes for the file system and volumes.
-#include "tests/sizesources/SizeSourceFakes.h"
 #include "sizesources/StandardSizeSources.h"
+#include "tests/sizesources/SizeSourceFakes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/MainFrm.h"

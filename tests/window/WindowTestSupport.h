@@ -40,8 +40,6 @@ public:
     int Calculations = 0;
 };
 
-inline const std::string RangeErrorText = "Range error occurs. Please use smaller size value.";
-
 class TMainWindow {
 public:
     explicit TMainWindow(const TLocaleSeparators& ALocale = {".", ","})
