@@ -1,5 +1,7 @@
 #include "sizesources/HttpClient.h"
 
+#include "core/Errors.h"
+#include "forms/Controls.h"
 #include "sizesources/StringUtils.h"
 
 namespace zovorad {
@@ -37,6 +39,30 @@ std::string UnsupportedScheme(const std::string& Text) {
 std::string UnsupportedSchemeText(const std::string& Scheme) {
     return "Only HTTP and HTTPS addresses are supported; this address begins with " + Scheme +
            "://.";
+}
+
+bool RefuseOtherScheme(IMessageBoxes& Boxes, const std::string& Text) {
+    const std::string Scheme = UnsupportedScheme(Text);
+    if (Scheme.empty()) {
+        return false;
+    }
+    Boxes.MessageBox(UnsupportedSchemeText(Scheme), ApplicationTitle, TMsgIcon::Error);
+    return true;
+}
+
+std::optional<THttpFailure> HttpFailureOf(const std::function<void()>& Request) {
+    try {
+        Request();
+        return std::nullopt;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHttpError& E) {
+        return THttpFailure{E.what(), E.Code()};
+    } catch (const std::exception& E) {
+        return THttpFailure{E.what(), -1};
+    } catch (...) {
+        return THttpFailure{"Unknown error", -1};
+    }
 }
 
 } // namespace zovorad

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -105,6 +107,23 @@ std::string HttpRequestUrl(const std::string& Text);
 std::string UnsupportedScheme(const std::string& Text);
 // The message for an address with such a scheme.
 std::string UnsupportedSchemeText(const std::string& Scheme);
+
+class IMessageBoxes;
+
+// Shows the message of UnsupportedSchemeText when Text names another scheme
+// than http or https; true when it did (and nothing is to be requested).
+bool RefuseOtherScheme(IMessageBoxes& Boxes, const std::string& Text);
+
+// How a request failed: the text and code of EHttpError, or the text of any
+// other error with the code -1.
+struct THttpFailure {
+    std::string Text;
+    int Code = -1;
+};
+
+// Runs Request and returns how it failed, or nothing when it succeeded.
+// EAbort (the user cancelled) passes on.
+std::optional<THttpFailure> HttpFailureOf(const std::function<void()>& Request);
 
 class IHttpClientFactory {
 public:

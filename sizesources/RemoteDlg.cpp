@@ -1,7 +1,7 @@
 #include "sizesources/RemoteDlg.h"
 
-#include <exception>
 #include <memory>
+#include <optional>
 
 namespace zovorad {
 
@@ -82,46 +82,40 @@ std::int64_t TRemoteDialog::AnnouncedSize(IHttpClient& Client, const std::string
 void TRemoteDialog::btnOkClick() {
     ModalResult = TModalResult::None;
     const std::string Text = edtUrl.Text();
-    if (const std::string Scheme = UnsupportedScheme(Text); !Scheme.empty()) {
-        FBoxes.MessageBox(UnsupportedSchemeText(Scheme), ApplicationTitle, TMsgIcon::Error);
+    if (RefuseOtherScheme(FBoxes, Text)) {
         return;
     }
     const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
-    std::string ErrorText;
-    int Code = -1;
+    const std::string Url = RequestUrl(Text);
+    std::int64_t Size = -1;
+    std::optional<THttpFailure> Failure;
     try {
-        Client->SetUserAgent(UserAgent);
-        Client->SetFollowRedirects(true);
-        const std::string Url = RequestUrl(Text);
-        std::int64_t Size = -1;
-        const auto Request = [&](const std::atomic<bool>& Cancel) {
-            Size = AnnouncedSize(*Client, Url, Cancel);
-        };
-        if (FRunner) {
-            FRunner->Run("Receiving resource data...", Request);
-        } else {
-            TInlineBusyRunner().Run({}, Request);
-        }
-        if (Size < 0) {
-            // Taken as a size this would wipe the user's: say so and stay.
-            FBoxes.MessageBox(NoSizeText(Url), ApplicationTitle, TMsgIcon::Error);
-            return;
-        }
-        FDataSize = Size;
-        ModalResult = TModalResult::Ok;
-        return;
+        Failure = HttpFailureOf([&] {
+            Client->SetUserAgent(UserAgent);
+            Client->SetFollowRedirects(true);
+            const auto Request = [&](const std::atomic<bool>& Cancel) {
+                Size = AnnouncedSize(*Client, Url, Cancel);
+            };
+            if (FRunner) {
+                FRunner->Run("Receiving resource data...", Request);
+            } else {
+                TInlineBusyRunner().Run({}, Request);
+            }
+        });
     } catch (const EAbort&) {
         // The user stopped the request: the dialog stays as it was.
         return;
-    } catch (const EHttpError& E) {
-        ErrorText = E.what();
-        Code = E.Code();
-    } catch (const std::exception& E) {
-        ErrorText = E.what();
-    } catch (...) {
-        ErrorText = "Unknown error";
     }
-    FBoxes.MessageBox(FailureText(ErrorText, Code), ApplicationTitle, TMsgIcon::Error);
+    if (Failure) {
+        FBoxes.MessageBox(FailureText(Failure->Text, Failure->Code), ApplicationTitle,
+                          TMsgIcon::Error);
+    } else if (Size < 0) {
+        // Taken as a size this would wipe the user's: say so and stay.
+        FBoxes.MessageBox(NoSizeText(Url), ApplicationTitle, TMsgIcon::Error);
+    } else {
+        FDataSize = Size;
+        ModalResult = TModalResult::Ok;
+    }
 }
 
 } // namespace zovorad

@@ -2,8 +2,8 @@
 
 #include "core/DigitalUtils.h"
 
-#include <exception>
 #include <memory>
+#include <optional>
 
 namespace zovorad {
 
@@ -112,36 +112,30 @@ void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMete
 void TMeasureDialog::btnOkClick() {
     ModalResult = TModalResult::None;
     const std::string Text = edtUrl.Text();
-    if (const std::string Scheme = UnsupportedScheme(Text); !Scheme.empty()) {
-        FBoxes.MessageBox(UnsupportedSchemeText(Scheme), ApplicationTitle, TMsgIcon::Error);
+    if (RefuseOtherScheme(FBoxes, Text)) {
         return;
     }
     TRateMeter Meter(FClock);
-    std::string ErrorText;
-    int Code = -1;
+    std::optional<THttpFailure> Failure;
     try {
-        Measure(HttpRequestUrl(Text), static_cast<Extended>(edtSeconds.AsInteger()), Meter);
-        const TRateSnapshot Result = Meter.Snapshot();
-        if (Result.Bytes < MinimumBytes || Result.BodySeconds < MinimumSeconds) {
-            FBoxes.MessageBox(TooShortText(Result.Bytes, Result.BodySeconds), ApplicationTitle,
-                              TMsgIcon::Error);
-            return;
-        }
+        Failure = HttpFailureOf([&] {
+            Measure(HttpRequestUrl(Text), static_cast<Extended>(edtSeconds.AsInteger()), Meter);
+        });
+    } catch (const EAbort&) {
+        return; // cancelled: nothing changes, nothing to explain
+    }
+    const TRateSnapshot Result = Meter.Snapshot();
+    if (Failure) {
+        FBoxes.MessageBox(FailureText(Failure->Text, Failure->Code), ApplicationTitle,
+                          TMsgIcon::Error);
+    } else if (Result.Bytes < MinimumBytes || Result.BodySeconds < MinimumSeconds) {
+        FBoxes.MessageBox(TooShortText(Result.Bytes, Result.BodySeconds), ApplicationTitle,
+                          TMsgIcon::Error);
+    } else {
         FBytesPerSecond = Result.AverageRate;
         FSpeed = MakeTransferSpeed(FBytesPerSecond);
         ModalResult = TModalResult::Ok;
-        return;
-    } catch (const EAbort&) {
-        return; // cancelled: nothing changes, nothing to explain
-    } catch (const EHttpError& E) {
-        ErrorText = E.what();
-        Code = E.Code();
-    } catch (const std::exception& E) {
-        ErrorText = E.what();
-    } catch (...) {
-        ErrorText = "Unknown error";
     }
-    FBoxes.MessageBox(FailureText(ErrorText, Code), ApplicationTitle, TMsgIcon::Error);
 }
 
 } // namespace zovorad
