@@ -262,6 +262,14 @@ private:
     bool FChecked = false;
 };
 
+// Runs OnTimer every Interval milliseconds while it is enabled and its
+// window is shown. The front end keeps the time; tests fire it by hand.
+class TTimer : public TControl {
+public:
+    int Interval = 1000;
+    std::function<void()> OnTimer;
+};
+
 enum class TModalResult { None, Ok, Cancel };
 
 class TForm;

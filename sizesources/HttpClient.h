@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -33,15 +35,36 @@ struct THeadResult {
     std::int64_t ContentLength = -1;
 };
 
-// One client for one exchange, over HTTP or HTTPS (with certificate and host
-// name verification).
+// Takes the body of a download as it arrives. Only the counts pass: the
+// bytes themselves are dropped as soon as they have been counted.
+class IHttpBodySink {
+public:
+    virtual ~IHttpBodySink() = default;
+    // Count bytes of the final response's body have arrived. False ends the
+    // transfer there, as a success.
+    virtual bool Received(std::size_t Count) = 0;
+    // Asked while the transfer waits for the network, at least every tenth
+    // of a second, and after each arrival. False ends the transfer there, as
+    // a success.
+    virtual bool Continue() = 0;
+};
+
+// How a download ended.
+struct TGetResult {
+    int StatusCode = -1;
+    // False: the body arrived to its end; true: the sink ended the transfer.
+    bool EndedBySink = false;
+};
+
+// One client for one exchange at a time, over HTTP or HTTPS (with
+// certificate and host name verification).
 class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
 
     virtual void SetUserAgent(const std::string& UserAgent) = 0;
-    // Redirects (3xx other than 304, with a Location) are followed with HEAD
-    // again, to http and https addresses only. Off by default.
+    // Redirects (3xx other than 304, with a Location) are followed with the
+    // same method again, to http and https addresses only. Off by default.
     virtual void SetFollowRedirects(bool Follow) = 0;
 
     // Sends a HEAD request for Url and waits for the final response. A final
@@ -50,7 +73,57 @@ public:
     // when Cancel is given and becomes true (from any thread) the exchange
     // stops promptly and the call throws EAbort.
     virtual THeadResult Head(const std::string& Url, const std::atomic<bool>* Cancel = nullptr) = 0;
+
+    // Asks for the first byte of Url with a GET carrying "Range: bytes=0-0"
+    // and returns the whole length that the final response names: the total
+    // of the Content-Range of a 206 answer ("bytes 0-0/123456"), of a 416
+    // answer ("bytes */0", an empty file), or the Content-Length of a 200
+    // answer (a server that ignores ranges). -1 when it names none. Reads no
+    // more than a few bytes of any body and then closes the connection, so a
+    // server that streams forever keeps nobody busy. Redirects, failures and
+    // Cancel as for Head.
+    virtual std::int64_t RangeTotal(const std::string& Url,
+                                    const std::atomic<bool>* Cancel = nullptr) = 0;
+
+    // Downloads Url with a GET, passing the body of a 2xx final response to
+    // Sink as it arrives, and returns once the body has ended or Sink ended
+    // the transfer. A final response outside 2xx throws EHttpError before
+    // any of its body reaches Sink; failures and Cancel as for Head.
+    virtual TGetResult Get(const std::string& Url, IHttpBodySink& Sink,
+                           const std::atomic<bool>* Cancel = nullptr) = 0;
 };
+
+// The User-Agent of every request the program sends.
+inline constexpr const char* HttpUserAgent = "Dazuvi Zovorad 1.2";
+
+// The address requested for a typed text: as typed when it begins with
+// "http://" or "https://" in any letter case, else with "http://" before it
+// (a host name and a path).
+std::string HttpRequestUrl(const std::string& Text);
+
+// The scheme that Text names before "://" when it is neither http nor https
+// in any letter case ("ftp" for "ftp://host/file"); empty when it names
+// http, https or no scheme at all.
+std::string UnsupportedScheme(const std::string& Text);
+// The message for an address with such a scheme.
+std::string UnsupportedSchemeText(const std::string& Scheme);
+
+class IMessageBoxes;
+
+// Shows the message of UnsupportedSchemeText when Text names another scheme
+// than http or https; true when it did (and nothing is to be requested).
+bool RefuseOtherScheme(IMessageBoxes& Boxes, const std::string& Text);
+
+// How a request failed: the text and code of EHttpError, or the text of any
+// other error with the code -1.
+struct THttpFailure {
+    std::string Text;
+    int Code = -1;
+};
+
+// Runs Request and returns how it failed, or nothing when it succeeded.
+// EAbort (the user cancelled) passes on.
+std::optional<THttpFailure> HttpFailureOf(const std::function<void()>& Request);
 
 class IHttpClientFactory {
 public:

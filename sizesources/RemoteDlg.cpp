@@ -1,9 +1,7 @@
 #include "sizesources/RemoteDlg.h"
 
-#include "sizesources/StringUtils.h"
-
-#include <exception>
 #include <memory>
+#include <optional>
 
 namespace zovorad {
 
@@ -42,49 +40,82 @@ void TRemoteDialog::edtUrlChange() {
 }
 
 std::string TRemoteDialog::RequestUrl(const std::string& Text) {
-    if (StrStartsWith("http://", Text, false) || StrStartsWith("https://", Text, false)) {
-        return Text;
-    }
-    return "http://" + Text;
+    return HttpRequestUrl(Text);
 }
 
 std::string TRemoteDialog::FailureText(const std::string& ErrorText, int Code) {
     return FailureHead + ErrorText + " (code: " + std::to_string(Code) + ").";
 }
 
+std::string TRemoteDialog::NoSizeText(const std::string& Url) {
+    return "The server did not announce the size of the file at " + Url + ".";
+}
+
+std::int64_t TRemoteDialog::AnnouncedSize(IHttpClient& Client, const std::string& Url,
+                                          const std::atomic<bool>& Cancel) {
+    bool HeadRefused = false;
+    try {
+        const THeadResult Head = Client.Head(Url, &Cancel);
+        if (Head.ContentLength >= 0) {
+            return Head.ContentLength;
+        }
+    } catch (const EHttpError& E) {
+        // 405 Method Not Allowed, 501 Not Implemented: the server does not
+        // take HEAD requests, but may still answer a GET.
+        if (E.Code() != 405 && E.Code() != 501) {
+            throw;
+        }
+        HeadRefused = true;
+    }
+    // No usable length in the headers: ask for the first byte, whose answer
+    // names the whole length.
+    try {
+        return Client.RangeTotal(Url, &Cancel);
+    } catch (const EHttpError&) {
+        if (HeadRefused) {
+            throw; // the GET's failure is the one to report
+        }
+        return -1; // the file is there; its size is what the server keeps to itself
+    }
+}
+
 void TRemoteDialog::btnOkClick() {
     ModalResult = TModalResult::None;
-    const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
-    std::string ErrorText;
-    int Code = -1;
-    try {
-        Client->SetUserAgent(UserAgent);
-        Client->SetFollowRedirects(true);
-        const std::string Url = RequestUrl(edtUrl.Text());
-        THeadResult Result;
-        const auto Request = [&](const std::atomic<bool>& Cancel) {
-            Result = Client->Head(Url, &Cancel);
-        };
-        if (FRunner) {
-            FRunner->Run("Receiving resource data...", Request);
-        } else {
-            TInlineBusyRunner().Run({}, Request);
-        }
-        FDataSize = Result.ContentLength;
-        ModalResult = TModalResult::Ok;
+    const std::string Text = edtUrl.Text();
+    if (RefuseOtherScheme(FBoxes, Text)) {
         return;
+    }
+    const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
+    const std::string Url = RequestUrl(Text);
+    std::int64_t Size = -1;
+    std::optional<THttpFailure> Failure;
+    try {
+        Failure = HttpFailureOf([&] {
+            Client->SetUserAgent(UserAgent);
+            Client->SetFollowRedirects(true);
+            const auto Request = [&](const std::atomic<bool>& Cancel) {
+                Size = AnnouncedSize(*Client, Url, Cancel);
+            };
+            if (FRunner) {
+                FRunner->Run("Receiving resource data...", Request);
+            } else {
+                TInlineBusyRunner().Run({}, Request);
+            }
+        });
     } catch (const EAbort&) {
         // The user stopped the request: the dialog stays as it was.
         return;
-    } catch (const EHttpError& E) {
-        ErrorText = E.what();
-        Code = E.Code();
-    } catch (const std::exception& E) {
-        ErrorText = E.what();
-    } catch (...) {
-        ErrorText = "Unknown error";
     }
-    FBoxes.MessageBox(FailureText(ErrorText, Code), ApplicationTitle, TMsgIcon::Error);
+    if (Failure) {
+        FBoxes.MessageBox(FailureText(Failure->Text, Failure->Code), ApplicationTitle,
+                          TMsgIcon::Error);
+    } else if (Size < 0) {
+        // Taken as a size this would wipe the user's: say so and stay.
+        FBoxes.MessageBox(NoSizeText(Url), ApplicationTitle, TMsgIcon::Error);
+    } else {
+        FDataSize = Size;
+        ModalResult = TModalResult::Ok;
+    }
 }
 
 } // namespace zovorad

@@ -1,6 +1,7 @@
 // The remote file size dialog: the user types the address of a file on an
 // HTTP or HTTPS server; OK asks the server for the file's headers with a HEAD
-// request and offers the announced length as DataSize.
+// request (and, when they name no length, for its first byte) and offers the
+// announced length as DataSize.
 #pragma once
 
 #include "forms/BusyRunner.h"
@@ -14,7 +15,7 @@ namespace zovorad {
 
 class TRemoteDialog : public TForm {
 public:
-    static constexpr const char* UserAgent = "Dazuvi Zovorad 1.2";
+    static constexpr const char* UserAgent = HttpUserAgent;
 
     // Http makes one client per press of OK; Runner carries the request off
     // the user-interface thread. Without a runner the request runs inline.
@@ -27,14 +28,15 @@ public:
     TButton btnOk{this};     // default (Enter); carries no result of its own
     TButton btnCancel{this}; // cancel (Esc); closes with Cancel
 
-    // The length announced by the server in the last successful request
-    // (-1 when it announced none); 0 until a request succeeds.
+    // The length announced by the server in the last successful request;
+    // 0 until a request succeeds.
     std::int64_t DataSize() const { return FDataSize; }
 
     // OK is enabled exactly while the address is not empty.
     void edtUrlChange();
-    // Requests the address; closes the dialog with OK on success, otherwise
-    // explains the failure and stays open with the address as typed.
+    // Requests the address; closes the dialog with OK once the server has
+    // named the file's length, otherwise explains why not and stays open
+    // with the address as typed.
     void btnOkClick();
 
     // The address requested for the typed text: as typed when it begins with
@@ -44,6 +46,15 @@ public:
     // description and its code.
     static constexpr const char* FailureHead = "Can not receive resource data.\r\n";
     static std::string FailureText(const std::string& ErrorText, int Code);
+    // The message shown when the server answers but names no length.
+    static std::string NoSizeText(const std::string& Url);
+
+    // The length of the file at Url: the Content-Length of a HEAD answer;
+    // when it has none that is usable, or the server refuses HEAD (405,
+    // 501), the whole length named by the answer to a request for the first
+    // byte; -1 when neither names one.
+    static std::int64_t AnnouncedSize(IHttpClient& Client, const std::string& Url,
+                                      const std::atomic<bool>& Cancel);
 
 private:
     IMessageBoxes& FBoxes;

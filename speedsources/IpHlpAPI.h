@@ -61,12 +61,20 @@ struct TRawAdapterInfo {
 // The per-interface row: the fields the inventory reads.
 struct TIfRow {
     std::uint32_t Index = 0;
-    std::uint32_t Speed = 0;       // bits per second
+    std::uint64_t Speed = 0;       // bits per second; 0 when unknown
     std::uint32_t Mtu = 0;         // bytes
     std::uint32_t AdminStatus = 0; // 1 up, 2 down, 3 testing
     // 1 up, 2 down, 3 testing, 4 unknown, 5 dormant, 6 not present,
     // 7 lower layer down
     std::uint32_t OperStatus = 0;
+};
+
+// A card's byte counters as the system keeps them: the bytes received and
+// sent since it started counting. They may wrap, and start again from 0
+// when the card is reset.
+struct TIfCounters {
+    std::uint64_t Received = 0;
+    std::uint64_t Sent = 0;
 };
 
 // The operating system's adapter facts. Never shows a message: trouble is
@@ -81,6 +89,14 @@ public:
     // Fills Row with the interface of that index. False when the system
     // cannot deliver it; Row is then unspecified.
     virtual bool GetIfEntry(std::uint32_t Index, TIfRow& Row) = 0;
+    // Fills Counters with the byte counters of the adapter named Name (as
+    // ListAdapters names it). False when they cannot be read: the adapter
+    // is gone, or the system keeps no counters (the default).
+    virtual bool GetIfCounters(const std::string& Name, TIfCounters& Counters) {
+        (void)Name;
+        (void)Counters;
+        return false;
+    }
 };
 
 } // namespace zovorad

@@ -1,26 +1,33 @@
 #include "speedsources/SpeedSources.h"
 
 #include "speedsources/AdaptersDlg.h"
+#include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/TimeDlg.h"
 
 namespace zovorad {
 
-TSpeedSources::TSpeedSources(IModalHost& Host, IMessageBoxes& Boxes,
-                             const TLocaleSeparators& Locale, IAdapterSource& Adapters)
-    : FHost(Host), FBoxes(Boxes), FLocale(Locale), FAdapters(Adapters) {}
+TSpeedSources::TSpeedSources(const TSpeedSourceServices& Services) : FServices(Services) {}
 
 std::unique_ptr<TPresetsDialog> TSpeedSources::CreatePresetsDialog() {
-    return std::make_unique<TPresetsDialog>(FHost);
+    return std::make_unique<TPresetsDialog>(FServices.Host);
 }
 
 std::unique_ptr<TAdaptersDialog> TSpeedSources::CreateAdaptersDialog() {
-    return std::make_unique<TAdaptersDialog>(FHost, FAdapters);
+    return std::make_unique<TAdaptersDialog>(FServices.Host, FServices.Boxes, FServices.Adapters,
+                                             FServices.Clock);
 }
 
 std::unique_ptr<TTimeDialog> TSpeedSources::CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                              TMultiples Multiples) {
-    return std::make_unique<TTimeDialog>(FHost, FBoxes, FLocale, AValue, AUnit, Multiples);
+    return std::make_unique<TTimeDialog>(FServices.Host, FServices.Boxes, FServices.Locale, AValue,
+                                         AUnit, Multiples);
+}
+
+std::unique_ptr<TMeasureDialog> TSpeedSources::CreateMeasureDialog() {
+    return std::make_unique<TMeasureDialog>(FServices.Host, FServices.Boxes, FServices.Locale,
+                                            FServices.Http, FServices.MeasureRunner,
+                                            FServices.Clock);
 }
 
 } // namespace zovorad

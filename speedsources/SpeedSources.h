@@ -10,9 +10,13 @@ namespace zovorad {
 class TPresetsDialog;
 class TAdaptersDialog;
 class TTimeDialog;
+class TMeasureDialog;
 class IModalHost;
 class IMessageBoxes;
 class IAdapterSource;
+class ISteadyClock;
+class IHttpClientFactory;
+class IMeasureRunner;
 struct TLocaleSeparators;
 
 class ISpeedSources {
@@ -24,25 +28,34 @@ public:
     // estimator's multiples.
     virtual std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                           TMultiples Multiples) = 0;
+    virtual std::unique_ptr<TMeasureDialog> CreateMeasureDialog() = 0;
 };
 
-// Creates the real dialogs with what they need from the outside world. The
-// referenced services must outlive the factory and every dialog it creates.
+// What the dialogs need from the outside world; everything referred to
+// must outlive the sources and every dialog they create.
+struct TSpeedSourceServices {
+    IModalHost& Host;
+    IMessageBoxes& Boxes;
+    const TLocaleSeparators& Locale;
+    IAdapterSource& Adapters;
+    ISteadyClock& Clock;
+    IHttpClientFactory& Http;
+    IMeasureRunner& MeasureRunner;
+};
+
+// Creates the real dialogs with what they need from the outside world.
 class TSpeedSources : public ISpeedSources {
 public:
-    TSpeedSources(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
-                  IAdapterSource& Adapters);
+    explicit TSpeedSources(const TSpeedSourceServices& Services);
 
     std::unique_ptr<TPresetsDialog> CreatePresetsDialog() override;
     std::unique_ptr<TAdaptersDialog> CreateAdaptersDialog() override;
     std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                   TMultiples Multiples) override;
+    std::unique_ptr<TMeasureDialog> CreateMeasureDialog() override;
 
 private:
-    IModalHost& FHost;
-    IMessageBoxes& FBoxes;
-    const TLocaleSeparators& FLocale;
-    IAdapterSource& FAdapters;
+    TSpeedSourceServices FServices;
 };
 
 } // namespace zovorad

@@ -33,7 +33,9 @@ struct TAdapter {
     std::string Name;        // trimmed; the key of the inventory
     std::string Description; // trimmed; the text a user recognises
     std::string Address;     // hardware address, 00:1A:2B:3C:4D:5E; empty without bytes
-    std::uint32_t Speed = 0; // bits per second; 0 when unavailable
+    // Bits per second; 0 when unknown. 64 bits wide: links of 10 Gbit/s and
+    // more do not fit 32.
+    std::uint64_t Speed = 0;
     std::uint32_t MTU = 0;
     TAdapterType Type = atOther;
     std::uint32_t AdministrationStatus = 0;

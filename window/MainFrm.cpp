@@ -178,7 +178,8 @@ void TMainForm::SetupControls() {
     BandwidthMenu.Name = "BandwidthMenu";
     SetupItem(miPresets, "miPresets", "Presets...");
     SetupItem(miAdapters, "miAdapters", "Adapters...");
-    BandwidthMenu.Items = {&miPresets, &miAdapters};
+    SetupItem(miMeasureSpeed, "miMeasureSpeed", "Measure download speed...");
+    BandwidthMenu.Items = {&miPresets, &miAdapters, &miMeasureSpeed};
 }
 
 void TMainForm::BindEvents() {
@@ -208,6 +209,7 @@ void TMainForm::BindEvents() {
     miDirectory.OnClick = [this] { miDirectoryClick(); };
     miPresets.OnClick = [this] { miPresetsClick(); };
     miAdapters.OnClick = [this] { miAdaptersClick(); };
+    miMeasureSpeed.OnClick = [this] { miMeasureSpeedClick(); };
 
     btnHelp.OnClick = [this] { btnHelpClick(); };
     btnAbout.OnClick = [this] { btnAboutClick(); };
@@ -263,7 +265,8 @@ std::vector<TControl*> TMainForm::Controls() {
             &miSetMaximumEfficiency,
             &BandwidthMenu,
             &miPresets,
-            &miAdapters};
+            &miAdapters,
+            &miMeasureSpeed};
 }
 
 std::vector<TControl*> TMainForm::TabOrder() {

@@ -116,6 +116,7 @@ public:
     TPopupMenu BandwidthMenu;
     TMenuItem miPresets;
     TMenuItem miAdapters;
+    TMenuItem miMeasureSpeed;
 
     // Every control, menu and menu item, in the order declared above.
     std::vector<TControl*> Controls();
@@ -171,6 +172,9 @@ public:
     void SetSizeInBytes(Extended Count);
     // Puts a bandwidth with its unit into the bandwidth input.
     void ApplyBandwidthPreset(const TBandwidthPreset& Preset);
+    // Puts a transfer speed with its unit into the transfer speed input, in
+    // that unit's decimals, and lets the converter follow.
+    void ApplyTransferSpeed(const TTransferSpeed& Speed);
 
     void miLocalFileClick();
     void miRemoteFileClick();
@@ -179,6 +183,7 @@ public:
     void miPresetsClick();
     void miAdaptersClick();
     void miTimetoSpeedClick();
+    void miMeasureSpeedClick();
 
     // The texts of the Help and About boxes; Help names the multiples in
     // force.

@@ -15,8 +15,7 @@ void TMainForm::miRemoteFileClick() {
     // Freed in every case, also when an error leaves Execute.
     std::unique_ptr<TRemoteDialog> Dialog = FServices.SizeSources->CreateRemoteDialog();
     if (Dialog->Execute()) {
-        // A server that names no length gives -1, which the size field's
-        // lower limit raises to 0.
+        // The dialog closes with OK only once the server has named a length.
         SetSizeInBytes(static_cast<Extended>(Dialog->DataSize()));
     }
 }

@@ -1,6 +1,8 @@
 // The bandwidth and transfer speed commands of the main window: a preset, a
-// network card's link speed, or the speed computed from a size and a time.
+// network card's link speed or current rate, the speed computed from a size
+// and a time, or the speed of a download.
 #include "speedsources/AdaptersDlg.h"
+#include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
@@ -9,6 +11,15 @@
 #include <memory>
 
 namespace zovorad {
+
+namespace {
+
+// A measured speed, given in binary multiples, in the multiples in force.
+TTransferSpeed InMultiples(const TTransferSpeed& Speed, TMultiples Multiples) {
+    return MakeTransferSpeed(Speed.Value * UnitMultiple(Speed.Unit, TMultiples::Binary), Multiples);
+}
+
+} // namespace
 
 // Each command frees its dialog in every case: the unique_ptr does it when
 // the command returns or an error leaves it.
@@ -28,11 +39,18 @@ void TMainForm::miAdaptersClick() {
         return;
     }
     std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog();
-    if (Dialog->Execute()) {
-        // A card reports its link speed in steps of 1000, whatever the
-        // multiples in force: with decimal units 1 Gbps is then its rate.
-        ApplyBandwidthPreset(MakeBandwidth(0, Dialog->Adapter().Speed));
+    if (!Dialog->Execute()) {
+        return;
     }
+    if (Dialog->RateChosen()) {
+        // What the card moves right now: the pace of a running transfer.
+        ApplyTransferSpeed(InMultiples(Dialog->Rate(), Multiples()));
+        return;
+    }
+    // A card reports its link speed in steps of 1000, whatever the
+    // multiples in force: with decimal units 1 Gbps is then its rate. The
+    // dialog closes with OK only for a card whose speed is known.
+    ApplyBandwidthPreset(MakeBandwidth(0, static_cast<Extended>(Dialog->Adapter().Speed)));
 }
 
 void TMainForm::miTimetoSpeedClick() {
@@ -56,19 +74,31 @@ void TMainForm::miTimetoSpeedClick() {
             edtDataSize.SetValue(Dialog->Value());
         }
 
-        const TTransferSpeed Speed = Dialog->Speed();
-        cbTransferUnit.SetItemIndex(Speed.Unit);
-        // The speed field takes the decimals of its new unit, as when the
-        // user chooses a unit, and only then is the speed written, so that it
-        // is not cut to the old unit's decimals first: 1.337 MB/s does not
-        // read as 1 MB/s because the field held whole B/s before. (Applying
-        // the decimals may round the old number and convert it in passing,
-        // as choosing the unit by hand does; the new speed then converts
-        // again.)
-        edtTransferSpeed.SetDecimals(TransferDecimals(Speed.Unit));
-        edtTransferSpeed.SetValue(Speed.Value);
-        edtTransferSpeedChange();
+        ApplyTransferSpeed(Dialog->Speed());
     });
+}
+
+void TMainForm::ApplyTransferSpeed(const TTransferSpeed& Speed) {
+    cbTransferUnit.SetItemIndex(Speed.Unit);
+    // The speed field takes the decimals of its new unit, as when the user
+    // chooses a unit, and only then is the speed written, so that it is not
+    // cut to the old unit's decimals first: 1.337 MB/s does not read as
+    // 1 MB/s because the field held whole B/s before. (Applying the decimals
+    // may round the old number and convert it in passing, as choosing the
+    // unit by hand does; the new speed then converts again.)
+    edtTransferSpeed.SetDecimals(TransferDecimals(Speed.Unit));
+    edtTransferSpeed.SetValue(Speed.Value);
+    edtTransferSpeedChange();
+}
+
+void TMainForm::miMeasureSpeedClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TMeasureDialog> Dialog = FServices.SpeedSources->CreateMeasureDialog();
+    if (Dialog->Execute()) {
+        ApplyTransferSpeed(InMultiples(Dialog->Speed(), Multiples()));
+    }
 }
 
 } // namespace zovorad

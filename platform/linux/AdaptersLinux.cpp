@@ -205,18 +205,12 @@ std::uint32_t InterfaceTypeCode(const std::string& InterfaceDir) {
     }
 }
 
-std::uint32_t LinkSpeedBits(long long Megabits) {
-    constexpr long long Max = std::numeric_limits<std::uint32_t>::max();
-    if (Megabits <= 0) {
+std::uint64_t LinkSpeedBits(long long Megabits) {
+    constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
+    if (Megabits <= 0 || static_cast<std::uint64_t>(Megabits) > Max / 1000000) {
         return 0;
     }
-    // The record holds 32 bits: from 4295 Mbit/s up the speed saturates, so a
-    // faster link still reads as the fastest speed the field can express
-    // instead of wrapping to a small, wrong one.
-    if (Megabits > Max / 1000000) {
-        return static_cast<std::uint32_t>(Max);
-    }
-    return static_cast<std::uint32_t>(Megabits * 1000000);
+    return static_cast<std::uint64_t>(Megabits) * 1000000;
 }
 
 std::uint32_t OperStatusCode(const std::string& OperState) {
@@ -253,6 +247,25 @@ bool ReadInterfaceRow(const std::string& InterfaceDir, TIfRow& Row) {
     Row.AdminStatus =
         ReadInteger(InterfaceDir + "/flags", Flags, 16) && (Flags & IFF_UP) ? AdminUp : AdminDown;
     return true;
+}
+
+bool ReadByteCounters(const std::string& InterfaceDir, TIfCounters& Counters) {
+    // The kernel prints the counters as unsigned 64-bit decimals.
+    const auto Read = [&](const char* File, std::uint64_t& Value) {
+        std::string Line;
+        if (!ReadLine(InterfaceDir + "/statistics/" + File, Line) || Line.empty() ||
+            Line.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        errno = 0;
+        const unsigned long long Read = std::strtoull(Line.c_str(), nullptr, 10);
+        if (errno != 0) {
+            return false;
+        }
+        Value = Read;
+        return true;
+    };
+    return Read("rx_bytes", Counters.Received) && Read("tx_bytes", Counters.Sent);
 }
 
 void ReadHardwareAddress(const std::string& InterfaceDir, TRawAdapterInfo& Info) {
@@ -479,6 +492,14 @@ bool TLinuxAdapterSource::ListAdapters(std::vector<TRawAdapterInfo>& Adapters) {
                                                        Addresses[I], Own, FPaths));
     }
     return true;
+}
+
+bool TLinuxAdapterSource::GetIfCounters(const std::string& Name, TIfCounters& Counters) {
+    // A name is one directory entry, never a way into another directory.
+    if (Name.empty() || Name == "." || Name == ".." || Name.find('/') != std::string::npos) {
+        return false;
+    }
+    return linuxnet::ReadByteCounters(FPaths.SysClassNet + "/" + Name, Counters);
 }
 
 bool TLinuxAdapterSource::GetIfEntry(std::uint32_t Index, TIfRow& Row) {

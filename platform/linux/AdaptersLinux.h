@@ -32,6 +32,8 @@ public:
     bool ListAdapters(std::vector<TRawAdapterInfo>& Adapters) override;
     // Speed, MTU and status of the interface with that index.
     bool GetIfEntry(std::uint32_t Index, TIfRow& Row) override;
+    // The byte counters under statistics/ in the interface's directory.
+    bool GetIfCounters(const std::string& Name, TIfCounters& Counters) override;
 
 private:
     TLinuxNetPaths FPaths;
@@ -50,10 +52,9 @@ using TAddressPair = std::pair<std::string, std::string>;
 // token ring 9, FDDI 15, every other kind 1.
 std::uint32_t InterfaceTypeCode(const std::string& InterfaceDir);
 
-// A link speed in megabits per second as bits per second in 32 bits: 0 for
-// an unknown (negative) speed; speeds from 4295 Mbit/s up saturate at
-// 4294967295.
-std::uint32_t LinkSpeedBits(long long Megabits);
+// A link speed in megabits per second as bits per second: 0 for an unknown
+// (negative) speed and for one beyond 64 bits, which no kernel reports.
+std::uint64_t LinkSpeedBits(long long Megabits);
 
 // Operational status code of a kernel operstate text: up 1, down 2,
 // testing 3, unknown 4, dormant 5, notpresent 6, lowerlayerdown 7.
@@ -62,6 +63,11 @@ std::uint32_t OperStatusCode(const std::string& OperState);
 // Speed, MTU, administrative and operational status of an interface. False
 // when the interface's MTU cannot be read (the interface is gone).
 bool ReadInterfaceRow(const std::string& InterfaceDir, TIfRow& Row);
+
+// The received and sent byte counters of the interface whose directory is
+// InterfaceDir (statistics/rx_bytes and statistics/tx_bytes). False when
+// either cannot be read: the interface is gone.
+bool ReadByteCounters(const std::string& InterfaceDir, TIfCounters& Counters);
 
 // The hardware address bytes (at most 8 are kept) into Info.
 void ReadHardwareAddress(const std::string& InterfaceDir, TRawAdapterInfo& Info);

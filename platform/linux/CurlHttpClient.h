@@ -1,5 +1,5 @@
-// The HTTP and HTTPS client of the remote file size dialog, on libcurl with
-// OpenSSL.
+// The HTTP and HTTPS client of the remote file size and download speed
+// dialogs, on libcurl with OpenSSL.
 #pragma once
 
 #include "sizesources/HttpClient.h"
@@ -30,7 +30,7 @@ struct THttpClientOptions {
     std::string DnsOverHttpsUrl;
 };
 
-// One HEAD exchange per Head call, on a handle of its own.
+// One exchange per call, on a handle of its own.
 class TCurlHttpClient : public IHttpClient {
 public:
     explicit TCurlHttpClient(THttpClientOptions Options = {});
@@ -38,6 +38,10 @@ public:
     void SetUserAgent(const std::string& UserAgent) override { FUserAgent = UserAgent; }
     void SetFollowRedirects(bool Follow) override { FFollowRedirects = Follow; }
     THeadResult Head(const std::string& Url, const std::atomic<bool>* Cancel = nullptr) override;
+    std::int64_t RangeTotal(const std::string& Url,
+                            const std::atomic<bool>* Cancel = nullptr) override;
+    TGetResult Get(const std::string& Url, IHttpBodySink& Sink,
+                   const std::atomic<bool>* Cancel = nullptr) override;
 
     // At most this many redirects are followed; one more is an error.
     static constexpr long MaxRedirects = 20;

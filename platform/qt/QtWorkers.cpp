@@ -232,9 +232,17 @@ void TQtWorker::Run(const TWorkView& View, const std::function<void(TWorkContext
         Closing = !WaitFor(Watcher, FOptions.ShowDelay, QEventLoop::ExcludeUserInputEvents);
     }
 
-    // A longer one shows the progress window, which keeps every other
-    // window from input, until the work has ended.
-    if (!Watcher.isFinished() && !Closing) {
+    // A longer one shows the progress window (or the work's own), which
+    // keeps every other window from input, until the work has ended.
+    if (!Watcher.isFinished() && !Closing && View.Window) {
+        const std::unique_ptr<QDialog> Window = View.Window(
+            FrontWindow(), [&Context] { Context.FStop.store(true); },
+            [&Context] { Context.FCancel.store(true); });
+        Window->setWindowModality(Qt::ApplicationModal);
+        Window->show();
+        WaitFor(Watcher, std::nullopt);
+        Window->hide();
+    } else if (!Watcher.isFinished() && !Closing) {
         QWidget* Parent = FrontWindow();
         TWorkView Shown = View;
         if (Shown.Title.isEmpty()) {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -54,6 +55,12 @@ struct TWorkView {
     // A Stop button beside Cancel: the work ends early, normally, with
     // what it has so far.
     bool CanStop = false;
+    // A window of the work's own instead of the progress window, built over
+    // Parent with what its Stop and Cancel buttons (and its close box) are
+    // to do; it shows the work's progress itself. Empty: the progress window.
+    std::function<std::unique_ptr<QDialog>(QWidget* Parent, std::function<void()> Stop,
+                                           std::function<void()> Cancel)>
+        Window;
 };
 
 // How far the work has come.
@@ -125,7 +132,7 @@ public:
 
     // Runs Work on a worker thread and waits for it while the event loop
     // goes on: for ShowDelay with a busy cursor and the user's input held
-    // back, then with a TQtProgressDialog for View.
+    // back, then with a TQtProgressDialog for View (or View's own window).
     //
     // Returns once Work has ended; what Work threw is thrown again here. If
     // the user cancelled and Work returned normally all the same, throws

@@ -1,5 +1,6 @@
 #include "platform/qt/SpeedDialogViews.h"
 
+#include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtListModel.h"
 #include "platform/qt/QtModalHost.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
@@ -281,16 +283,46 @@ void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
 void BuildAdaptersView(TAdaptersDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, Gap);
     QTreeView* List = ReportList(Frame, Form.ListView);
-    // The one column fills the list; a description too long for it is
-    // elided and shown whole as a tooltip.
+    // The name column takes what the figures leave; a description too long
+    // for it is elided and shown whole as a tooltip. The figures keep their
+    // reference widths, or the width of their texts when the font needs
+    // more.
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int Column = 1; Column < static_cast<int>(Form.ListView.Columns.size()); ++Column) {
+        const QString Widest =
+            Column == 1 ? QStringLiteral("100 Gbps") : QStringLiteral("999.99 KB/s");
+        List->header()->setSectionResizeMode(Column, QHeaderView::Fixed);
+        List->setColumnWidth(
+            Column, std::max(Frame.Scaled(Form.ListView.Columns[Column].Width),
+                             List->fontMetrics().horizontalAdvance(Widest) + Frame.Scaled(12)));
+    }
     List->setRootIsDecorated(false);
     List->setIndentation(0);
     Frame.Root()->addWidget(List);
-    Frame.AddButtons(Frame.Button(Form.btnRefresh),
-                     {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
-    Frame.Finish({&Form.ListView, &Form.btnRefresh, &Form.btnOk, &Form.btnCancel});
+
+    auto* Buttons = new QHBoxLayout;
+    Buttons->setSpacing(Frame.Scaled(Gap));
+    Buttons->addWidget(Frame.Button(Form.btnRefresh));
+    Buttons->addWidget(Frame.Button(Form.btnUseRate));
+    Buttons->addStretch(1);
+    Buttons->addWidget(Frame.Button(Form.btnOk));
+    Buttons->addWidget(Frame.Button(Form.btnCancel));
+    Frame.Root()->addLayout(Buttons);
+
+    // The cards' counters are read again every second while the dialog is
+    // open.
+    auto* Rates = new QTimer(&Dialog);
+    Rates->setObjectName(QString::fromStdString(Form.tmrRates.Name));
+    TQtBinder& Binder = Frame.Binder();
+    QObject::connect(Rates, &QTimer::timeout, &Dialog, [&Form, &Binder] {
+        if (Form.tmrRates.Enabled() && Form.tmrRates.OnTimer) {
+            Binder.Dispatch(Form.tmrRates.OnTimer);
+        }
+    });
+    Rates->start(Form.tmrRates.Interval);
+    Frame.Finish(
+        {&Form.ListView, &Form.btnRefresh, &Form.btnUseRate, &Form.btnOk, &Form.btnCancel});
 }
 
 } // namespace
@@ -299,6 +331,7 @@ void RegisterSpeedDialogViews(TQtModalHost& Host) {
     Host.Register<TTimeDialog>(BuildTimeView);
     Host.Register<TPresetsDialog>(BuildPresetsView);
     Host.Register<TAdaptersDialog>(BuildAdaptersView);
+    RegisterMeasureDialogView(Host);
 }
 
 } // namespace zovorad

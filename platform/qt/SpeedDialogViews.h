@@ -7,7 +7,8 @@ namespace zovorad {
 
 class TQtModalHost;
 
-// Registers the views of TTimeDialog, TPresetsDialog and TAdaptersDialog.
+// Registers the views of TTimeDialog, TPresetsDialog, TAdaptersDialog and
+// TMeasureDialog.
 void RegisterSpeedDialogViews(TQtModalHost& Host);
 
 } // namespace zovorad

@@ -10,12 +10,14 @@
 #include "platform/linux/LinuxVolumes.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtCalendar.h"
+#include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"
 #include "platform/qt/QtSettings.h"
 #include "platform/qt/QtSizeSources.h"
 #include "platform/qt/QtWorkers.h"
 #include "speedsources/SpeedSources.h"
+#include "speedsources/Throughput.h"
 #include "window/MainFrm.h"
 
 #include <functional>
@@ -70,8 +72,11 @@ private:
     TQtBusyRunner FBusy;
     TQtSizeSources FSizeSources;
 
-    // The speed commands: presets, network cards, transfer time.
+    // The speed commands: presets, network cards with their live rates,
+    // transfer time, measured downloads (with the size commands' client).
     TLinuxAdapterSource FSystemAdapters;
+    TSteadyClock FSteadyClock;
+    TQtMeasureRunner FMeasureRunner;
     TSpeedSources FSpeedSources;
 
     // The remembered choices and the arrival time of the estimate.

@@ -566,7 +566,8 @@ private slots:
         Menu->hide();
         Menu = OpenMenu("btnPresets");
         QCOMPARE(Menu->objectName(), QStringLiteral("BandwidthMenu"));
-        QCOMPARE(ShownCaptions(Menu), QStringList({"Presets...", "Adapters..."}));
+        QCOMPARE(ShownCaptions(Menu),
+                 QStringList({"Presets...", "Adapters...", "Measure download speed..."}));
         Menu->hide();
         QCOMPARE(Find<QToolButton>("btnTransferCalc")->menu()->objectName(),
                  QStringLiteral("TransferMenu"));

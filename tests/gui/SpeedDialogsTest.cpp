@@ -8,6 +8,7 @@
 #include "platform/qt/Zovorad.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
+#include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ListViewSupport.h"
 #include "tests/speedsources/RecordedAdapters.h"
@@ -34,8 +35,12 @@
 
 using namespace zovorad;
 using test::ChooseIn;
+using test::ClickIn;
+using test::ClickRow;
 using test::FindIn;
+using test::TDialogScripts;
 using test::TextOf;
+using test::TypeInto;
 
 namespace {
 
@@ -56,70 +61,6 @@ struct TSpeedWindow {
     TQtModalHost& Host = Program.Host();
 };
 
-// Acts on the modal dialogs as they open: each dialog takes the next script
-// once it is on screen. A script is to close its dialog; one left open is
-// failed and closed, so that the test goes on.
-class TDialogScripts {
-public:
-    using TScript = std::function<void(TQtDialog&)>;
-
-    explicit TDialogScripts(TQtModalHost& Host) {
-        Host.OnDialogBuilt = [this](TQtDialog& Dialog) { Opened(Dialog); };
-    }
-
-    void Expect(TScript Script) { FScripts.push_back(std::move(Script)); }
-    bool AllRun() const { return FScripts.empty(); }
-
-private:
-    void Opened(TQtDialog& Dialog) {
-        TScript Script;
-        if (!FScripts.empty()) {
-            Script = std::move(FScripts.front());
-            FScripts.pop_front();
-        }
-        QTimer::singleShot(0, &Dialog, [&Dialog, Script] {
-            if (!QTest::qWaitForWindowExposed(&Dialog, test::UiTimeoutMs)) {
-                QTest::qFail("the dialog did not show", __FILE__, __LINE__);
-            } else if (!Script) {
-                QTest::qFail("a dialog opened unexpectedly", __FILE__, __LINE__);
-            } else {
-                Script(Dialog);
-            }
-            if (Dialog.isVisible()) {
-                QTest::qFail("the dialog was left open", __FILE__, __LINE__);
-                Dialog.close(); // as the close box does
-            }
-        });
-    }
-
-    std::deque<TScript> FScripts;
-};
-
-// Selects the whole text of a field, types Keys and leaves it with Tab.
-void TypeInto(QWidget& Parent, const char* Name, const QString& Keys) {
-    QWidget* Field = FindIn(Parent, QString::fromLatin1(Name));
-    Field->setFocus();
-    QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Field, Keys);
-    QTest::keyClick(Field, Qt::Key_Tab);
-}
-
-void ClickIn(QWidget& Parent, const char* Name) {
-    QTest::mouseClick(FindIn(Parent, QString::fromLatin1(Name)), Qt::LeftButton);
-}
-
-// Clicks (or double-clicks) a row as the user does: scrolled into view.
-void ClickRow(QTreeView* List, const QModelIndex& Row, bool Double = false) {
-    List->scrollTo(Row);
-    const QPoint Where = List->visualRect(Row).center();
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Where);
-    if (Double) {
-        // The second press of a double click comes as the double click.
-        QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, Where);
-        QTest::mouseRelease(List->viewport(), Qt::LeftButton, {}, Where);
-    }
-}
-
 // How a row is confirmed.
 enum class TConfirm { OkButton, DoubleClick, EnterKey };
 
@@ -138,17 +79,8 @@ private:
     QWidget& Window() { return Wiring->Program.Window(); }
     QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
 
-    // Chooses a command of a menu button's menu, as the user does.
-    void ChooseMenuItem(QWidget& Owner, const char* Button, const char* Item) {
-        QMenu* Menu = FindIn<QToolButton>(Owner, QString::fromLatin1(Button))->menu();
-        Menu->popup(FindIn(Owner, QString::fromLatin1(Button))->mapToGlobal(QPoint(0, 0)));
-        auto* Action = Menu->findChild<QAction*>(QString::fromLatin1(Item));
-        QVERIFY2(Action && Action->isVisible() && Action->isEnabled(), Item);
-        Menu->hide();
-        Action->trigger(); // returns once the dialog has closed
-    }
     void ChooseMenuItem(const char* Button, const char* Item) {
-        ChooseMenuItem(Window(), Button, Item);
+        test::ChooseMenuItem(Window(), Button, Item);
     }
 
     // Selects Caption's row in the dialog's list and confirms it.
@@ -366,8 +298,9 @@ private slots:
         QTest::newRow("1 Gbit/s card, double click")
             << "Gigabit Ethernet card" << TConfirm::DoubleClick << "1.000"
             << "Gbps";
-        QTest::newRow("no interface row: 0 bps") << "Tunnel" << TConfirm::EnterKey << "0"
-                                                 << "bps";
+        QTest::newRow("10 Gbit/s card, Enter")
+            << "10 Gigabit card" << TConfirm::EnterKey << "10.000"
+            << "Gbps";
     }
 
     void networkCardSetsTheBandwidth() {
@@ -375,22 +308,51 @@ private slots:
         QFETCH(TConfirm, How);
         Wiring->Adapters.Add("eth0", "Gigabit Ethernet card", 1000000000);
         Wiring->Adapters.Add("eth1", "Fast Ethernet card", 100000000);
+        Wiring->Adapters.Add("eth2", "10 Gigabit card", 10000000000u);
         Wiring->Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::NoRow, 131);
         TypeInto(Window(), "edtDataSize", "700");
         Scripts->Expect([Row, How](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Network cards"));
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
-            QVERIFY(List->isHeaderHidden());
-            QCOMPARE(List->model()->columnCount(), 1);
-            QCOMPARE(test::TopRowCount(List), 3);
+            // Each card's link speed beside its name, under column titles.
+            QVERIFY(!List->isHeaderHidden());
+            QCOMPARE(List->model()->columnCount(), 4);
+            QCOMPARE(test::HeaderText(List, 1), QStringLiteral("Link speed"));
+            QCOMPARE(test::TopRowCount(List), 4);
+            const QStringList Speeds = {"1 Gbps", "100 Mbps", "10 Gbps", "unknown"};
+            for (int I = 0; I < 4; ++I) {
+                QCOMPARE(test::CellText(test::TopRow(List, I), 1), Speeds[I]);
+            }
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnUseRate"))->isEnabled());
             ConfirmRow(Dialog, Row, How);
         });
         ChooseMenuItem("btnPresets", "miAdapters");
 
         QTEST(Text("edtBandwidth"), "Bandwidth");
         QTEST(Text("cbBandwidthUnit"), "Unit");
-        QCOMPARE(Text("edtEstimatedTime").isEmpty(), Text("edtBandwidth") == QLatin1String("0"));
+        QVERIFY(!Text("edtEstimatedTime").isEmpty());
+    }
+
+    // A card whose link speed is unknown does not wipe the bandwidth: the
+    // dialog says so and stays open.
+    void networkCardWithoutKnownSpeedKeepsTheBandwidth() {
+        Wiring->Adapters.Add("lo", "lo", 0, 24);
+        TypeInto(Window(), "edtDataSize", "700");
+        TypeInto(Window(), "edtBandwidth", "8");
+        Scripts->Expect([this](TQtDialog& Dialog) {
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
+            ClickRow(List, test::RowOf(List, QStringLiteral("lo")), true);
+            QVERIFY(Dialog.isVisible());
+            QCOMPARE(Wiring->Boxes.Messages.size(), std::size_t{1});
+            QCOMPARE(QString::fromStdString(Wiring->Boxes.Messages[0].Text),
+                     QStringLiteral("The link speed of the card \"lo\" is not known."));
+            ClickIn(Dialog, "btnCancel");
+        });
+        ChooseMenuItem("btnPresets", "miAdapters");
+        QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.000"));
+        QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
+        QVERIFY(!Text("edtEstimatedTime").isEmpty());
     }
 
     void networkCardsRefreshKeepsTheRowByPosition() {
@@ -659,17 +621,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&Session.Window(), test::UiTimeoutMs));
         TDialogScripts Program(Session.Host());
         QStringList Titles;
-        for (int I = 0; I < 3; ++I) {
+        for (int I = 0; I < 4; ++I) {
             Program.Expect([&Titles](TQtDialog& Dialog) {
                 Titles << Dialog.windowTitle();
                 ClickIn(Dialog, "btnCancel");
             });
         }
-        ChooseMenuItem(Session.Window(), "btnPresets", "miPresets");
-        ChooseMenuItem(Session.Window(), "btnPresets", "miAdapters");
-        ChooseMenuItem(Session.Window(), "btnTransferCalc", "miTimetoSpeed");
+        test::ChooseMenuItem(Session.Window(), "btnPresets", "miPresets");
+        test::ChooseMenuItem(Session.Window(), "btnPresets", "miAdapters");
+        test::ChooseMenuItem(Session.Window(), "btnTransferCalc", "miTimetoSpeed");
+        test::ChooseMenuItem(Session.Window(), "btnPresets", "miMeasureSpeed");
         QVERIFY(Program.AllRun());
-        QCOMPARE(Titles, QStringList({"Bandwidth presets", "Network cards", "Transfer time"}));
+        QCOMPARE(Titles, QStringList({"Bandwidth presets", "Network cards", "Transfer time",
+                                      "Measure download speed"}));
         QVERIFY(Boxes.Messages.empty());
         // Cleanup expects a fresh window of its own.
         Wiring = std::make_unique<TSpeedWindow>();

@@ -3,11 +3,14 @@
 #include "speedsources/TCPIPInfo.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +64,39 @@ TEST(LinuxAdapters, AnUnknownInterfaceIndexHasNoRow) {
     TIfRow Row;
     EXPECT_FALSE(Source.GetIfEntry(0, Row));
     EXPECT_FALSE(Source.GetIfEntry(0x7FFFFFF0, Row));
+}
+
+// Traffic on the loopback interface shows in its counters.
+TEST(LinuxAdapters, LoopbackCountersGrowWithItsTraffic) {
+    TLinuxAdapterSource Source;
+    TIfCounters Before;
+    ASSERT_TRUE(Source.GetIfCounters("lo", Before));
+    // A datagram to a loopback port: sent and received by lo.
+    const int Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(Socket, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Address.sin_port = htons(9); // discard
+    const std::string Payload(1000, 'x');
+    for (int I = 0; I < 10; ++I) {
+        ::sendto(Socket, Payload.data(), Payload.size(), 0,
+                 reinterpret_cast<const sockaddr*>(&Address), sizeof Address);
+    }
+    ::close(Socket);
+    TIfCounters After;
+    ASSERT_TRUE(Source.GetIfCounters("lo", After));
+    EXPECT_GE(After.Sent - Before.Sent, 10000u);
+    EXPECT_GE(After.Received - Before.Received, 10000u);
+}
+
+TEST(LinuxAdapters, CountersOfNoInterfaceAreNotRead) {
+    TLinuxAdapterSource Source;
+    TIfCounters Counters;
+    for (const char* Name : {"", ".", "..", "../net/lo", "lo/", "zovorad-no-such-card"}) {
+        SCOPED_TRACE(Name);
+        EXPECT_FALSE(Source.GetIfCounters(Name, Counters));
+    }
 }
 
 // --- A recorded /sys tree ----------------------------------------------------------
@@ -170,12 +206,12 @@ TEST_F(SysTreeTest, AnUnreadableTypeIsOther) {
 
 struct TSpeedCase {
     long long Megabits;
-    std::uint32_t Bits;
+    std::uint64_t Bits;
 };
 
 class LinkSpeedTest : public ::testing::TestWithParam<TSpeedCase> {};
 
-TEST_P(LinkSpeedTest, MegabitsBecomeBitsIn32Bits) {
+TEST_P(LinkSpeedTest, MegabitsBecomeBitsIn64Bits) {
     EXPECT_EQ(linuxnet::LinkSpeedBits(GetParam().Megabits), GetParam().Bits);
 }
 
@@ -184,17 +220,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TSpeedCase{-1, 0}, TSpeedCase{0, 0}, TSpeedCase{10, 10000000},
                       TSpeedCase{100, 100000000}, TSpeedCase{1000, 1000000000},
                       TSpeedCase{2500, 2500000000u}, TSpeedCase{4294, 4294000000u},
-                      // 4295 Mbit/s and up do not fit: they saturate.
-                      TSpeedCase{4295, 4294967295u}, TSpeedCase{10000, 4294967295u},
-                      TSpeedCase{100000, 4294967295u},
-                      TSpeedCase{9223372036854775807LL, 4294967295u}));
+                      // Past 32 bits: 10, 25, 100 and 400 Gbit/s keep their figure.
+                      TSpeedCase{4295, 4295000000u}, TSpeedCase{10000, 10000000000u},
+                      TSpeedCase{25000, 25000000000u}, TSpeedCase{100000, 100000000000u},
+                      TSpeedCase{400000, 400000000000u},
+                      // The largest figure the kernel can report (32 bits of Mbit/s).
+                      TSpeedCase{4294967295LL, 4294967295000000u},
+                      // Beyond 64 bits no speed is known.
+                      TSpeedCase{9223372036854775807LL, 0}));
 
 struct TRowCase {
     const char* Name;
     const char* Speed; // "" leaves the file out (reading fails)
     const char* OperState;
     const char* Flags;
-    std::uint32_t Bits;
+    std::uint64_t Bits;
     std::uint32_t Oper;
     std::uint32_t Admin;
 };
@@ -223,8 +263,41 @@ INSTANTIATE_TEST_SUITE_P(
                       TRowCase{"LowerLayerDown", "", "lowerlayerdown", "0x1", 0, 7, 1},
                       TRowCase{"Testing", "100", "testing", "0x1", 100000000, 3, 1},
                       TRowCase{"StrangeState", "", "sideways", "0x1", 0, 4, 1},
-                      TRowCase{"TenGigabit", "10000", "up", "0x1043", 4294967295u, 1, 1}),
+                      TRowCase{"TenGigabit", "10000", "up", "0x1043", 10000000000u, 1, 1}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(SysTreeTest, ByteCountersComeFromTheStatistics) {
+    const std::string Dir = Interface("eth0", 1, "1000");
+    const struct {
+        const char* Rx;
+        const char* Tx;
+        bool Read;
+        TIfCounters Expected;
+    } Cases[] = {
+        {"123\n", "456\n", true, {123, 456}},
+        {"18446744073709551615\n", "0\n", true, {18446744073709551615u, 0}},
+        {"18446744073709551616\n", "0\n", false, {}},
+        {"-1\n", "0\n", false, {}},
+        {"12x\n", "0\n", false, {}},
+        {"", "5\n", false, {}},
+        {nullptr, "5\n", false, {}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Rx ? Case.Rx : "(missing)");
+        fs::remove_all(fs::path(Dir) / "statistics");
+        fs::create_directories(fs::path(Dir) / "statistics");
+        if (Case.Rx) {
+            Write(fs::path(Dir) / "statistics" / "rx_bytes", Case.Rx);
+        }
+        Write(fs::path(Dir) / "statistics" / "tx_bytes", Case.Tx);
+        TIfCounters Counters;
+        ASSERT_EQ(linuxnet::ReadByteCounters(Dir, Counters), Case.Read);
+        if (Case.Read) {
+            EXPECT_EQ(Counters.Received, Case.Expected.Received);
+            EXPECT_EQ(Counters.Sent, Case.Expected.Sent);
+        }
+    }
+}
 
 TEST_F(SysTreeTest, WithoutMtuTheRowFails) {
     const std::string Dir = Interface("eth0", 1, "1000");

@@ -1,12 +1,13 @@
 // The libcurl client against servers of the test's own on 127.0.0.1, over
 // HTTP and HTTPS. No test reaches beyond the loopback interface: proxies are
 // ignored and host names are never given to the system's resolver.
-#include "platform/linux/CurlHttpClient.h"
-
-#include "tests/platform/HttpTestServer.h"
 #include "forms/Controls.h"
+#include "platform/linux/CurlHttpClient.h"
+#include "tests/platform/HttpTestServer.h"
+#include "tests/platform/LoopbackHttp.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -16,15 +17,7 @@ namespace {
 constexpr const char* Agent = "Dazuvi Zovorad 1.2";
 
 THttpClientOptions LoopbackOptions() {
-    // Host names go to a name server on a loopback port where nothing
-    // listens, so every name fails to resolve without leaving the machine.
-    static const TClosedLoopbackPort NoNameServer;
-    THttpClientOptions Options;
-    Options.CaFile = TTestPki::Get().AuthorityFile;
-    Options.NoProxy = true;
-    Options.DnsOverHttpsUrl =
-        "https://127.0.0.1:" + std::to_string(NoNameServer.Port()) + "/dns-query";
-    return Options;
+    return LoopbackClientOptions();
 }
 
 // Head through a client set up as the dialog sets it up.
@@ -56,12 +49,18 @@ enum class TScheme { Http, Https };
 // Each test runs against a plain and a TLS server.
 class HttpClientTest : public ::testing::TestWithParam<TScheme> {
 protected:
-    std::unique_ptr<THttpTestServer> Serve(THttpTestServer::THandler Handler) {
+    template <class THandlerKind> std::unique_ptr<THttpTestServer> Serve(THandlerKind Handler) {
         if (GetParam() == TScheme::Http) {
             return std::make_unique<THttpTestServer>(std::move(Handler));
         }
         return std::make_unique<THttpTestServer>(std::move(Handler), THttpTestServer::TMode::Https,
                                                  &TTestPki::Get().Trusted);
+    }
+    std::unique_ptr<THttpTestServer> Serve(THttpTestServer::THandler Handler) {
+        return Serve<THttpTestServer::THandler>(std::move(Handler));
+    }
+    std::unique_ptr<THttpTestServer> ServeStream(THttpTestServer::TStreamHandler Handler) {
+        return Serve<THttpTestServer::TStreamHandler>(std::move(Handler));
     }
 };
 
@@ -304,6 +303,165 @@ TEST_P(HttpClientTest, CancelledBeforeTheStartSendsNothing) {
     const std::atomic<bool> Cancel{true};
     EXPECT_THROW(Head(Server->Url("/"), LoopbackOptions(), &Cancel), EAbort);
     EXPECT_EQ(Server->Connections(), 0);
+}
+
+// --- The first byte, for the whole length -------------------------------------------
+
+std::int64_t RangeTotal(const std::string& Url) {
+    TCurlHttpClient Client(LoopbackOptions());
+    Client.SetUserAgent(Agent);
+    Client.SetFollowRedirects(true);
+    return Client.RangeTotal(Url);
+}
+
+TEST_P(HttpClientTest, RangedRequestReadsTheWholeLength) {
+    const struct {
+        std::string Status;
+        std::vector<std::string> Headers;
+        std::int64_t Expected;
+    } Cases[] = {
+        {"206 Partial Content", {"Content-Range: bytes 0-0/123456", "Content-Length: 1"}, 123456},
+        {"206 Partial Content",
+         {"content-range:  bytes 0-0/9223372036854775807 "},
+         9223372036854775807},
+        {"206 Partial Content", {"Content-Range: bytes 0-0/*"}, -1},
+        {"206 Partial Content", {"Content-Range: items 0-0/10"}, -1},
+        {"206 Partial Content", {"Content-Range: bytes 0-0/-5"}, -1},
+        {"206 Partial Content", {"Content-Range: bytes x-y/10"}, -1},
+        {"206 Partial Content", {"Content-Length: 1"}, -1},
+        // An empty file has no first byte.
+        {"416 Range Not Satisfiable", {"Content-Range: bytes */0", "Content-Length: 0"}, 0},
+        // A server that ignores ranges sends the whole file, announced.
+        {"200 OK", {"Content-Length: 4096"}, 4096},
+        {"200 OK", {"Transfer-Encoding: chunked"}, -1},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Status + " " + Case.Headers.front());
+        const auto Server = ServeStream([&](const TRecordedRequest&) {
+            return TReply{Response(Case.Status, Case.Headers), FastBody(1)};
+        });
+        EXPECT_EQ(RangeTotal(Server->Url("/file.bin")), Case.Expected);
+        const auto Requests = Server->Requests();
+        ASSERT_EQ(Requests.size(), 1u);
+        EXPECT_EQ(Requests[0].Method, "GET");
+        EXPECT_EQ(Requests[0].Header("Range"), "bytes=0-0");
+        EXPECT_EQ(Requests[0].Header("User-Agent"), Agent);
+    }
+}
+
+// A server that streams forever whatever was asked keeps nobody busy: the
+// request ends with the headers and the connection closes.
+TEST_P(HttpClientTest, RangedRequestClosesAnEndlessBodyAtOnce) {
+    std::atomic<std::uint64_t> Sent{0};
+    std::atomic<bool> Gone{false};
+    const auto Server = ServeStream([&](const TRecordedRequest&) {
+        return TReply{Response("200 OK", {"Content-Length: 1000000000000"}),
+                      [&](const std::function<bool(const std::string&)>& Send) {
+                          PacedBody(1 << 20, 0, &Sent)(Send);
+                          Gone = true;
+                      }};
+    });
+    EXPECT_EQ(RangeTotal(Server->Url("/live")), 1000000000000);
+    // The server notices the closed connection at its next pieces.
+    for (int I = 0; I < 500 && !Gone; ++I) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(Gone);
+}
+
+TEST_P(HttpClientTest, RangedRequestFollowsRedirectsAndFailsOutside2xx) {
+    const auto Server = ServeStream([](const TRecordedRequest& Request) {
+        if (Request.Target == "/old") {
+            return TReply{Redirect("301 Moved Permanently", "/new"), nullptr};
+        }
+        if (Request.Target == "/new") {
+            return TReply{Response("206 Partial Content",
+                                   {"Content-Range: bytes 0-0/77", "Content-Length: 1"}),
+                          FastBody(1)};
+        }
+        return TReply{Response("404 Not Found", {"Content-Length: 9"}), FastBody(9)};
+    });
+    EXPECT_EQ(RangeTotal(Server->Url("/old")), 77);
+    const auto Requests = Server->Requests();
+    ASSERT_EQ(Requests.size(), 2u);
+    EXPECT_EQ(Requests[1].Method, "GET");
+    EXPECT_EQ(Requests[1].Header("Range"), "bytes=0-0");
+    try {
+        RangeTotal(Server->Url("/gone"));
+        ADD_FAILURE() << "a 404 is no length";
+    } catch (const EHttpError& E) {
+        EXPECT_STREQ(E.what(), "HTTP/1.1 404 Not Found");
+        EXPECT_EQ(E.Code(), 404);
+    }
+}
+
+// --- Downloads ---------------------------------------------------------------------
+
+// Counts what arrives; ends the transfer once Limit bytes have come.
+class TCountingSink : public IHttpBodySink {
+public:
+    explicit TCountingSink(std::uint64_t ALimit = 0) : Limit(ALimit) {}
+    bool Received(std::size_t Count) override {
+        Bytes += Count;
+        return Limit == 0 || Bytes < Limit;
+    }
+    bool Continue() override { return true; }
+    std::uint64_t Bytes = 0;
+    std::uint64_t Limit;
+};
+
+TGetResult Get(const std::string& Url, IHttpBodySink& Sink) {
+    TCurlHttpClient Client(LoopbackOptions());
+    Client.SetUserAgent(Agent);
+    Client.SetFollowRedirects(true);
+    return Client.Get(Url, Sink);
+}
+
+TEST_P(HttpClientTest, DownloadCountsTheFinalBodyOnly) {
+    const auto Server = ServeStream([](const TRecordedRequest& Request) {
+        if (Request.Target == "/start") {
+            return TReply{Response("302 Found", {"Location: /file", "Content-Length: 5"}),
+                          [](const auto& Send) { Send("moved"); }};
+        }
+        return TReply{Response("200 OK", {"Content-Length: 3000000"}), FastBody(3000000)};
+    });
+    TCountingSink Sink;
+    const TGetResult Result = Get(Server->Url("/start"), Sink);
+    EXPECT_EQ(Result.StatusCode, 200);
+    EXPECT_FALSE(Result.EndedBySink);
+    EXPECT_EQ(Sink.Bytes, 3000000u);
+    const auto Requests = Server->Requests();
+    ASSERT_EQ(Requests.size(), 2u);
+    for (const auto& Request : Requests) {
+        EXPECT_EQ(Request.Method, "GET");
+        EXPECT_EQ(Request.Header("User-Agent"), Agent);
+        EXPECT_EQ(Request.Header("Range"), "");
+    }
+}
+
+TEST_P(HttpClientTest, ADownloadThatFailsPassesNoBody) {
+    const auto Server = ServeStream([](const TRecordedRequest&) {
+        return TReply{Response("404 Not Found", {"Content-Length: 100000"}), FastBody(100000)};
+    });
+    TCountingSink Sink;
+    try {
+        Get(Server->Url("/missing"), Sink);
+        ADD_FAILURE() << "a 404 is no download";
+    } catch (const EHttpError& E) {
+        EXPECT_STREQ(E.what(), "HTTP/1.1 404 Not Found");
+        EXPECT_EQ(E.Code(), 404);
+    }
+    EXPECT_EQ(Sink.Bytes, 0u);
+}
+
+TEST_P(HttpClientTest, TheSinkEndsAnEndlessDownload) {
+    const auto Server = ServeStream([](const TRecordedRequest&) {
+        return TReply{Response("200 OK", {}), PacedBody(8 << 20, 0)};
+    });
+    TCountingSink Sink(1 << 20);
+    const TGetResult Result = Get(Server->Url("/endless"), Sink);
+    EXPECT_TRUE(Result.EndedBySink);
+    EXPECT_GE(Sink.Bytes, 1u << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, HttpClientTest, ::testing::Values(TScheme::Http, TScheme::Https),

@@ -3,6 +3,7 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "sizesources/RemoteDlg.h"
 #include "tests/platform/HttpTestServer.h"
+#include "tests/platform/LoopbackHttp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ protected:
     RemoteDialogHttpTest() : Http(Options()) {}
 
     static THttpClientOptions Options() {
-        // Names resolve through a loopback port where nothing listens: they
-        // all fail without leaving the machine.
-        static const TClosedLoopbackPort NoNameServer;
-        THttpClientOptions Result;
-        Result.CaFile = TTestPki::Get().AuthorityFile;
-        Result.NoProxy = true;
-        Result.DnsOverHttpsUrl =
-            "https://127.0.0.1:" + std::to_string(NoNameServer.Port()) + "/dns-query";
+        THttpClientOptions Result = LoopbackClientOptions();
         Result.StallTimeoutSeconds = 1;
         Result.ConnectTimeoutMs = 1000;
         return Result;
@@ -67,12 +61,54 @@ TEST_F(RemoteDialogHttpTest, FileLengthOverHttpAndHttps) {
     EXPECT_EQ(Plain.Requests()[0].Header("User-Agent"), "Dazuvi Zovorad 1.2");
 }
 
-TEST_F(RemoteDialogHttpTest, NoLengthStillClosesWithMinusOne) {
+// Headers without a usable length, or a refused HEAD, lead to one request
+// for the first byte, whose Content-Range names the whole length.
+TEST_F(RemoteDialogHttpTest, TheFirstByteNamesTheLengthTheHeadersKeptBack) {
+    const struct {
+        const char* Head;
+        std::vector<std::string> HeadHeaders;
+    } Cases[] = {
+        {"200 OK", {"Transfer-Encoding: chunked"}},
+        {"200 OK", {"Content-Length: -5"}},
+        {"200 OK", {"Content-Length: 99999999999999999999"}},
+        {"200 OK", {"Content-Length: 10", "Content-Length: 11"}},
+        {"405 Method Not Allowed", {"Content-Length: 0"}},
+        {"501 Not Implemented", {"Content-Length: 0"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Head) + " " + Case.HeadHeaders.front());
+        THttpTestServer Server([&](const TRecordedRequest& Request) -> TReply {
+            if (Request.Method == "HEAD") {
+                return {Response(Case.Head, Case.HeadHeaders), nullptr};
+            }
+            // Whatever was asked, this server streams without end.
+            return {Response("206 Partial Content", {"Content-Range: bytes 0-0/123456"}),
+                    PacedBody(1 << 20, 0)};
+        });
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        EXPECT_TRUE(Request(Dialog, Server.Url("/live.bin")));
+        EXPECT_EQ(Dialog.DataSize(), 123456);
+        const auto Requests = Server.Requests();
+        ASSERT_EQ(Requests.size(), 2u);
+        EXPECT_EQ(Requests[1].Method, "GET");
+        EXPECT_EQ(Requests[1].Header("Range"), "bytes=0-0");
+    }
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(RemoteDialogHttpTest, NoSizeAnywhereLeavesTheDialogOpenWithAMessage) {
     THttpTestServer Server(
         [](const TRecordedRequest&) { return Response("200 OK", {"Transfer-Encoding: chunked"}); });
     TRemoteDialog Dialog(Host, Boxes, Http);
-    EXPECT_TRUE(Request(Dialog, Server.Url("/live")));
-    EXPECT_EQ(Dialog.DataSize(), -1);
+    const std::string Address = Server.Url("/live");
+    EXPECT_FALSE(Request(Dialog, Address));
+    EXPECT_TRUE(StayedOpen);
+    EXPECT_EQ(AddressAfter, Address);
+    EXPECT_EQ(Dialog.DataSize(), 0);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text,
+              "The server did not announce the size of the file at " + Address + ".");
+    EXPECT_EQ(Server.Requests().size(), 2u);
 }
 
 TEST_F(RemoteDialogHttpTest, NotFoundShowsTheStatusLine) {
@@ -113,7 +149,7 @@ TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
              Plain.Url("/to-file"), Plain.Url("/loop/0"), Plain.Url("/silent"), Untrusted.Url("/"),
              OtherHost.Url("/"), "nonexistent.invalid/file.zip",
              "https://nonexistent.invalid/file.zip",
-             "127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip", "ftp://127.0.0.1/file"}) {
+             "127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip"}) {
         SCOPED_TRACE(Address);
         Boxes.Messages.clear();
         TRemoteDialog Dialog(Host, Boxes, Http);

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zovorad::test {
@@ -82,6 +84,13 @@ struct THttpTestServer::TTls {
 };
 
 THttpTestServer::THttpTestServer(THandler Handler, TMode Mode,
+                                 const TServerCertificate* Certificate)
+    : THttpTestServer(TStreamHandler([Plain = std::move(Handler)](const TRecordedRequest& Request) {
+                          return TReply{Plain(Request), nullptr};
+                      }),
+                      Mode, Certificate) {}
+
+THttpTestServer::THttpTestServer(TStreamHandler Handler, TMode Mode,
                                  const TServerCertificate* Certificate)
     : FHandler(std::move(Handler)), FMode(Mode) {
     // TLS writes go through write(), which raises SIGPIPE when the client has
@@ -235,12 +244,16 @@ void THttpTestServer::Serve(int Socket) {
         if (!Answering) {
             continue;
         }
-        const std::string Reply = FHandler(Request);
-        if (Reply == NoAnswer) {
+        const TReply Reply = FHandler(Request);
+        if (Reply.Head == NoAnswer) {
             Answering = false; // keep reading until the client goes
             continue;
         }
-        if (!Send(Reply)) {
+        if (!Send(Reply.Head)) {
+            break;
+        }
+        if (Reply.Body) {
+            Reply.Body([&](const std::string& Piece) { return !FStopping && Send(Piece); });
             break;
         }
     }
@@ -258,6 +271,45 @@ std::string Response(const std::string& StatusAndReason, const std::vector<std::
         Text += Header + "\r\n";
     }
     return Text + "\r\n";
+}
+
+TBodyWriter PacedBody(std::uint64_t BytesPerSecond, std::uint64_t Total,
+                      std::atomic<std::uint64_t>* Sent) {
+    return [=](const std::function<bool(const std::string&)>& Send) {
+        constexpr int PiecesPerSecond = 64;
+        const std::string Piece(static_cast<std::size_t>(BytesPerSecond / PiecesPerSecond), 'z');
+        const auto Start = std::chrono::steady_clock::now();
+        std::uint64_t Done = 0;
+        for (std::uint64_t K = 0; Total == 0 || Done < Total; ++K) {
+            std::this_thread::sleep_until(Start +
+                                          std::chrono::microseconds(K * 1000000 / PiecesPerSecond));
+            const std::size_t Size =
+                Total == 0
+                    ? Piece.size()
+                    : static_cast<std::size_t>(std::min<std::uint64_t>(Piece.size(), Total - Done));
+            if (!Send(Piece.substr(0, Size))) {
+                return;
+            }
+            Done += Size;
+            if (Sent) {
+                *Sent += Size;
+            }
+        }
+    };
+}
+
+TBodyWriter FastBody(std::uint64_t Total) {
+    return [=](const std::function<bool(const std::string&)>& Send) {
+        const std::string Piece(256 * 1024, 'z');
+        for (std::uint64_t Done = 0; Done < Total;) {
+            const std::size_t Size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(Piece.size(), Total - Done));
+            if (!Send(Size == Piece.size() ? Piece : Piece.substr(0, Size))) {
+                return;
+            }
+            Done += Size;
+        }
+    };
 }
 
 TClosedLoopbackPort::TClosedLoopbackPort()

@@ -72,8 +72,8 @@ TEST_F(RemoteDialogTest, AddressGetsHttpUnlessItNamesHttpOrHttps) {
         {"HTTP://EXAMPLE.COM/a", "HTTP://EXAMPLE.COM/a"},
         {"https://example.com/a", "https://example.com/a"},
         {"HtTpS://example.com/a", "HtTpS://example.com/a"},
-        {"ftp://example.com/a", "http://ftp://example.com/a"},
         {"http:/example.com", "http://http:/example.com"},
+        {"localhost:8080/a", "http://localhost:8080/a"},
         {" http://example.com", "http:// http://example.com"}, // no trimming
         {"   ", "http://   "},
     };
@@ -88,8 +88,8 @@ TEST_F(RemoteDialogTest, AddressGetsHttpUnlessItNamesHttpOrHttps) {
 }
 
 TEST_F(RemoteDialogTest, SuccessClosesWithTheLength) {
-    for (const std::int64_t Announced : {std::int64_t{1048576}, std::int64_t{0}, std::int64_t{-1},
-                                         std::int64_t{9223372036854775807}}) {
+    for (const std::int64_t Announced :
+         {std::int64_t{1048576}, std::int64_t{0}, std::int64_t{9223372036854775807}}) {
         SCOPED_TRACE(Announced);
         Answer([&](const std::string&, const std::atomic<bool>*) { return Length(Announced); });
         TRemoteDialog Dialog(Host, Boxes, Http);
@@ -98,8 +98,10 @@ TEST_F(RemoteDialogTest, SuccessClosesWithTheLength) {
         EXPECT_EQ(Dialog.DataSize(), Announced);
         EXPECT_TRUE(Boxes.Messages.empty());
     }
-    // One client per request, each set up the same way and released after it.
-    EXPECT_EQ(Http.Log.Created, 4);
+    // One client per request, each set up the same way and released after it;
+    // a length in the headers needs no second request.
+    EXPECT_EQ(Http.Log.Created, 3);
+    EXPECT_TRUE(Http.Log.RangeUrls.empty());
     EXPECT_EQ(Http.Log.Alive, 0);
     for (std::size_t I = 0; I < Http.Log.Urls.size(); ++I) {
         EXPECT_EQ(Http.Log.UserAgents[I], "Dazuvi Zovorad 1.2");
@@ -143,6 +145,102 @@ TEST_F(RemoteDialogTest, FailureExplainsAndStaysOpenWithTheAddressAsTyped) {
         EXPECT_EQ(Boxes.Messages[0].Text, Case.Message);
         EXPECT_EQ(Boxes.Messages[0].Caption, "Zovorad");
         EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+    }
+}
+
+// Schemes other than http and https are not sent anywhere: the message
+// says what is supported instead of a resolver's complaint about a host
+// named "ftp".
+TEST_F(RemoteDialogTest, OtherSchemesAreRefusedWithAMessage) {
+    const struct {
+        const char* Typed;
+        const char* Scheme;
+    } Cases[] = {
+        {"ftp://example.com/pub/a.iso", "ftp"}, {"FTP://example.com/a", "FTP"},
+        {"file:///etc/hostname", "file"},       {"sftp://host/a", "sftp"},
+        {"git+ssh://host/repo", "git+ssh"},
+    };
+    Answer([](const std::string&, const std::atomic<bool>*) { return Length(1); });
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Typed);
+        Boxes.Messages.clear();
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        TypeAndOk(Dialog, Case.Typed);
+        EXPECT_EQ(Dialog.ModalResult, TModalResult::None);
+        EXPECT_EQ(Dialog.edtUrl.Text(), Case.Typed);
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text,
+                  "Only HTTP and HTTPS addresses are supported; this address begins with " +
+                      std::string(Case.Scheme) + "://.");
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+    }
+    EXPECT_EQ(Http.Log.Created, 0);
+}
+
+// A HEAD answer without a usable length, or a server that refuses HEAD,
+// gets one request for the first byte; only when that names no size either
+// does the user hear so, with the dialog open and the size untouched.
+TEST_F(RemoteDialogTest, NoUsableLengthAsksForTheFirstByte) {
+    const auto NoLength = [](const std::string&, const std::atomic<bool>*) { return Length(-1); };
+    const auto Refused = [](int Code, const char* Line) {
+        return [=](const std::string&, const std::atomic<bool>*) -> THeadResult {
+            throw EHttpError(Line, Code);
+        };
+    };
+    const auto Total = [](std::int64_t Value) { return [=](const std::string&) { return Value; }; };
+    const auto Fails = [](int Code, const char* Line) {
+        return [=](const std::string&) -> std::int64_t { throw EHttpError(Line, Code); };
+    };
+    const std::string NoSize =
+        "The server did not announce the size of the file at http://example.com/a.bin.";
+    const struct {
+        const char* Name;
+        std::function<THeadResult(const std::string&, const std::atomic<bool>*)> Head;
+        std::function<std::int64_t(const std::string&)> Range; // unset: not asked
+        std::int64_t Size;                                     // -1: stays open
+        std::string Message;
+    } Cases[] = {
+        {"ranged answer names the total", NoLength, Total(123456), 123456, ""},
+        {"HEAD not allowed", Refused(405, "HTTP/1.1 405 Method Not Allowed"), Total(77), 77, ""},
+        {"HEAD not implemented", Refused(501, "HTTP/1.1 501 Not Implemented"), Total(0), 0, ""},
+        {"neither names a size", NoLength, Total(-1), -1, NoSize},
+        {"HEAD refused, GET names none", Refused(405, "HTTP/1.1 405 Method Not Allowed"), Total(-1),
+         -1, NoSize},
+        // The file answered HEAD: a GET that fails only leaves the size unknown.
+        {"GET fails after HEAD", NoLength, Fails(403, "HTTP/1.1 403 Forbidden"), -1, NoSize},
+        // Refused HEAD and failed GET: the GET's failure is what to report.
+        {"both fail", Refused(405, "HTTP/1.1 405 Method Not Allowed"),
+         Fails(404, "HTTP/1.1 404 Not Found"), -1,
+         "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404)."},
+        // Any other failure of HEAD is final.
+        {"HEAD not found", Refused(404, "HTTP/1.1 404 Not Found"), nullptr, -1,
+         "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404)."},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Boxes.Messages.clear();
+        Http.Log.RangeUrls.clear();
+        Answer(Case.Head);
+        Http.Log.RangeAnswer = Case.Range;
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        TypeAndOk(Dialog, "example.com/a.bin");
+        EXPECT_EQ(Http.Log.Alive, 0);
+        if (Case.Range) {
+            EXPECT_EQ(Http.Log.RangeUrls, std::vector<std::string>{"http://example.com/a.bin"});
+        } else {
+            EXPECT_TRUE(Http.Log.RangeUrls.empty());
+        }
+        if (Case.Size >= 0) {
+            EXPECT_EQ(Dialog.ModalResult, TModalResult::Ok);
+            EXPECT_EQ(Dialog.DataSize(), Case.Size);
+            EXPECT_TRUE(Boxes.Messages.empty());
+        } else {
+            EXPECT_EQ(Dialog.ModalResult, TModalResult::None);
+            EXPECT_EQ(Dialog.DataSize(), 0);
+            EXPECT_EQ(Dialog.edtUrl.Text(), "example.com/a.bin");
+            ASSERT_EQ(Boxes.Messages.size(), 1u);
+            EXPECT_EQ(Boxes.Messages[0].Text, Case.Message);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,18 @@ struct TClientLog {
     std::vector<bool> FollowRedirects;
     int Created = 0;
     int Alive = 0;
-    // The answer of every request: a result, or throws.
+    // The answer of every HEAD request: a result, or throws.
     std::function<THeadResult(const std::string& Url, const std::atomic<bool>* Cancel)> Answer;
+    // The answer of every request for the first byte: the total it names,
+    // or throws. Unset: the request is not expected.
+    std::function<std::int64_t(const std::string& Url)> RangeAnswer;
+    std::vector<std::string> RangeUrls;
+    // Plays the download of every GET into the sink, or throws. Unset: the
+    // request is not expected.
+    std::function<TGetResult(const std::string& Url, IHttpBodySink& Sink,
+                             const std::atomic<bool>* Cancel)>
+        GetAnswer;
+    std::vector<std::string> GetUrls;
 };
 
 class TFakeClient : public IHttpClient {
@@ -33,6 +44,23 @@ public:
         FLog.UserAgents.push_back(FUserAgent);
         FLog.FollowRedirects.push_back(FFollow);
         return FLog.Answer(Url, Cancel);
+    }
+    std::int64_t RangeTotal(const std::string& Url, const std::atomic<bool>*) override {
+        FLog.RangeUrls.push_back(Url);
+        if (!FLog.RangeAnswer) {
+            throw std::logic_error("no request for the first byte expected");
+        }
+        return FLog.RangeAnswer(Url);
+    }
+    TGetResult Get(const std::string& Url, IHttpBodySink& Sink,
+                   const std::atomic<bool>* Cancel) override {
+        FLog.GetUrls.push_back(Url);
+        FLog.UserAgents.push_back(FUserAgent);
+        FLog.FollowRedirects.push_back(FFollow);
+        if (!FLog.GetAnswer) {
+            throw std::logic_error("no download expected");
+        }
+        return FLog.GetAnswer(Url, Sink, Cancel);
     }
 
 private:

@@ -4,12 +4,14 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zovorad {
 namespace {
 
+using test::TManualClock;
 using test::TRecordedAdapterSource;
 using test::TRecordingMessageBoxes;
 using test::TScriptedHost;
@@ -28,32 +30,35 @@ protected:
     TScriptedHost Host;
     TRecordingMessageBoxes Boxes;
     TRecordedAdapterSource Source;
+    TManualClock Clock;
 };
 
 TEST_F(AdaptersDialogTest, ListsTheAdaptersByDescription) {
     Source.Add("lo", "lo", 0, 24);
     Source.Add("eth0", "  Intel Corporation 82540EM Gigabit Ethernet Controller ", 1000000000);
-    TAdaptersDialog Dialog(Host, Source);
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
 
     EXPECT_EQ(Dialog.Caption, "Network cards");
-    EXPECT_EQ(Dialog.ClientWidth, 282);
-    EXPECT_EQ(Dialog.ClientHeight, 134);
-    ASSERT_EQ(Dialog.ListView.Columns.size(), 1u);
-    EXPECT_EQ(Dialog.ListView.Columns[0].Caption, "Name");
-    EXPECT_EQ(Dialog.ListView.Columns[0].Width, 245);
-    EXPECT_FALSE(Dialog.ListView.ShowColumnHeaders);
+    std::vector<std::string> Columns;
+    for (const TListColumn& Column : Dialog.ListView.Columns) {
+        Columns.push_back(Column.Caption);
+    }
+    EXPECT_EQ(Columns, (std::vector<std::string>{"Name", "Link speed", "Receive", "Send"}));
+    EXPECT_TRUE(Dialog.ListView.ShowColumnHeaders);
     EXPECT_TRUE(Dialog.ListView.Groups.empty());
     EXPECT_EQ(Dialog.btnRefresh.Caption, "Refresh");
+    EXPECT_EQ(Dialog.btnUseRate.Caption, "Use current rate");
     EXPECT_EQ(Rows(Dialog), (std::vector<std::string>{
                                 "lo", "Intel Corporation 82540EM Gigabit Ethernet Controller"}));
     EXPECT_EQ(Dialog.ListView.ItemIndex(), -1);
     EXPECT_FALSE(Dialog.btnOk.Enabled());
+    EXPECT_FALSE(Dialog.btnUseRate.Enabled());
     EXPECT_EQ(Dialog.Adapter().Description, "") << "nothing selected: the empty record";
     EXPECT_EQ(Dialog.Adapter().Speed, 0u);
 }
 
 TEST_F(AdaptersDialogTest, NoAdaptersLeaveOnlyRefreshAndCancel) {
-    TAdaptersDialog Dialog(Host, Source);
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     EXPECT_EQ(Dialog.ListView.Count(), 0);
     EXPECT_FALSE(Dialog.btnOk.Enabled());
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -72,7 +77,7 @@ TEST_F(AdaptersDialogTest, NoAdaptersLeaveOnlyRefreshAndCancel) {
 TEST_F(AdaptersDialogTest, EqualDescriptionsAreTwoRowsWithTheirOwnAdapters) {
     Source.Add("eth0", "Realtek USB GbE", 100000000);
     Source.Add("eth1", "Realtek USB GbE", 1000000000);
-    TAdaptersDialog Dialog(Host, Source);
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     ASSERT_EQ(Rows(Dialog), (std::vector<std::string>{"Realtek USB GbE", "Realtek USB GbE"}));
 
     Dialog.ListView.UserSelect(0);
@@ -98,7 +103,7 @@ TEST_P(AdaptersRefreshTest, RefreshKeepsThePositionWhileItExists) {
     for (int I = 0; I < 3; ++I) {
         Source.Add("eth" + std::to_string(I), "Card " + std::to_string(I), 0);
     }
-    TAdaptersDialog Dialog(Host, Source);
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     Dialog.ListView.UserSelect(Case.Selected);
 
     // The system now reports the adapters in another order, maybe fewer or
@@ -129,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, AdaptersRefreshTest,
 TEST_F(AdaptersDialogTest, OkFollowsTheSelection) {
     Source.Add("eth0", "A", 0);
     Source.Add("eth1", "B", 0);
-    TAdaptersDialog Dialog(Host, Source);
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     Dialog.ListView.UserSelect(0);
     EXPECT_TRUE(Dialog.btnOk.Enabled());
     Dialog.ListView.UserSelect(1);
@@ -141,7 +146,7 @@ TEST_F(AdaptersDialogTest, OkFollowsTheSelection) {
 TEST_F(AdaptersDialogTest, DoubleClickPicksTheSelectedRow) {
     Source.Add("eth0", "A", 10000000);
     Source.Add("eth1", "B", 100000000);
-    TAdaptersDialog Dialog(Host, Source);
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
         D.ListView.UserDblClick();
         EXPECT_EQ(D.ModalResult, TModalResult::None) << "nothing selected: nothing happens";
@@ -153,16 +158,174 @@ TEST_F(AdaptersDialogTest, DoubleClickPicksTheSelectedRow) {
     EXPECT_EQ(Dialog.Adapter().Speed, 100000000u);
 }
 
-TEST_F(AdaptersDialogTest, AnAdapterWithoutInterfaceRowReturnsSpeedZero) {
-    Source.Add("eth0", "Row missing", TRecordedAdapterSource::NoRow);
-    TAdaptersDialog Dialog(Host, Source);
+// Each card's link speed shows beside its name, so that a card whose speed
+// the system does not know is seen before it is chosen.
+TEST_F(AdaptersDialogTest, LinkSpeedsShowBesideTheNames) {
+    const struct {
+        std::optional<std::uint64_t> Speed;
+        const char* Text;
+    } Cases[] = {
+        {0, "unknown"},
+        {TRecordedAdapterSource::NoRow, "unknown"},
+        {10000000, "10 Mbps"},
+        {54000000, "54 Mbps"},
+        {1000000000, "1 Gbps"},
+        {2500000000u, "2.5 Gbps"},
+        {10000000000u, "10 Gbps"},
+        {100000000000u, "100 Gbps"},
+    };
+    for (const auto& Case : Cases) {
+        Source.Add("eth" + std::to_string(Source.Adapters.size()), "Card", Case.Speed);
+    }
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
+    ASSERT_EQ(Dialog.ListView.Count(), static_cast<int>(std::size(Cases)));
+    for (int I = 0; I < Dialog.ListView.Count(); ++I) {
+        EXPECT_EQ(Dialog.ListView.Item(I).Caption, "Card");
+        EXPECT_EQ(Dialog.ListView.Item(I).SubItems.at(TAdaptersDialog::colLinkSpeed),
+                  Cases[I].Text);
+    }
+}
+
+// OK on a card without a known link speed would replace the bandwidth with
+// 0 bps: the dialog says so instead and stays open for another choice.
+TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedIsExplainedAndTheDialogStays) {
+    for (const std::optional<std::uint64_t> Speed :
+         {std::optional<std::uint64_t>{0}, TRecordedAdapterSource::NoRow}) {
+        Source.Adapters.clear();
+        Boxes.Messages.clear();
+        Source.Add("lo", "lo", Speed, 24);
+        Source.Add("eth0", "Gigabit card", 1000000000);
+        TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
+        Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+            D.ListView.UserSelect(0);
+            D.ListView.UserDblClick();
+            EXPECT_EQ(D.ModalResult, TModalResult::None);
+            ASSERT_EQ(Boxes.Messages.size(), 1u);
+            EXPECT_EQ(Boxes.Messages[0].Text, "The link speed of the card \"lo\" is not known.");
+            EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+            D.ListView.UserSelect(1);
+            UserClick(Boxes, D.btnOk);
+        });
+        ASSERT_TRUE(Dialog.Execute());
+        EXPECT_FALSE(Dialog.RateChosen());
+        EXPECT_EQ(Dialog.Adapter().Speed, 1000000000u);
+    }
+}
+
+// --- Live throughput ---------------------------------------------------------------
+
+class AdapterRatesTest : public AdaptersDialogTest {
+protected:
+    std::vector<std::string> Rates(const TAdaptersDialog& Dialog, int Row) {
+        const auto& Sub = Dialog.ListView.Item(Row).SubItems;
+        return {Sub.at(TAdaptersDialog::colReceive), Sub.at(TAdaptersDialog::colSend)};
+    }
+    // A second passes and the counters read as given.
+    void Tick(TAdaptersDialog& Dialog, double Seconds = 1) {
+        Clock.Advance(Seconds);
+        Dialog.tmrRates.OnTimer();
+    }
+};
+
+TEST_F(AdapterRatesTest, RatesFollowTheCountersOnceASecond) {
+    Source.Add("eth0", "Card", 1000000000);
+    Source.Add("lo", "lo", 0, 24);
+    Source.Counters["eth0"] = {1000000, 5000};
+    Source.Counters["lo"] = {0, 0};
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
+    EXPECT_EQ(Dialog.tmrRates.Interval, 1000);
+    // One reading is no rate yet.
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"", ""}));
+
+    Source.Counters["eth0"] = {1000000 + 3 * 1048576, 5000 + 1536};
+    Source.Counters["lo"] = {2048, 2048};
+    Tick(Dialog);
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"3 MB/s", "1.5 KB/s"}));
+    EXPECT_EQ(Rates(Dialog, 1), (std::vector<std::string>{"2 KB/s", "2 KB/s"}));
+
+    // The rate is over the time that really passed between the readings.
+    Source.Counters["eth0"] = {1000000 + 4 * 1048576, 5000 + 1536};
+    Tick(Dialog, 2);
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"512 KB/s", "0 B/s"}));
+}
+
+// A counter that went backwards (it wrapped, or the card was reset) says
+// nothing about the bytes moved: that interval reads 0, never a negative or
+// enormous rate, and the next one is measured from the new reading.
+TEST_F(AdapterRatesTest, ACounterThatGoesBackReadsZeroForThatSecond) {
+    Source.Add("eth0", "Card", 1000000000);
+    const struct {
+        TIfCounters Reading;
+        const char* Received;
+        const char* Sent;
+    } Series[] = {
+        {{4294967000u, 18446744073709551000u}, "", ""},
+        {{4294967295u, 18446744073709551615u}, "295 B/s", "615 B/s"},
+        {{1024, 100}, "0 B/s", "0 B/s"}, // 32-bit wrap / 64-bit wrap
+        {{3072, 1124}, "2 KB/s", "1 KB/s"},
+        {{0, 0}, "0 B/s", "0 B/s"}, // the card was reset
+        {{1048576, 0}, "1 MB/s", "0 B/s"},
+    };
+    Source.Counters["eth0"] = Series[0].Reading;
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
+    for (std::size_t I = 1; I < std::size(Series); ++I) {
+        SCOPED_TRACE(I);
+        Source.Counters["eth0"] = Series[I].Reading;
+        Tick(Dialog);
+        EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{Series[I].Received, Series[I].Sent}));
+    }
+}
+
+// A card that disappears while the dialog is open loses its rates, and the
+// current rate can no longer be taken from it; when it comes back it is
+// measured afresh.
+TEST_F(AdapterRatesTest, ACardThatDisappearsLosesItsRate) {
+    Source.Add("usb0", "USB card", 100000000);
+    Source.Counters["usb0"] = {0, 0};
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
+    Dialog.ListView.UserSelect(0);
+    Source.Counters["usb0"] = {10240, 0};
+    Tick(Dialog);
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"10 KB/s", "0 B/s"}));
+    EXPECT_TRUE(Dialog.btnUseRate.Enabled());
+
+    Source.Counters.erase("usb0");
+    Tick(Dialog);
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"", ""}));
+    EXPECT_FALSE(Dialog.btnUseRate.Enabled());
+    UserClick(Boxes, Dialog.btnUseRate);
+    EXPECT_EQ(Dialog.ModalResult, TModalResult::None);
+
+    Source.Counters["usb0"] = {5, 5};
+    Tick(Dialog);
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"", ""}));
+    Source.Counters["usb0"] = {5 + 2048, 5};
+    Tick(Dialog);
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"2 KB/s", "0 B/s"}));
+}
+
+// "Use current rate" takes the larger of the selected card's two rates as
+// a transfer speed, also for a card whose link speed is unknown.
+TEST_F(AdapterRatesTest, UseCurrentRateTakesTheLargerRate) {
+    Source.Add("lo", "lo", 0, 24);
+    Source.Add("eth0", "Card", 1000000000);
+    Source.Counters["lo"] = {0, 0};
+    Source.Counters["eth0"] = {0, 0};
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
         D.ListView.UserSelect(0);
-        UserClick(Boxes, D.btnOk);
+        EXPECT_FALSE(D.btnUseRate.Enabled()) << "no rate before the second reading";
+        Source.Counters["lo"] = {1536 * 1024, 3 * 1048576};
+        Source.Counters["eth0"] = {7 * 1048576, 0};
+        Tick(D);
+        EXPECT_TRUE(D.btnUseRate.Enabled());
+        UserClick(Boxes, D.btnUseRate);
     });
     ASSERT_TRUE(Dialog.Execute());
-    EXPECT_EQ(Dialog.Adapter().Description, "Row missing");
-    EXPECT_EQ(Dialog.Adapter().Speed, 0u);
+    EXPECT_TRUE(Dialog.RateChosen());
+    EXPECT_EQ(Dialog.Rate().Value, 3);
+    EXPECT_EQ(Dialog.Rate().Unit, tuMBps);
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
-// A substitute for the operating system's adapter facts: recorded adapters
-// and interface rows, handed out as the system would.
+// A substitute for the operating system's adapter facts: recorded adapters,
+// interface rows and byte counters, handed out as the system would; and a
+// clock that the test moves by hand.
 #pragma once
 
 #include "speedsources/IpHlpAPI.h"
+#include "speedsources/Throughput.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,12 +34,20 @@ public:
         Row = Found->second;
         return true;
     }
+    bool GetIfCounters(const std::string& Name, TIfCounters& Out) override {
+        auto Found = Counters.find(Name);
+        if (Found == Counters.end()) {
+            return false; // gone, or no counters kept
+        }
+        Out = Found->second;
+        return true;
+    }
 
     // Adds an adapter with one address and, unless Speed is NoRow, its
     // interface row.
-    static constexpr std::optional<std::uint32_t> NoRow = std::nullopt;
+    static constexpr std::optional<std::uint64_t> NoRow = std::nullopt;
     TRawAdapterInfo& Add(const std::string& Name, const std::string& Description,
-                         std::optional<std::uint32_t> Speed, std::uint32_t Type = 6) {
+                         std::optional<std::uint64_t> Speed, std::uint32_t Type = 6) {
         TRawAdapterInfo Info;
         Info.AdapterName = Name;
         Info.Description = Description;
@@ -53,7 +64,20 @@ public:
     bool Available = true;
     std::vector<TRawAdapterInfo> Adapters;
     std::map<std::uint32_t, TIfRow> Rows;
+    std::map<std::string, TIfCounters> Counters; // by adapter name
     int ListCalls = 0;
+};
+
+class TManualClock : public ISteadyClock {
+public:
+    TTimePoint Now() override { return FNow; }
+    void Advance(double Seconds) {
+        FNow += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(Seconds));
+    }
+
+private:
+    TTimePoint FNow{std::chrono::hours(1)};
 };
 
 } // namespace zovorad::test

@@ -112,7 +112,8 @@ TEST(MainWindowStartUp, MenusOpenWithTheirCommands) {
     using S = std::vector<std::string>;
     EXPECT_EQ(Captions(F.SizeMenu.Popup()),
               (S{"Local file...", "Remote file...", "-", "Volume...", "Directory..."}));
-    EXPECT_EQ(Captions(F.BandwidthMenu.Popup()), (S{"Presets...", "Adapters..."}));
+    EXPECT_EQ(Captions(F.BandwidthMenu.Popup()),
+              (S{"Presets...", "Adapters...", "Measure download speed..."}));
     // "Convert to bandwidth" and the separator below it are hidden.
     EXPECT_EQ(Captions(F.TransferMenu.Popup()),
               (S{"Time to speed...", "-", "Convert automatically", "Use the same multiple",

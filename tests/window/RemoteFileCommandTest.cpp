@@ -95,15 +95,32 @@ TEST_F(RemoteFileCommandTest, AnnouncedLengthBecomesTheSizeInBytes) {
     EXPECT_EQ(Sources.Created, 1);
 }
 
-TEST_F(RemoteFileCommandTest, NoAnnouncedLengthGivesZeroBytesAndNoResults) {
+// A server that names no length in its headers is asked for the first
+// byte; when that names none either, the window keeps the size it had.
+TEST_F(RemoteFileCommandTest, NoAnnouncedLengthLeavesTheSize) {
+    TypeInputs(Form);
+    const std::string Before = Snapshot(Form);
+    Sources.Http.Log.Answer = [](const std::string&, const std::atomic<bool>*) {
+        return Length(-1);
+    };
+    Sources.Http.Log.RangeAnswer = [](const std::string&) { return std::int64_t{-1}; };
+    RunCommand("example.com/live");
+    EXPECT_EQ(Snapshot(Form), Before);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text,
+              "The server did not announce the size of the file at http://example.com/live.");
+}
+
+TEST_F(RemoteFileCommandTest, TheLengthOfARangedAnswerIsTaken) {
     TypeInputs(Form);
     Sources.Http.Log.Answer = [](const std::string&, const std::atomic<bool>*) {
         return Length(-1);
     };
-    RunCommand("example.com/live");
+    Sources.Http.Log.RangeAnswer = [](const std::string&) { return std::int64_t{123456}; };
+    RunCommand("example.com/chunked.bin");
     EXPECT_EQ(Unit(), "B");
-    EXPECT_EQ(Form.edtDataSize.Value(), 0);
-    EXPECT_EQ(Form.edtEstimatedTime.Text(), "");
+    EXPECT_EQ(Form.edtDataSize.Text(), "123456");
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 // A failed request is explained by the dialog alone; cancelling it then

@@ -1,9 +1,11 @@
 // The main window's bandwidth and transfer speed commands with the real
 // dialogs, a scripted user and recorded adapters.
 #include "speedsources/AdaptersDlg.h"
+#include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
+#include "tests/speedsources/MeasureFakes.h"
 #include "tests/speedsources/RecordedAdapters.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
@@ -18,7 +20,11 @@ namespace {
 
 using test::Results;
 using test::Snapshot;
+using test::TFakeFactory;
+using test::TFakeMeasureRunner;
 using test::TFixedWidthMeasure;
+using test::TManualClock;
+using test::TPacedBody;
 using test::TRecordedAdapterSource;
 using test::TRecordingMessageBoxes;
 using test::TScriptedHost;
@@ -50,7 +56,10 @@ protected:
     TLocaleSeparators Locale{".", ","};
     TScriptedHost Host;
     TRecordedAdapterSource Adapters;
-    TSpeedSources Sources{Host, Boxes, Locale, Adapters};
+    TManualClock Clock;
+    TFakeFactory Http;
+    TFakeMeasureRunner Runner;
+    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Runner}};
     TMainFormServices Services{Boxes, Measure, Locale, Host, nullptr, &Sources};
     TMainForm Form{Services};
 };
@@ -130,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PresetCommandTest,
 // --- Network cards -------------------------------------------------------------------
 
 struct TCardCase {
-    std::uint32_t Speed;
+    std::uint64_t Speed;
     const char* Text;
     const char* Unit;
     int Decimals;
@@ -154,34 +163,105 @@ TEST_P(CardCommandTest, TheLinkSpeedBecomesTheBandwidthInStepsOf1000) {
     EXPECT_EQ(Form.edtBandwidth.Decimals(), GetParam().Decimals);
     EXPECT_EQ(Form.edtTransferSpeed.Text(), "12.50");
     EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 90);
-    if (GetParam().Speed == 0) {
-        EXPECT_EQ(Results(Form), test::TResults{}) << "a bandwidth of 0 empties the results";
-    } else {
-        EXPECT_NE(Form.edtActualSpeed.Text(), "");
-    }
+    EXPECT_NE(Form.edtActualSpeed.Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, CardCommandTest,
                          ::testing::Values(TCardCase{10000000, "10.000", "Mbps", 3},
                                            TCardCase{100000000, "100.000", "Mbps", 3},
                                            TCardCase{1000000000, "1.000", "Gbps", 3},
-                                           TCardCase{0, "0", "bps", 0},
                                            TCardCase{54000000, "54.000", "Mbps", 3},
-                                           // the largest speed the record holds
-                                           TCardCase{4294967295u, "4.295", "Gbps", 3}),
+                                           TCardCase{4294967295u, "4.295", "Gbps", 3},
+                                           // beyond 32 bits
+                                           TCardCase{10000000000u, "10.000", "Gbps", 3},
+                                           TCardCase{25000000000u, "25.000", "Gbps", 3},
+                                           TCardCase{100000000000u, "100.000", "Gbps", 3},
+                                           TCardCase{400000000000u, "400.000", "Gbps", 3}),
                          [](const auto& Info) { return std::to_string(Info.param.Speed); });
 
-TEST_F(SpeedCommandsTest, ACardWithoutInterfaceRowGivesZeroBps) {
-    Adapters.Add("eth0", "Card", TRecordedAdapterSource::NoRow);
+// A card whose link speed is not known (loopback, a virtual card, a card
+// without interface row) leaves the bandwidth as the user had it.
+TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
+    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("veth0", "veth0", TRecordedAdapterSource::NoRow);
     TypeInputs();
+    const std::string Before = Snapshot(Form);
+    for (int Row : {0, 1}) {
+        Host.Expect<TAdaptersDialog>([&, Row](TAdaptersDialog& D) {
+            D.ListView.UserSelect(Row);
+            D.ListView.UserDblClick();
+            EXPECT_EQ(D.ModalResult, TModalResult::None);
+            UserClick(Boxes, D.btnCancel);
+        });
+        Form.miAdapters.Click();
+    }
+    EXPECT_EQ(Snapshot(Form), Before);
+    ASSERT_EQ(Boxes.Messages.size(), 2u);
+    EXPECT_EQ(Boxes.Messages[0].Text, "The link speed of the card \"lo\" is not known.");
+    EXPECT_EQ(Boxes.Messages[1].Text, "The link speed of the card \"veth0\" is not known.");
+}
+
+// "Use current rate" puts the card's present pace into the transfer speed,
+// as "Time to speed..." puts its result, and the converter follows.
+TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
+    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Counters["lo"] = {0, 0};
+    Type(Form.edtBandwidth, "8");
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
         D.ListView.UserSelect(0);
-        D.ListView.UserDblClick();
+        Adapters.Counters["lo"] = {5 * 1048576 + 262144, 1024};
+        Clock.Advance(1);
+        D.tmrRates.OnTimer();
+        UserClick(Boxes, D.btnUseRate);
     });
     Form.miAdapters.Click();
-    EXPECT_EQ(Form.edtBandwidth.Value(), 0);
-    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "bps");
-    EXPECT_EQ(Form.edtActualSpeed.Text(), "");
+
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "5.250");
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "MB/s");
+    // Converted at once (the default): 5.25 MB/s is 42 Mbps.
+    EXPECT_EQ(Form.edtBandwidth.Text(), "42.000");
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
+    EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 100);
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// --- Measured download ---------------------------------------------------------------
+
+TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheTransferSpeedAndTheBandwidthFollows) {
+    Type(Form.edtDataSize, "700");
+    // Nine chunks of 1.5 MiB a quarter second apart: 13.5 MiB over 2 s.
+    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1536 * 1024, 0.25, 9, {}};
+    Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
+        D.edtUrl.UserEdit("example.com/test.bin");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miMeasureSpeed.Click();
+
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "6.750");
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "MB/s");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "54.000");
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
+    EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 100);
+    EXPECT_EQ(Form.edtActualSpeed.Text(), "6.75 MB/s");
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(SpeedCommandsTest, AFailedOrCancelledMeasurementChangesNothing) {
+    TypeInputs();
+    const std::string Before = Snapshot(Form);
+    Http.Log.GetAnswer = [](const std::string&, IHttpBodySink&,
+                            const std::atomic<bool>*) -> TGetResult {
+        throw EHttpError("HTTP/1.1 404 Not Found", 404);
+    };
+    Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
+        D.edtUrl.UserEdit("example.com/missing");
+        UserClick(Boxes, D.btnOk);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miMeasureSpeed.Click();
+    EXPECT_EQ(Snapshot(Form), Before);
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
 }
 
 // --- Time to speed -----------------------------------------------------------------

@@ -1,0 +1,68 @@
+#include "sizesources/HttpClient.h"
+
+#include "core/Errors.h"
+#include "forms/Controls.h"
+#include "sizesources/StringUtils.h"
+
+namespace zovorad {
+
+std::string HttpRequestUrl(const std::string& Text) {
+    if (StrStartsWith("http://", Text, false) || StrStartsWith("https://", Text, false)) {
+        return Text;
+    }
+    return "http://" + Text;
+}
+
+std::string UnsupportedScheme(const std::string& Text) {
+    const std::size_t End = Text.find("://");
+    if (End == std::string::npos || End == 0) {
+        return {};
+    }
+    const auto IsLetter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+    const auto IsDigit = [](char C) { return C >= '0' && C <= '9'; };
+    if (!IsLetter(Text[0])) {
+        return {};
+    }
+    for (std::size_t I = 1; I < End; ++I) {
+        const char C = Text[I];
+        if (!IsLetter(C) && !IsDigit(C) && C != '+' && C != '-' && C != '.') {
+            return {};
+        }
+    }
+    const std::string Scheme = Text.substr(0, End);
+    if (StrStartsWith("http://", Text, false) || StrStartsWith("https://", Text, false)) {
+        return {};
+    }
+    return Scheme;
+}
+
+std::string UnsupportedSchemeText(const std::string& Scheme) {
+    return "Only HTTP and HTTPS addresses are supported; this address begins with " + Scheme +
+           "://.";
+}
+
+bool RefuseOtherScheme(IMessageBoxes& Boxes, const std::string& Text) {
+    const std::string Scheme = UnsupportedScheme(Text);
+    if (Scheme.empty()) {
+        return false;
+    }
+    Boxes.MessageBox(UnsupportedSchemeText(Scheme), ApplicationTitle, TMsgIcon::Error);
+    return true;
+}
+
+std::optional<THttpFailure> HttpFailureOf(const std::function<void()>& Request) {
+    try {
+        Request();
+        return std::nullopt;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHttpError& E) {
+        return THttpFailure{E.what(), E.Code()};
+    } catch (const std::exception& E) {
+        return THttpFailure{E.what(), -1};
+    } catch (...) {
+        return THttpFailure{"Unknown error", -1};
+    }
+}
+
+} // namespace zovorad

@@ -1,0 +1,141 @@
+#include "speedsources/MeasureDlg.h"
+
+#include "core/DigitalUtils.h"
+
+#include <memory>
+#include <optional>
+
+namespace zovorad {
+
+namespace {
+
+// Counts the body into the meter and ends the download at Stop or when the
+// time is up.
+class TMeterSink : public IHttpBodySink {
+public:
+    TMeterSink(TRateMeter& Meter, const TMeasureFlags& Flags, Extended Limit)
+        : FMeter(Meter), FFlags(Flags), FLimit(Limit) {}
+
+    bool Received(std::size_t Count) override {
+        FMeter.Add(Count);
+        return Continue();
+    }
+    bool Continue() override { return !FFlags.Stop && FMeter.Elapsed() < FLimit; }
+
+private:
+    TRateMeter& FMeter;
+    const TMeasureFlags& FFlags;
+    Extended FLimit;
+};
+
+} // namespace
+
+TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot) {
+    TMeasureFigures Figures;
+    Figures.Received = FormatByteSize(Snapshot.Bytes, 2);
+    Figures.Elapsed = FormatFixed(Snapshot.Elapsed, 1) + " s";
+    // Until a second of body has passed, the last second also holds the
+    // wait for the first byte: no rate yet.
+    const bool FullSecond = Snapshot.Bytes > 0 && Snapshot.Samples.size() >= 4;
+    Figures.CurrentRate =
+        FullSecond ? MakeTransferSpeed(Snapshot.CurrentRate).Description : std::string("-");
+    Figures.AverageRate = Snapshot.BodySeconds > 0
+                              ? MakeTransferSpeed(Snapshot.AverageRate).Description
+                              : std::string("-");
+    return Figures;
+}
+
+TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
+                               const TLocaleSeparators& Locale, IHttpClientFactory& Http,
+                               IMeasureRunner& Runner, ISteadyClock& Clock)
+    : TForm(Host), edtSeconds(Locale, TValueKind::Whole, 0), FBoxes(Boxes), FHttp(Http),
+      FRunner(Runner), FClock(Clock) {
+    Caption = "Measure download speed";
+    ClientWidth = 282;
+    ClientHeight = 136;
+
+    Label1.Name = "Label1";
+    Label1.Caption = "Type URL of a file to download (HTTP/HTTPS):";
+    Label1.SetBounds(8, 8, 266, 13);
+    edtUrl.Name = "edtUrl";
+    edtUrl.SetBounds(8, 24, 266, 21);
+    edtUrl.TabOrder = 0;
+    edtUrl.OnChange = [this] { edtUrlChange(); };
+
+    Label2.Name = "Label2";
+    Label2.Caption = "Measure for at most (seconds):";
+    Label2.SetBounds(8, 56, 180, 13);
+    edtSeconds.Name = "edtSeconds";
+    edtSeconds.SetBounds(199, 53, 75, 21);
+    edtSeconds.TabOrder = 1;
+    edtSeconds.SetMinValue(1);
+    edtSeconds.SetMaxValue(600);
+    edtSeconds.Increment = 1;
+    edtSeconds.SetValue(10);
+
+    // OK closes the dialog only when its click has measured a rate.
+    SetupDialogButtons(btnOk, btnCancel, 105, TModalResult::None);
+    btnOk.TabOrder = 2;
+    btnOk.OnClick = [this] { btnOkClick(); };
+    btnCancel.TabOrder = 3;
+
+    edtUrlChange();
+}
+
+void TMeasureDialog::edtUrlChange() {
+    btnOk.SetEnabled(!edtUrl.Text().empty());
+}
+
+std::string TMeasureDialog::FailureText(const std::string& ErrorText, int Code) {
+    return "Can not measure the download speed.\r\n" + ErrorText +
+           " (code: " + std::to_string(Code) + ").";
+}
+
+std::string TMeasureDialog::TooShortText(std::uint64_t Bytes, Extended Seconds) {
+    return "The download was too short for an honest rate: " + std::to_string(Bytes) +
+           " bytes in " + FormatFixed(Seconds, 2) +
+           " seconds. At least 64 KiB over at least half a second are needed; please choose a "
+           "larger file or a longer time.";
+}
+
+void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter) {
+    const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
+    Client->SetUserAgent(HttpUserAgent);
+    Client->SetFollowRedirects(true);
+    FRunner.Run(Meter, [&](const TMeasureFlags& Flags) {
+        TMeterSink Sink(Meter, Flags, Seconds);
+        Meter.Start();
+        Client->Get(Url, Sink, &Flags.Cancel);
+    });
+}
+
+void TMeasureDialog::btnOkClick() {
+    ModalResult = TModalResult::None;
+    const std::string Text = edtUrl.Text();
+    if (RefuseOtherScheme(FBoxes, Text)) {
+        return;
+    }
+    TRateMeter Meter(FClock);
+    std::optional<THttpFailure> Failure;
+    try {
+        Failure = HttpFailureOf([&] {
+            Measure(HttpRequestUrl(Text), static_cast<Extended>(edtSeconds.AsInteger()), Meter);
+        });
+    } catch (const EAbort&) {
+        return; // cancelled: nothing changes, nothing to explain
+    }
+    const TRateSnapshot Result = Meter.Snapshot();
+    if (Failure) {
+        FBoxes.MessageBox(FailureText(Failure->Text, Failure->Code), ApplicationTitle,
+                          TMsgIcon::Error);
+    } else if (Result.Bytes < MinimumBytes || Result.BodySeconds < MinimumSeconds) {
+        FBoxes.MessageBox(TooShortText(Result.Bytes, Result.BodySeconds), ApplicationTitle,
+                          TMsgIcon::Error);
+    } else {
+        FBytesPerSecond = Result.AverageRate;
+        FSpeed = MakeTransferSpeed(FBytesPerSecond);
+        ModalResult = TModalResult::Ok;
+    }
+}
+
+} // namespace zovorad

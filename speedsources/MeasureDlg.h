@@ -1,0 +1,95 @@
+// The download speed dialog: the user names a file on an HTTP or HTTPS
+// server and the longest time to spend; OK downloads the file, counting its
+// body and throwing it away, and offers the average rate of the body's
+// transfer as Speed.
+#pragma once
+
+#include "forms/Controls.h"
+#include "sizesources/HttpClient.h"
+#include "speedsources/Throughput.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace zovorad {
+
+// What the user says to a running measurement, as flags that the front end
+// sets from its buttons (from another thread than the measurement's).
+struct TMeasureFlags {
+    const std::atomic<bool>& Stop;   // end now and keep what was measured
+    const std::atomic<bool>& Cancel; // end now and keep nothing
+};
+
+// Runs a measurement without freezing the window. A front end runs Work on a
+// worker thread while a window shows Meter's live figures with "Stop" and
+// Cancel buttons, which set the flags handed to Work. Run returns once Work
+// has ended and passes on what Work threw; when the user cancelled and Work
+// returned normally all the same, Run throws EAbort.
+class IMeasureRunner {
+public:
+    virtual ~IMeasureRunner() = default;
+    virtual void Run(TRateMeter& Meter,
+                     const std::function<void(const TMeasureFlags& Flags)>& Work) = 0;
+};
+
+// The live figures of a measurement as the measuring window shows them.
+struct TMeasureFigures {
+    std::string Received;    // "12.50 MB"
+    std::string Elapsed;     // "3.2 s"
+    std::string CurrentRate; // "1.95 MB/s"; "-" before the first second of body
+    std::string AverageRate; // "2.01 MB/s"; "-" until it is known
+    bool operator==(const TMeasureFigures&) const = default;
+};
+TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot);
+
+class TMeasureDialog : public TForm {
+public:
+    // Below either a rate would be noise: the first packets, a slow start,
+    // a file that fits into a buffer somewhere on the way.
+    static constexpr std::uint64_t MinimumBytes = 64 * 1024;
+    static constexpr Extended MinimumSeconds = 0.5;
+
+    // Http makes one client per press of OK; Runner shows the measurement;
+    // Clock times it. Everything must outlive the dialog.
+    TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
+                   IHttpClientFactory& Http, IMeasureRunner& Runner, ISteadyClock& Clock);
+
+    TLabel Label1;
+    TEdit edtUrl;
+    TLabel Label2;
+    TNumericField edtSeconds; // the longest measuring time, 1 to 600 seconds
+    TButton btnOk{this};      // default (Enter); closes only after a measurement
+    TButton btnCancel{this};
+
+    // After a true Execute: the measured rate in bytes per second, and as a
+    // transfer speed in the unit that fits it. Otherwise 0 and the empty
+    // record.
+    Extended BytesPerSecond() const { return FBytesPerSecond; }
+    const TTransferSpeed& Speed() const { return FSpeed; }
+
+    // OK is enabled exactly while the address is not empty.
+    void edtUrlChange();
+    // Measures the address; closes the dialog with OK when the download gave
+    // an honest rate, otherwise explains why not and stays open.
+    void btnOkClick();
+
+    // The message shown for a failed download.
+    static std::string FailureText(const std::string& ErrorText, int Code);
+    // The message shown when too little arrived for a rate.
+    static std::string TooShortText(std::uint64_t Bytes, Extended Seconds);
+
+private:
+    // Runs the download of Url with a time limit of Seconds; the meter has
+    // counted its body when it returns.
+    void Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter);
+
+    IMessageBoxes& FBoxes;
+    IHttpClientFactory& FHttp;
+    IMeasureRunner& FRunner;
+    ISteadyClock& FClock;
+    Extended FBytesPerSecond = 0;
+    TTransferSpeed FSpeed;
+};
+
+} // namespace zovorad

@@ -1,0 +1,124 @@
+#include "speedsources/Throughput.h"
+
+#include <algorithm>
+
+namespace zovorad {
+
+Extended SecondsBetween(TTimePoint From, TTimePoint To) {
+    return std::chrono::duration<Extended>(To - From).count();
+}
+
+// ---------------------------------------------------------------------------
+// TCounterRates
+
+std::optional<TCardRate> TCounterRates::Update(const std::string& Name, TTimePoint Now,
+                                               const std::optional<TIfCounters>& Reading) {
+    if (!Reading) {
+        // The card is gone (or hides its counters): no rate, and no old
+        // reading to measure a returning card against.
+        FCards.erase(Name);
+        return std::nullopt;
+    }
+    const auto Found = FCards.find(Name);
+    if (Found == FCards.end()) {
+        FCards[Name] = TCard{Now, *Reading, std::nullopt};
+        return std::nullopt;
+    }
+    TCard& Card = Found->second;
+    const Extended Seconds = SecondsBetween(Card.Time, Now);
+    if (Seconds <= 0) {
+        return Card.Rate; // read twice at one moment: nothing new to tell
+    }
+    // A counter below its previous reading has wrapped or was reset with
+    // the card: how much moved in between is unknown, so the interval counts
+    // as idle rather than as a negative or enormous rate.
+    const auto Rate = [Seconds](std::uint64_t Before, std::uint64_t After) -> Extended {
+        return After < Before ? 0 : static_cast<Extended>(After - Before) / Seconds;
+    };
+    Card.Rate = TCardRate{Rate(Card.Counters.Received, Reading->Received),
+                          Rate(Card.Counters.Sent, Reading->Sent)};
+    Card.Time = Now;
+    Card.Counters = *Reading;
+    return Card.Rate;
+}
+
+std::optional<TCardRate> TCounterRates::Rate(const std::string& Name) const {
+    const auto Found = FCards.find(Name);
+    return Found == FCards.end() ? std::nullopt : Found->second.Rate;
+}
+
+// ---------------------------------------------------------------------------
+// TRateMeter
+
+TRateMeter::TRateMeter(ISteadyClock& Clock) : FClock(Clock) {}
+
+void TRateMeter::Start() {
+    std::lock_guard Lock(FMutex);
+    FStart = FClock.Now();
+    FStarted = true;
+    FBytes = 0;
+    FFirst.reset();
+    FBuckets.clear();
+    FRecent.clear();
+}
+
+void TRateMeter::Add(std::uint64_t Count) {
+    if (Count == 0) {
+        return;
+    }
+    std::lock_guard Lock(FMutex);
+    const TTimePoint Now = FClock.Now();
+    if (!FFirst) {
+        FFirst = Now;
+    }
+    FLast = Now;
+    FBytes += Count;
+    const auto Bucket = static_cast<std::size_t>(SecondsBetween(*FFirst, Now) / SampleSeconds);
+    if (FBuckets.size() <= Bucket) {
+        FBuckets.resize(Bucket + 1, 0);
+    }
+    FBuckets[Bucket] += Count;
+    FRecent.push_back({Now, Count});
+    const auto Old = std::find_if(FRecent.begin(), FRecent.end(), [&](const TArrival& A) {
+        return SecondsBetween(A.Time, Now) < CurrentSeconds;
+    });
+    FRecent.erase(FRecent.begin(), Old);
+}
+
+Extended TRateMeter::Elapsed() {
+    std::lock_guard Lock(FMutex);
+    return FStarted ? SecondsBetween(FStart, FClock.Now()) : 0;
+}
+
+TRateSnapshot TRateMeter::Snapshot() {
+    std::lock_guard Lock(FMutex);
+    const TTimePoint Now = FClock.Now();
+    TRateSnapshot Result;
+    Result.Bytes = FBytes;
+    Result.Elapsed = FStarted ? SecondsBetween(FStart, Now) : 0;
+    if (!FFirst) {
+        return Result;
+    }
+    Result.BodySeconds = SecondsBetween(*FFirst, FLast);
+    if (Result.BodySeconds > 0) {
+        Result.AverageRate = static_cast<Extended>(FBytes) / Result.BodySeconds;
+    }
+    std::uint64_t Recent = 0;
+    for (const TArrival& Arrival : FRecent) {
+        if (SecondsBetween(Arrival.Time, Now) < CurrentSeconds) {
+            Recent += Arrival.Count;
+        }
+    }
+    Result.CurrentRate = static_cast<Extended>(Recent) / CurrentSeconds;
+    // Every quarter second that has passed in full since the first byte,
+    // the silent ones included; the one still running is not shown yet.
+    const auto Complete = static_cast<std::size_t>(SecondsBetween(*FFirst, Now) / SampleSeconds);
+    Result.Samples.reserve(Complete);
+    for (std::size_t I = 0; I < Complete; ++I) {
+        const std::uint64_t Count = I < FBuckets.size() ? FBuckets[I] : 0;
+        Result.Samples.push_back(static_cast<Extended>(Count) / SampleSeconds);
+    }
+    return Result;
+}
+
+} // namespace zovorad

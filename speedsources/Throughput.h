@@ -1,0 +1,113 @@
+// Measured speeds: the rate at which a network card moves bytes, from its
+// byte counters read again and again, and the rate of one download, from the
+// body bytes as they arrive.
+#pragma once
+
+#include "core/TransferUtils.h"
+#include "speedsources/IpHlpAPI.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zovorad {
+
+using TTimePoint = std::chrono::steady_clock::time_point;
+
+// The monotonic time of the measurements; tests substitute a clock they
+// move by hand.
+class ISteadyClock {
+public:
+    virtual ~ISteadyClock() = default;
+    virtual TTimePoint Now() = 0;
+};
+
+class TSteadyClock : public ISteadyClock {
+public:
+    TTimePoint Now() override { return std::chrono::steady_clock::now(); }
+};
+
+// Seconds from From to To.
+Extended SecondsBetween(TTimePoint From, TTimePoint To);
+
+// A card's current rates, in bytes per second.
+struct TCardRate {
+    Extended Received = 0;
+    Extended Sent = 0;
+};
+
+// The rates of the cards from successive readings of their counters, each
+// card by name. A rate needs two readings; a counter that went backwards
+// (it wrapped, or the card was reset) gives the rate 0 for that interval,
+// and a card that could not be read loses its rate until it has been read
+// twice again.
+class TCounterRates {
+public:
+    // Takes the reading of the card Name made at Now (nullopt: it could not
+    // be read) and returns the card's rate since its previous reading, or
+    // nullopt while there is none.
+    std::optional<TCardRate> Update(const std::string& Name, TTimePoint Now,
+                                    const std::optional<TIfCounters>& Reading);
+    // The rate last returned for the card, or nullopt.
+    std::optional<TCardRate> Rate(const std::string& Name) const;
+
+private:
+    struct TCard {
+        TTimePoint Time;
+        TIfCounters Counters;
+        std::optional<TCardRate> Rate;
+    };
+    std::map<std::string, TCard> FCards;
+};
+
+// What a download measurement has seen so far.
+struct TRateSnapshot {
+    std::uint64_t Bytes = 0;       // body bytes received
+    Extended Elapsed = 0;          // seconds since the measurement started
+    Extended BodySeconds = 0;      // from the first body byte to the latest one
+    Extended CurrentRate = 0;      // bytes per second over the last second
+    Extended AverageRate = 0;      // Bytes over BodySeconds; 0 before that is known
+    std::vector<Extended> Samples; // bytes per second in each quarter second of the body
+};
+
+// The live figures of one download: body bytes counted as they arrive on
+// the worker thread, read by the window on its own thread. Only counts are
+// kept, never the bytes.
+class TRateMeter {
+public:
+    // The width of one chart sample and of the current-rate window.
+    static constexpr Extended SampleSeconds = 0.25;
+    static constexpr Extended CurrentSeconds = 1;
+
+    explicit TRateMeter(ISteadyClock& Clock);
+
+    // The measurement starts (the request is about to go out).
+    void Start();
+    // Count body bytes arrived now.
+    void Add(std::uint64_t Count);
+    // Seconds since Start.
+    Extended Elapsed();
+    TRateSnapshot Snapshot();
+
+private:
+    struct TArrival {
+        TTimePoint Time;
+        std::uint64_t Count;
+    };
+
+    ISteadyClock& FClock;
+    std::mutex FMutex;
+    TTimePoint FStart{};
+    bool FStarted = false;
+    std::uint64_t FBytes = 0;
+    std::optional<TTimePoint> FFirst;    // the first body byte
+    TTimePoint FLast{};                  // the latest body bytes
+    std::vector<std::uint64_t> FBuckets; // bytes per quarter second from FFirst
+    std::vector<TArrival> FRecent;       // arrivals of the last second
+};
+
+} // namespace zovorad

@@ -1,0 +1,196 @@
+// The download speed dialog over a substitute HTTP client, a measuring
+// window played by the test and a clock moved by hand.
+#include "speedsources/MeasureDlg.h"
+
+#include "tests/speedsources/MeasureFakes.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zovorad::test {
+namespace {
+
+class MeasureDialogTest : public ::testing::Test {
+protected:
+    // The user types Url and presses OK.
+    void TypeAndOk(TMeasureDialog& Dialog, const std::string& Url) {
+        Dialog.edtUrl.UserEdit(Url);
+        UserClick(Boxes, Dialog.btnOk);
+    }
+    // The dialog stays open with the address and no result, and shows one
+    // message.
+    void ExpectRefused(const TMeasureDialog& Dialog, const std::string& Url,
+                       const std::string& Message) {
+        EXPECT_EQ(Dialog.ModalResult, TModalResult::None);
+        EXPECT_EQ(Dialog.edtUrl.Text(), Url);
+        EXPECT_EQ(Dialog.BytesPerSecond(), 0);
+        EXPECT_EQ(Dialog.Speed().Description, "");
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, Message);
+        EXPECT_EQ(Boxes.Messages[0].Caption, "Zovorad");
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+    }
+
+    TScriptedHost Host;
+    TRecordingMessageBoxes Boxes;
+    TLocaleSeparators Locale{".", ","};
+    TFakeFactory Http;
+    TFakeMeasureRunner Runner;
+    TManualClock Clock;
+};
+
+TEST_F(MeasureDialogTest, FreshDialog) {
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    EXPECT_EQ(Dialog.Caption, "Measure download speed");
+    EXPECT_EQ(Dialog.edtUrl.Text(), "");
+    EXPECT_FALSE(Dialog.btnOk.Enabled());
+    EXPECT_EQ(Dialog.btnOk.ModalResult, TModalResult::None);
+    EXPECT_TRUE(Dialog.btnOk.Default);
+    EXPECT_TRUE(Dialog.btnCancel.Cancel);
+    EXPECT_EQ(Dialog.edtSeconds.Kind(), TValueKind::Whole);
+    EXPECT_EQ(Dialog.edtSeconds.Text(), "10");
+    EXPECT_EQ(Dialog.edtSeconds.MinValue(), 1);
+    EXPECT_EQ(Dialog.edtSeconds.MaxValue(), 600);
+
+    // The limits hold whatever is typed.
+    Dialog.edtSeconds.UserEdit("0");
+    Dialog.edtSeconds.UserFinishEdit();
+    EXPECT_EQ(Dialog.edtSeconds.Value(), 1);
+    Dialog.edtSeconds.UserEdit("6000");
+    Dialog.edtSeconds.UserFinishEdit();
+    EXPECT_EQ(Dialog.edtSeconds.Value(), 600);
+
+    Dialog.edtUrl.UserEdit("e");
+    EXPECT_TRUE(Dialog.btnOk.Enabled());
+    Dialog.edtUrl.UserEdit("");
+    EXPECT_FALSE(Dialog.btnOk.Enabled());
+}
+
+// The rate is the body's bytes over the time from its first byte to its
+// last: connecting and waiting for the answer do not count.
+TEST_F(MeasureDialogTest, TheRateIsTheAverageOverTheBody) {
+    // 11 chunks of 100 KiB over one second, after two seconds of set-up.
+    Http.Log.GetAnswer = TPacedBody{Clock, 2, 100 * 1024, 0.1, 11, {}};
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) { TypeAndOk(D, "example.com/big.iso"); });
+    ASSERT_TRUE(Dialog.Execute());
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 1100 * 1024, 1e-3);
+    EXPECT_EQ(Dialog.Speed().Unit, tuMBps);
+    EXPECT_NEAR(static_cast<double>(Dialog.Speed().Value), 1100.0 / 1024, 1e-9);
+    EXPECT_TRUE(Boxes.Messages.empty());
+
+    // One download, set up like the remote file request, released after it.
+    EXPECT_EQ(Runner.Runs, 1);
+    EXPECT_EQ(Http.Log.GetUrls, std::vector<std::string>{"http://example.com/big.iso"});
+    EXPECT_EQ(Http.Log.UserAgents, std::vector<std::string>{"Dazuvi Zovorad 1.2"});
+    EXPECT_EQ(Http.Log.FollowRedirects, std::vector<bool>{true});
+    EXPECT_EQ(Http.Log.Alive, 0);
+}
+
+// The measuring time counts from the start of the request; the download
+// ends there and its rate stands.
+TEST_F(MeasureDialogTest, TheTimeLimitEndsAnEndlessBody) {
+    int Chunks = 0;
+    // 256 KiB every 0.1 s without end, after half a second of set-up.
+    Http.Log.GetAnswer =
+        TPacedBody{Clock, 0.5, 256 * 1024, 0.1, 0, [&](int Sent) { Chunks = Sent; }};
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    Dialog.edtSeconds.UserEdit("3");
+    TypeAndOk(Dialog, "https://example.com/endless");
+    ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    // Chunks at 0.5, 0.6, ... 2.9 s: the one due at 3.0 s is not waited for.
+    EXPECT_EQ(Chunks, 25);
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 25 * 256 * 1024 / 2.4, 1e-3);
+    EXPECT_EQ(Http.Log.GetUrls, std::vector<std::string>{"https://example.com/endless"});
+}
+
+TEST_F(MeasureDialogTest, StopKeepsTheRateSoFar) {
+    Http.Log.GetAnswer = TPacedBody{Clock, 1, 512 * 1024, 0.25, 0, [&](int Sent) {
+                                        if (Sent == 5) {
+                                            Runner.Control->Stop = true;
+                                        }
+                                    }};
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    TypeAndOk(Dialog, "example.com/a");
+    ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    // Five chunks of 512 KiB over one second.
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 5 * 512 * 1024, 1e-3);
+    EXPECT_EQ(Dialog.Speed().Description, "2.5 MB/s");
+}
+
+TEST_F(MeasureDialogTest, CancelKeepsNothingAndSaysNothing) {
+    Http.Log.GetAnswer = TPacedBody{Clock, 0, 512 * 1024, 0.25, 0, [&](int Sent) {
+                                        if (Sent == 8) {
+                                            Runner.Control->Cancel = true;
+                                        }
+                                    }};
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
+        TypeAndOk(D, "example.com/a");
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        EXPECT_EQ(D.edtUrl.Text(), "example.com/a");
+        UserClick(Boxes, D.btnCancel);
+    });
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Dialog.BytesPerSecond(), 0);
+    EXPECT_EQ(Dialog.Speed().Description, "");
+    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_EQ(Http.Log.Alive, 0);
+}
+
+// Every way a download can fail leaves the dialog open with the address and
+// a message saying what happened.
+TEST_F(MeasureDialogTest, FailuresAreExplainedAndTheDialogStays) {
+    const auto Fails = [](int Code, const char* Text) {
+        return [=](const std::string&, IHttpBodySink&, const std::atomic<bool>*) -> TGetResult {
+            throw EHttpError(Text, Code);
+        };
+    };
+    const struct {
+        const char* Name;
+        std::function<TGetResult(const std::string&, IHttpBodySink&, const std::atomic<bool>*)> Get;
+        std::string Message;
+    } Cases[] = {
+        {"not found", Fails(404, "HTTP/1.1 404 Not Found"),
+         "Can not measure the download speed.\r\nHTTP/1.1 404 Not Found (code: 404)."},
+        {"refused", Fails(-1, "Failed to connect to 127.0.0.1 port 9: Connection refused"),
+         "Can not measure the download speed.\r\nFailed to connect to 127.0.0.1 port 9: "
+         "Connection refused (code: -1)."},
+        // Too few bytes for a rate, however long they took.
+        {"small file", TPacedBody{Clock, 0, 1024, 0.1, 63, {}},
+         "The download was too short for an honest rate: 64512 bytes in 6.20 seconds. At least "
+         "64 KiB over at least half a second are needed; please choose a larger file or a "
+         "longer time."},
+        // Enough bytes, but all at once: no time to measure them over.
+        {"one burst", TPacedBody{Clock, 0, 16 * 1048576, 0.1, 1, {}},
+         "The download was too short for an honest rate: 16777216 bytes in 0.00 seconds. At "
+         "least 64 KiB over at least half a second are needed; please choose a larger file or "
+         "a longer time."},
+        {"fast file", TPacedBody{Clock, 0, 1048576, 0.1, 5, {}},
+         "The download was too short for an honest rate: 5242880 bytes in 0.40 seconds. At "
+         "least 64 KiB over at least half a second are needed; please choose a larger file or "
+         "a longer time."},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Boxes.Messages.clear();
+        Http.Log.GetAnswer = Case.Get;
+        TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+        TypeAndOk(Dialog, "example.com/file");
+        ExpectRefused(Dialog, "example.com/file", Case.Message);
+        EXPECT_EQ(Http.Log.Alive, 0);
+    }
+}
+
+TEST_F(MeasureDialogTest, OtherSchemesAreRefusedWithoutADownload) {
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    TypeAndOk(Dialog, "ftp://example.com/a.iso");
+    ExpectRefused(Dialog, "ftp://example.com/a.iso",
+                  "Only HTTP and HTTPS addresses are supported; this address begins with ftp://.");
+    EXPECT_EQ(Http.Log.Created, 0);
+    EXPECT_EQ(Runner.Runs, 0);
+}
+
+} // namespace
+} // namespace zovorad::test
