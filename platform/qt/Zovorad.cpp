@@ -12,7 +12,7 @@ namespace zovorad {
 void ConfigureApplication() {
     // The name only: a display name would be appended to every window title.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zovorad"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.dazuvi.Zovorad"));
     QApplication::setWindowIcon(ApplicationIcon());
 }
 
