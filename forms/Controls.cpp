@@ -505,11 +505,11 @@ void TButton::Click() {
 
 void SetupDialogButtons(TButton& Ok, TButton& Cancel, TModalResult OkResult) {
     Ok.Name = "btnOk";
-    Ok.Caption = "OK";
+    Ok.Caption = "&OK";
     Ok.Default = true;
     Ok.ModalResult = OkResult;
     Cancel.Name = "btnCancel";
-    Cancel.Caption = "Cancel";
+    Cancel.Caption = "&Cancel";
     Cancel.Cancel = true;
     Cancel.ModalResult = TModalResult::Cancel;
 }

@@ -11,14 +11,16 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     ClientHeight = 148;
 
     lblDirectory.Name = "lblDirectory";
-    lblDirectory.Caption = "Directory:";
+    lblDirectory.Caption = "&Directory:";
+    lblDirectory.FocusControl = &edtDirectory;
     edtDirectory.Name = "edtDirectory";
     btnBrowse.Name = "btnBrowse";
-    btnBrowse.Caption = "Browse...";
+    btnBrowse.Caption = "&Browse...";
     cbProcessVolume.Name = "cbProcessVolume";
-    cbProcessVolume.Caption = "Process volume as directory (usually very slow)";
+    cbProcessVolume.Caption = "&Process volume as directory (usually very slow)";
     lblMask.Name = "lblMask";
-    lblMask.Caption = "Mask:";
+    lblMask.Caption = "&Mask:";
+    lblMask.FocusControl = &edtMask;
     edtMask.Name = "edtMask";
     edtMask.SetText("*.*");
     SetupDialogButtons(btnOk, btnCancel);

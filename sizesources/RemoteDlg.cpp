@@ -26,7 +26,8 @@ TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClient
     ClientHeight = 82;
 
     Label1.Name = "Label1";
-    Label1.Caption = "Type URL to remote file (HTTP/HTTPS):";
+    Label1.Caption = "Type &URL to remote file (HTTP/HTTPS):";
+    Label1.FocusControl = &edtUrl;
 
     edtUrl.Name = "edtUrl";
     edtUrl.OnChange = [this] { edtUrlChange(); };

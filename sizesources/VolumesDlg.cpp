@@ -11,11 +11,13 @@ TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
     ClientHeight = 134;
 
     cbDrives.Name = "cbDrives";
+    cbDrives.AccessibleName = "Volume";
     btnRefresh.Name = "btnRefresh";
-    btnRefresh.Caption = "Refresh";
+    btnRefresh.Caption = "&Refresh";
     ListView.Name = "ListView";
     ListView.Columns = {{"Key", 0, false}, {"Value", -1, true}};
     ListView.ShowColumnHeaders = false;
+    ListView.AccessibleName = "Space of the volume";
     SetupDialogButtons(btnOk, btnCancel);
 
     cbDrives.OnChange = [this] { cbDrivesChange(); };

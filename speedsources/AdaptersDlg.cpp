@@ -10,13 +10,14 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IAdapterSource& Source) : TFo
     ListView.Name = "ListView";
     ListView.Columns = {{"Name", 245, false}};
     ListView.ShowColumnHeaders = false;
+    ListView.AccessibleName = "Network cards";
     ListView.OnSelectItem = [this](TListItem& Item, bool Selected) {
         ListViewSelectItem(Item, Selected);
     };
     ListView.OnDblClick = [this] { ListViewDblClick(); };
 
     btnRefresh.Name = "btnRefresh";
-    btnRefresh.Caption = "Refresh";
+    btnRefresh.Caption = "&Refresh";
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
 
     SetupDialogButtons(btnOk, btnCancel);

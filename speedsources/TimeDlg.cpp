@@ -23,28 +23,38 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     ClientWidth = 282;
     ClientHeight = 210;
 
-    SetupLabel(lblDataSize, "lblDataSize", "Data size:");
+    SetupLabel(lblDataSize, "lblDataSize", "&Data size:");
+    lblDataSize.FocusControl = &edtDataSize;
     edtDataSize.Name = "edtDataSize";
     cbSizeUnit.Name = "cbSizeUnit";
     cbSizeUnit.DropDownCount = 9;
+    cbSizeUnit.AccessibleName = "Data size unit";
     cbUseNewSize.Name = "cbUseNewSize";
-    cbUseNewSize.Caption = "Use new data size in estimator";
+    cbUseNewSize.Caption = "&Use new data size in estimator";
     cbUseNewSize.SetChecked(true);
     SetupLabel(GroupBox1, "GroupBox1", "Time");
-    SetupLabel(Label2, "Label2", "Y:");
-    edtYears.Name = "edtYears";
-    SetupLabel(Label3, "Label3", "M:");
-    edtMonths.Name = "edtMonths";
-    SetupLabel(Label4, "Label4", "W:");
-    edtWeeks.Name = "edtWeeks";
-    SetupLabel(Label5, "Label5", "Days:");
-    edtDays.Name = "edtDays";
-    SetupLabel(Label6, "Label6", "Hours:");
-    edtHours.Name = "edtHours";
-    SetupLabel(Label7, "Label7", "Minutes:");
-    edtMinutes.Name = "edtMinutes";
-    SetupLabel(Label8, "Label8", "Seconds:");
-    edtSeconds.Name = "edtSeconds";
+    const struct {
+        TLabel& Label;
+        const char* LabelName;
+        const char* Caption;
+        TNumericField& Field;
+        const char* FieldName;
+        const char* SpokenName; // for the one-letter captions
+    } TimeRows[] = {
+        {Label2, "Label2", "&Y:", edtYears, "edtYears", "Years"},
+        {Label3, "Label3", "&M:", edtMonths, "edtMonths", "Months"},
+        {Label4, "Label4", "&W:", edtWeeks, "edtWeeks", "Weeks"},
+        {Label5, "Label5", "D&ays:", edtDays, "edtDays", ""},
+        {Label6, "Label6", "&Hours:", edtHours, "edtHours", ""},
+        {Label7, "Label7", "Mi&nutes:", edtMinutes, "edtMinutes", ""},
+        {Label8, "Label8", "&Seconds:", edtSeconds, "edtSeconds", ""},
+    };
+    for (const auto& Row : TimeRows) {
+        SetupLabel(Row.Label, Row.LabelName, Row.Caption);
+        Row.Label.FocusControl = &Row.Field;
+        Row.Field.Name = Row.FieldName;
+        Row.Field.AccessibleName = Row.SpokenName;
+    }
 
     SetupDialogButtons(btnOk, btnCancel);
     btnOk.OnClick = [this] { btnOkClick(); };

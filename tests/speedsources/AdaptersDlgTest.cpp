@@ -43,7 +43,7 @@ TEST_F(AdaptersDialogTest, ListsTheAdaptersByDescription) {
     EXPECT_EQ(Dialog.ListView.Columns[0].Width, 245);
     EXPECT_FALSE(Dialog.ListView.ShowColumnHeaders);
     EXPECT_TRUE(Dialog.ListView.Groups.empty());
-    EXPECT_EQ(Dialog.btnRefresh.Caption, "Refresh");
+    EXPECT_EQ(Dialog.btnRefresh.Caption, "&Refresh");
     EXPECT_EQ(Rows(Dialog), (std::vector<std::string>{
                                 "lo", "Intel Corporation 82540EM Gigabit Ethernet Controller"}));
     EXPECT_EQ(Dialog.ListView.ItemIndex(), -1);
