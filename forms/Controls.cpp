@@ -503,7 +503,9 @@ void TButton::Click() {
     }
 }
 
-void SetupDialogButtons(TButton& Ok, TButton& Cancel, TModalResult OkResult) {
+void SetupDialogButtons(TButton& Ok, TButton& Cancel, int Top, TModalResult OkResult) {
+    Ok.SetBounds(118, Top, 75, 23);
+    Cancel.SetBounds(199, Top, 75, 23);
     Ok.Name = "btnOk";
     Ok.Caption = "&OK";
     Ok.Default = true;

@@ -289,8 +289,10 @@ private:
 // Sets up a dialog's OK and Cancel buttons: named "btnOk" and "btnCancel",
 // captioned "&OK" and "&Cancel"; Enter clicks OK, which closes the dialog with
 // OkResult (None: its OnClick decides), and Esc clicks Cancel, which closes
-// it with Cancel.
-void SetupDialogButtons(TButton& Ok, TButton& Cancel, TModalResult OkResult = TModalResult::Ok);
+// it with Cancel. Both are 75 by 23 pixels, side by side at the right of a
+// dialog 282 pixels wide, their tops at Top.
+void SetupDialogButtons(TButton& Ok, TButton& Cancel, int Top,
+                        TModalResult OkResult = TModalResult::Ok);
 
 // ---------------------------------------------------------------------------
 // Pop-up menus

@@ -28,12 +28,14 @@ TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClient
     Label1.Name = "Label1";
     Label1.Caption = "Type &URL to remote file (HTTP/HTTPS):";
     Label1.FocusControl = &edtUrl;
+    Label1.SetBounds(8, 8, 188, 13);
 
     edtUrl.Name = "edtUrl";
+    edtUrl.SetBounds(8, 24, 266, 21);
     edtUrl.OnChange = [this] { edtUrlChange(); };
 
     // OK closes the dialog only when its click has found the size.
-    SetupDialogButtons(btnOk, btnCancel, TModalResult::None);
+    SetupDialogButtons(btnOk, btnCancel, 51, TModalResult::None);
     btnOk.OnClick = [this] { btnOkClick(); };
 
     // The creation event.

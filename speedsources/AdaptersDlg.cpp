@@ -8,6 +8,7 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IAdapterSource& Source) : TFo
     ClientHeight = 134;
 
     ListView.Name = "ListView";
+    ListView.SetBounds(8, 8, 266, 89);
     ListView.Columns = {{"Name", 245, false}};
     ListView.ShowColumnHeaders = false;
     ListView.AccessibleName = "Network cards";
@@ -18,9 +19,10 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IAdapterSource& Source) : TFo
 
     btnRefresh.Name = "btnRefresh";
     btnRefresh.Caption = "&Refresh";
+    btnRefresh.SetBounds(8, 103, 75, 23);
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
 
-    SetupDialogButtons(btnOk, btnCancel);
+    SetupDialogButtons(btnOk, btnCancel, 103);
 
     FormCreate();
     FNetworkCards = std::make_unique<TNetworkCards>(Source);

@@ -10,6 +10,7 @@ TPresetsDialog::TPresetsDialog(IModalHost& Host) : TForm(Host) {
     ClientHeight = 287;
 
     ListView.Name = "ListView";
+    ListView.SetBounds(8, 8, 266, 242);
     ListView.Columns = {{"Name", 160, false}, {"Speed", 85, false}};
     ListView.ShowColumnHeaders = false;
     ListView.AccessibleName = "Bandwidth presets";
@@ -22,7 +23,7 @@ TPresetsDialog::TPresetsDialog(IModalHost& Host) : TForm(Host) {
     };
     ListView.OnDblClick = [this] { ListViewDblClick(); };
 
-    SetupDialogButtons(btnOk, btnCancel);
+    SetupDialogButtons(btnOk, btnCancel, 256);
 
     FormCreate();
     AddPresetGroup(NetworksGroup, NetworkPresets);

@@ -1,11 +1,19 @@
 #include "speedsources/TimeDlg.h"
 
+#include <utility>
+
 namespace zovorad {
 
 namespace {
 
-void SetupLabel(TLabel& Label, const char* Name, const char* Caption) {
-    Label.Name = Name;
+void SetupControl(TControl& Control, const char* Name, int Left, int Top, int Width, int Height) {
+    Control.Name = Name;
+    Control.SetBounds(Left, Top, Width, Height);
+}
+
+void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, int Top, int Width,
+                int Height) {
+    SetupControl(Label, Name, Left, Top, Width, Height);
     Label.Caption = Caption;
 }
 
@@ -23,40 +31,44 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     ClientWidth = 282;
     ClientHeight = 210;
 
-    SetupLabel(lblDataSize, "lblDataSize", "&Data size:");
-    lblDataSize.FocusControl = &edtDataSize;
-    edtDataSize.Name = "edtDataSize";
-    cbSizeUnit.Name = "cbSizeUnit";
+    // The seven time fields and their labels are placed within GroupBox1.
+    SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13);
+    SetupControl(edtDataSize, "edtDataSize", 71, 8, 122, 21);
+    SetupControl(cbSizeUnit, "cbSizeUnit", 199, 8, 75, 21);
     cbSizeUnit.DropDownCount = 9;
     cbSizeUnit.AccessibleName = "Data size unit";
-    cbUseNewSize.Name = "cbUseNewSize";
+    SetupControl(cbUseNewSize, "cbUseNewSize", 71, 35, 203, 17);
     cbUseNewSize.Caption = "&Use new data size in estimator";
     cbUseNewSize.SetChecked(true);
-    SetupLabel(GroupBox1, "GroupBox1", "Time");
-    const struct {
-        TLabel& Label;
-        const char* LabelName;
-        const char* Caption;
-        TNumericField& Field;
-        const char* FieldName;
-        const char* SpokenName; // for the one-letter captions
-    } TimeRows[] = {
-        {Label2, "Label2", "&Y:", edtYears, "edtYears", "Years"},
-        {Label3, "Label3", "&M:", edtMonths, "edtMonths", "Months"},
-        {Label4, "Label4", "&W:", edtWeeks, "edtWeeks", "Weeks"},
-        {Label5, "Label5", "D&ays:", edtDays, "edtDays", ""},
-        {Label6, "Label6", "&Hours:", edtHours, "edtHours", ""},
-        {Label7, "Label7", "Mi&nutes:", edtMinutes, "edtMinutes", ""},
-        {Label8, "Label8", "&Seconds:", edtSeconds, "edtSeconds", ""},
-    };
-    for (const auto& Row : TimeRows) {
-        SetupLabel(Row.Label, Row.LabelName, Row.Caption);
-        Row.Label.FocusControl = &Row.Field;
-        Row.Field.Name = Row.FieldName;
-        Row.Field.AccessibleName = Row.SpokenName;
+    SetupLabel(GroupBox1, "GroupBox1", "Time", 8, 58, 266, 115);
+    SetupLabel(Label2, "Label2", "&Y:", 16, 23, 10, 13);
+    SetupControl(edtYears, "edtYears", 32, 20, 41, 21);
+    SetupLabel(Label3, "Label3", "&M:", 101, 23, 12, 13);
+    SetupControl(edtMonths, "edtMonths", 119, 20, 41, 21);
+    SetupLabel(Label4, "Label4", "&W:", 189, 23, 14, 13);
+    SetupControl(edtWeeks, "edtWeeks", 209, 20, 41, 21);
+    SetupLabel(Label5, "Label5", "D&ays:", 16, 58, 28, 13);
+    SetupControl(edtDays, "edtDays", 63, 55, 56, 21);
+    SetupLabel(Label6, "Label6", "&Hours:", 144, 58, 32, 13);
+    SetupControl(edtHours, "edtHours", 194, 55, 56, 21);
+    SetupLabel(Label7, "Label7", "Mi&nutes:", 16, 85, 41, 13);
+    SetupControl(edtMinutes, "edtMinutes", 63, 82, 56, 21);
+    SetupLabel(Label8, "Label8", "&Seconds:", 144, 85, 44, 13);
+    SetupControl(edtSeconds, "edtSeconds", 194, 82, 56, 21);
+    lblDataSize.FocusControl = &edtDataSize;
+    // Alt and the caption's letter focus each time field; the one-letter
+    // captions get spoken names.
+    const std::pair<TLabel*, TNumericField*> TimeRows[] = {
+        {&Label2, &edtYears}, {&Label3, &edtMonths},  {&Label4, &edtWeeks},  {&Label5, &edtDays},
+        {&Label6, &edtHours}, {&Label7, &edtMinutes}, {&Label8, &edtSeconds}};
+    for (auto [Label, Field] : TimeRows) {
+        Label->FocusControl = Field;
     }
+    edtYears.AccessibleName = "Years";
+    edtMonths.AccessibleName = "Months";
+    edtWeeks.AccessibleName = "Weeks";
 
-    SetupDialogButtons(btnOk, btnCancel);
+    SetupDialogButtons(btnOk, btnCancel, 179);
     btnOk.OnClick = [this] { btnOkClick(); };
 
     // All eight fields enforce the lower limit 0 from the start.

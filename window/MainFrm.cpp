@@ -1,6 +1,7 @@
 #include "window/MainFrm.h"
 
 #include "core/DigitalUtils.h"
+#include "window/ButtonPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,7 @@ void TMainForm::SetupControls() {
     cbSizeUnit.DropDownCount = 9;
     cbSizeUnit.AccessibleName = "Data size unit";
     SetupControl(btnDataSize, "btnDataSize", 317, 8, 38, 21, 2);
-    btnDataSize.Picture = 0;
+    btnDataSize.Picture = bpDataSize;
     btnDataSize.SetHint("Get data size");
     btnDataSize.DropdownMenu = &SizeMenu;
     btnDataSize.AccessibleName = "Get data size";
@@ -87,7 +88,7 @@ void TMainForm::SetupControls() {
     SetupControl(cbTransferUnit, "cbTransferUnit", 236, 35, 75, 21, 4);
     cbTransferUnit.AccessibleName = "Transfer speed unit";
     SetupControl(btnTransferCalc, "btnTransferCalc", 317, 35, 38, 21, 5);
-    btnTransferCalc.Picture = 1;
+    btnTransferCalc.Picture = bpTransferCalc;
     btnTransferCalc.SetHint("Convert transfer speed to bandwidth");
     btnTransferCalc.DropdownMenu = &TransferMenu;
     btnTransferCalc.AccessibleName = "Transfer speed converter";
@@ -101,7 +102,7 @@ void TMainForm::SetupControls() {
     SetupControl(cbBandwidthUnit, "cbBandwidthUnit", 236, 62, 75, 21, 7);
     cbBandwidthUnit.AccessibleName = "Bandwidth unit";
     SetupControl(btnPresets, "btnPresets", 317, 62, 38, 21, 8);
-    btnPresets.Picture = 2;
+    btnPresets.Picture = bpPresets;
     btnPresets.SetHint("Load bandwidth amount");
     btnPresets.DropdownMenu = &BandwidthMenu;
     btnPresets.AccessibleName = "Load bandwidth";
@@ -162,13 +163,13 @@ void TMainForm::SetupControls() {
 
     SetupControl(btnHelp, "btnHelp", 8, 188, 75, 21, 19);
     btnHelp.Caption = "&Help";
-    btnHelp.Picture = 3;
+    btnHelp.Picture = bpHelp;
     SetupControl(btnAbout, "btnAbout", 89, 188, 75, 21, 20);
     btnAbout.Caption = "&About";
-    btnAbout.Picture = 4;
+    btnAbout.Picture = bpAbout;
     SetupControl(btnClear, "btnClear", 280, 188, 75, 21, 21);
     btnClear.Caption = "&Clear";
-    btnClear.Picture = 5;
+    btnClear.Picture = bpClear;
     btnClear.SetHint("Null inputs and set default units");
 
     SizeMenu.Name = "SizeMenu";

@@ -15,9 +15,10 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
-#include <map>
+#include <utility>
 
 namespace zovorad {
 
@@ -69,18 +70,11 @@ int TQtTextMeasure::EstimatedTimeInnerWidth() {
 
 namespace {
 
-// The window's reference font: Tahoma 8 pt at 96 dpi is 13 pixels high.
-// Widths and gaps of the reference layout grow in proportion to the
-// desktop's font.
-constexpr qreal ReferenceFontHeight = 13;
+using TScale = TQtScale;
 
-// Columns of the top four rows at 96 dpi: labels; the fields (the
-// efficiency field takes the first part only); five 21-pixel columns under
-// the unit lists and the menu buttons, one per efficiency button; and the
-// "%" column.
-constexpr int TopColumns[] = {94, 95, 21, 21, 21, 21, 21, 11};
-constexpr int Gap = 6;
-constexpr int Margin = 8;
+// The estimated time's field takes the spare width of its row; its own
+// preferred width is small enough never to widen the window.
+constexpr int EstimatedTimePreferredWidth = 100;
 
 } // namespace
 
@@ -89,233 +83,226 @@ TMainWindowView::TMainWindowView(TMainForm& Form, IMessageBoxes& Boxes, QWidget*
     Build();
 }
 
-int TMainWindowView::Scaled(int Pixels) const {
-    return static_cast<int>(std::lround(Pixels * FScale));
-}
-
 void TMainWindowView::Build() {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(ToQString(FForm.Caption));
-    // A single border that cannot be dragged, a system menu, minimise and
-    // close but no maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    SetFixedWindowBorder(*this);
     setWindowIcon(ApplicationIcon());
     FBinder.ButtonPictures = ButtonPicture;
-    ensurePolished();
-    FScale = QFontMetricsF(font()).height() / ReferenceFontHeight;
-
-    TMainForm& F = FForm;
-    TQtBinder& B = FBinder;
-
-    // Pop-up menus.
-    auto MakeMenu = [&](TPopupMenu& Model) {
-        auto* Menu = new QMenu(this);
-        B.Bind(Model, Menu);
-        return Menu;
-    };
-    QMenu* SizeMenu = MakeMenu(F.SizeMenu);
-    QMenu* TransferMenu = MakeMenu(F.TransferMenu);
-    QMenu* BandwidthMenu = MakeMenu(F.BandwidthMenu);
-
-    // Widgets.
-    auto MakeLabel = [&](TLabel& Model) {
-        auto* Label = new QLabel(this);
-        B.Bind(Model, Label);
-        return Label;
-    };
-    auto MakeNumeric = [&](TNumericField& Model) {
-        auto* Edit = new TQtNumericEdit(this);
-        B.Bind(Model, Edit);
-        return Edit;
-    };
-    auto MakeCombo = [&](TComboBox& Model) {
-        auto* Combo = new QComboBox(this);
-        B.Bind(Model, Combo);
-        return Combo;
-    };
-    auto MakeToolButton = [&](TButton& Model, QMenu* Menu) {
-        auto* Button = new QToolButton(this);
-        Button->setIconSize(QSize(16, 16));
-        B.Bind(Model, Button, Menu);
-        return Button;
-    };
-    auto MakePushButton = [&](TButton& Model) {
-        auto* Button = new QPushButton(this);
-        Button->setIconSize(QSize(16, 16));
-        Button->setAutoDefault(false);
-        B.Bind(Model, Button);
-        return Button;
-    };
-    auto MakeResult = [&](TResultField& Model) {
-        auto* Edit = new TQtLineEdit(this);
-        B.Bind(Model, Edit);
-        return Edit;
-    };
-    auto MakeBevel = [&](TControl& Model) {
-        auto* Line = new QFrame(this);
-        Line->setFrameShape(QFrame::HLine);
-        Line->setFrameShadow(QFrame::Sunken);
-        B.BindCommon(Model, Line);
-        return Line;
-    };
-
-    QLabel* lblDataSize = MakeLabel(F.lblDataSize);
-    TQtNumericEdit* edtDataSize = MakeNumeric(F.edtDataSize);
-    QComboBox* cbSizeUnit = MakeCombo(F.cbSizeUnit);
-    QToolButton* btnDataSize = MakeToolButton(F.btnDataSize, SizeMenu);
-
-    QLabel* lblTransferSpeed = MakeLabel(F.lblTransferSpeed);
-    TQtNumericEdit* edtTransferSpeed = MakeNumeric(F.edtTransferSpeed);
-    QComboBox* cbTransferUnit = MakeCombo(F.cbTransferUnit);
-    QToolButton* btnTransferCalc = MakeToolButton(F.btnTransferCalc, TransferMenu);
-
-    QLabel* lblBandwidth = MakeLabel(F.lblBandwidth);
-    TQtNumericEdit* edtBandwidth = MakeNumeric(F.edtBandwidth);
-    QComboBox* cbBandwidthUnit = MakeCombo(F.cbBandwidthUnit);
-    QToolButton* btnPresets = MakeToolButton(F.btnPresets, BandwidthMenu);
-
-    QLabel* lblEfficiency = MakeLabel(F.lblEfficiency);
-    TQtNumericEdit* edtNetworkEfficiency = MakeNumeric(F.edtNetworkEfficiency);
-    QToolButton* PercentButtons[] = {
-        MakeToolButton(F.btn50, nullptr), MakeToolButton(F.btn80, nullptr),
-        MakeToolButton(F.btn85, nullptr), MakeToolButton(F.btn90, nullptr),
-        MakeToolButton(F.btn95, nullptr)};
-    QLabel* Label4 = MakeLabel(F.Label4);
-
-    QFrame* Bevel1 = MakeBevel(F.Bevel1);
-
-    QLabel* Label5 = MakeLabel(F.Label5);
-    TQtLineEdit* edtActualSpeed = MakeResult(F.edtActualSpeed);
-    QLabel* Label6 = MakeLabel(F.Label6);
-    TQtLineEdit* edtContentLength = MakeResult(F.edtContentLength);
-
-    // The flat two-state button: checked while the short ETA format is on.
-    auto* btnEta = new QToolButton(this);
-    btnEta->setCheckable(true);
-    btnEta->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    B.Bind(F.btnEta, btnEta);
-    FEstimatedTime = MakeResult(F.edtEstimatedTime);
-
-    QFrame* Bevel2 = MakeBevel(F.Bevel2);
-
-    QPushButton* btnHelp = MakePushButton(F.btnHelp);
-    QPushButton* btnAbout = MakePushButton(F.btnAbout);
-    QPushButton* btnClear = MakePushButton(F.btnClear);
-
-    // Every control of a row has the row's height: that of the tallest
-    // kind of control in it.
-    const int RowHeight =
-        std::max({edtDataSize->sizeHint().height(), cbSizeUnit->sizeHint().height(),
-                  btnDataSize->sizeHint().height(), edtActualSpeed->sizeHint().height(),
-                  btnHelp->sizeHint().height()});
-    QWidget* RowControls[] = {
-        edtDataSize,     cbSizeUnit,       btnDataSize,     edtTransferSpeed, cbTransferUnit,
-        btnTransferCalc, edtBandwidth,     cbBandwidthUnit, btnPresets,       edtNetworkEfficiency,
-        edtActualSpeed,  edtContentLength, btnEta,          FEstimatedTime,   btnHelp,
-        btnAbout,        btnClear};
-    for (QWidget* Control : RowControls) {
-        Control->setFixedHeight(RowHeight);
-    }
-    for (QToolButton* Button : PercentButtons) {
-        Button->setFixedHeight(RowHeight);
-        Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    for (QToolButton* Button : {btnDataSize, btnTransferCalc, btnPresets}) {
-        Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    // The top four rows share their columns.
-    auto* Top = new QGridLayout;
-    Top->setHorizontalSpacing(Scaled(Gap));
-    Top->setVerticalSpacing(Scaled(Gap));
-    for (int Column = 0; Column < static_cast<int>(std::size(TopColumns)); ++Column) {
-        Top->setColumnMinimumWidth(Column, Scaled(TopColumns[Column]));
-        Top->setColumnStretch(Column, Column == 0 ? 0 : TopColumns[Column]);
-    }
-    struct TInputRow {
-        QLabel* Label;
-        TQtNumericEdit* Field;
-        QComboBox* Unit;
-        QToolButton* Menu;
-    };
-    const TInputRow InputRows[] = {
-        {lblDataSize, edtDataSize, cbSizeUnit, btnDataSize},
-        {lblTransferSpeed, edtTransferSpeed, cbTransferUnit, btnTransferCalc},
-        {lblBandwidth, edtBandwidth, cbBandwidthUnit, btnPresets},
-    };
-    int Row = 0;
-    for (const TInputRow& Input : InputRows) {
-        Input.Field->setMinimumWidth(Scaled(TopColumns[1] + Gap + TopColumns[2]) / 2);
-        Top->addWidget(Input.Label, Row, 0);
-        Top->addWidget(Input.Field, Row, 1, 1, 2);
-        Top->addWidget(Input.Unit, Row, 3, 1, 3);
-        Top->addWidget(Input.Menu, Row, 6, 1, 2);
-        ++Row;
-    }
-    Top->addWidget(lblEfficiency, Row, 0);
-    Top->addWidget(edtNetworkEfficiency, Row, 1);
-    for (int I = 0; I < 5; ++I) {
-        Top->addWidget(PercentButtons[I], Row, 2 + I);
-    }
-    Top->addWidget(Label4, Row, 7);
-
-    // Results: the two fields share the row as 97 to 128.
-    auto* Results = new QHBoxLayout;
-    Results->setSpacing(Scaled(Gap));
-    edtActualSpeed->SetPreferredWidth(Scaled(97) / 2);
-    edtContentLength->SetPreferredWidth(Scaled(128) / 2);
-    Results->addWidget(Label5);
-    Results->addWidget(edtActualSpeed, 97);
-    Results->addWidget(Label6);
-    Results->addWidget(edtContentLength, 128);
-
-    auto* Eta = new QHBoxLayout;
-    Eta->setSpacing(Scaled(Gap));
-    btnEta->setMinimumWidth(Scaled(27));
-    FEstimatedTime->SetPreferredWidth(Scaled(100));
-    Eta->addWidget(btnEta);
-    Eta->addWidget(FEstimatedTime, 1);
-
-    auto* Bottom = new QHBoxLayout;
-    Bottom->setSpacing(Scaled(Gap));
-    for (QPushButton* Button : {btnHelp, btnAbout, btnClear}) {
-        Button->setMinimumWidth(Scaled(75));
-    }
-    Bottom->addWidget(btnHelp);
-    Bottom->addWidget(btnAbout);
-    Bottom->addStretch(1);
-    Bottom->addWidget(btnClear);
+    FScale = TQtScale(*this);
 
     auto* Window = new QVBoxLayout(this);
-    Window->setContentsMargins(Scaled(Margin), Scaled(Margin), Scaled(Margin), Scaled(Margin));
-    Window->setSpacing(Scaled(Gap));
-    Window->addLayout(Top);
-    Window->addWidget(Bevel1);
-    Window->addLayout(Results);
-    Window->addLayout(Eta);
-    Window->addWidget(Bevel2);
-    Window->addLayout(Bottom);
+    const int Margin = FScale(TScale::Margin);
+    Window->setContentsMargins(Margin, Margin, Margin, Margin);
+    Window->setSpacing(FScale(TScale::Gap));
+    Window->addLayout(InputGrid());
+    Window->addWidget(Line(FForm.Bevel1));
+    Window->addLayout(ResultsRow());
+    Window->addLayout(EtaRow());
+    Window->addWidget(Line(FForm.Bevel2));
+    Window->addLayout(BottomRow());
+    EvenRowHeights();
     // A fixed size that the user cannot change.
     Window->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The keyboard focus order of the window model.
-    QWidget* Previous = nullptr;
-    for (TControl* Control : F.TabOrder()) {
-        auto* Widget = findChild<QWidget*>(QString::fromStdString(Control->Name));
-        if (!Widget) {
-            continue;
-        }
-        if (Previous) {
-            setTabOrder(Previous, Widget);
-        }
-        Previous = Widget;
-    }
+    const std::vector<TControl*> Order = FForm.TabOrder();
+    SetFocusOrder(*this, std::vector<const TControl*>(Order.begin(), Order.end()));
 
     // The widgets get their places now, so that the estimated time is
     // measured against its real width before the window first shows.
     Window->activate();
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+QGridLayout* TMainWindowView::InputGrid() {
+    TMainForm& F = FForm;
+    // The columns: the labels up to the fields, then one column for each
+    // control of the efficiency row, as wide as its place; a wider column
+    // takes a larger share of spare width.
+    const TControl* const Columns[] = {
+        &F.edtNetworkEfficiency, &F.btn50, &F.btn80, &F.btn85, &F.btn90, &F.btn95, &F.Label4};
+    auto* Grid = new QGridLayout;
+    Grid->setHorizontalSpacing(FScale(TScale::Gap));
+    Grid->setVerticalSpacing(FScale(TScale::Gap));
+    FColumnLefts = {TScale::Margin};
+    Grid->setColumnMinimumWidth(0, FScale(Columns[0]->Left - TScale::Margin - TScale::Gap));
+    Grid->setColumnStretch(0, 0);
+    for (const TControl* Column : Columns) {
+        const int Index = static_cast<int>(FColumnLefts.size());
+        FColumnLefts.push_back(Column->Left);
+        Grid->setColumnMinimumWidth(Index, FScale(Column->Width));
+        Grid->setColumnStretch(Index, Column->Width);
+    }
+
+    AddInputRow(Grid, 0, F.lblDataSize, F.edtDataSize, F.cbSizeUnit, F.btnDataSize, F.SizeMenu);
+    AddInputRow(Grid, 1, F.lblTransferSpeed, F.edtTransferSpeed, F.cbTransferUnit,
+                F.btnTransferCalc, F.TransferMenu);
+    AddInputRow(Grid, 2, F.lblBandwidth, F.edtBandwidth, F.cbBandwidthUnit, F.btnPresets,
+                F.BandwidthMenu);
+    AddEfficiencyRow(Grid, 3);
+    return Grid;
+}
+
+void TMainWindowView::AddInputRow(QGridLayout* Grid, int Row, TLabel& Caption, TNumericField& Field,
+                                  TComboBox& Unit, TButton& MenuButton, TPopupMenu& Menu) {
+    PlaceInGrid(Grid, Row, Caption, Label(Caption));
+    TQtNumericEdit* Edit = Numeric(Field);
+    Edit->setMinimumWidth(FScale(Field.Width) / 2);
+    PlaceInGrid(Grid, Row, Field, Edit);
+    PlaceInGrid(Grid, Row, Unit, Combo(Unit));
+    QToolButton* Button = ToolButton(MenuButton, &Menu);
+    Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    PlaceInGrid(Grid, Row, MenuButton, Button);
+}
+
+void TMainWindowView::AddEfficiencyRow(QGridLayout* Grid, int Row) {
+    TMainForm& F = FForm;
+    PlaceInGrid(Grid, Row, F.lblEfficiency, Label(F.lblEfficiency));
+    PlaceInGrid(Grid, Row, F.edtNetworkEfficiency, Numeric(F.edtNetworkEfficiency));
+    for (TButton* Percent : {&F.btn50, &F.btn80, &F.btn85, &F.btn90, &F.btn95}) {
+        QToolButton* Button = ToolButton(*Percent);
+        Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        PlaceInGrid(Grid, Row, *Percent, Button);
+    }
+    PlaceInGrid(Grid, Row, F.Label4, Label(F.Label4));
+}
+
+QHBoxLayout* TMainWindowView::ResultsRow() {
+    // The two fields share the row in proportion to their widths.
+    QHBoxLayout* Layout = Row();
+    for (auto [Caption, Field] : {std::pair{&FForm.Label5, &FForm.edtActualSpeed},
+                                  std::pair{&FForm.Label6, &FForm.edtContentLength}}) {
+        Layout->addWidget(Label(*Caption));
+        TQtLineEdit* Edit = Result(*Field);
+        Edit->SetPreferredWidth(FScale(Field->Width) / 2);
+        Layout->addWidget(Edit, Field->Width);
+    }
+    return Layout;
+}
+
+QHBoxLayout* TMainWindowView::EtaRow() {
+    QHBoxLayout* Layout = Row();
+    // The flat two-state button: checked while the short ETA format is on.
+    auto* Eta = new QToolButton(this);
+    Eta->setCheckable(true);
+    Eta->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FBinder.Bind(FForm.btnEta, Eta);
+    Eta->setMinimumWidth(FScale(FForm.btnEta.Width));
+    FRowControls.push_back(Eta);
+    FEstimatedTime = Result(FForm.edtEstimatedTime);
+    FEstimatedTime->SetPreferredWidth(FScale(EstimatedTimePreferredWidth));
+    Layout->addWidget(Eta);
+    Layout->addWidget(FEstimatedTime, 1);
+    return Layout;
+}
+
+QHBoxLayout* TMainWindowView::BottomRow() {
+    // Help and About at the left, Clear at the right.
+    QHBoxLayout* Layout = Row();
+    Layout->addWidget(PushButton(FForm.btnHelp));
+    Layout->addWidget(PushButton(FForm.btnAbout));
+    Layout->addStretch(1);
+    Layout->addWidget(PushButton(FForm.btnClear));
+    return Layout;
+}
+
+// ---------------------------------------------------------------------------
+// Widgets
+
+template <class TWidget, class TModel> TWidget* TMainWindowView::RowControl(TModel& Model) {
+    auto* Widget = new TWidget(this);
+    FBinder.Bind(Model, Widget);
+    FRowControls.push_back(Widget);
+    return Widget;
+}
+
+QLabel* TMainWindowView::Label(TLabel& Model) {
+    auto* Widget = new QLabel(this);
+    FBinder.Bind(Model, Widget);
+    return Widget;
+}
+
+TQtNumericEdit* TMainWindowView::Numeric(TNumericField& Model) {
+    return RowControl<TQtNumericEdit>(Model);
+}
+
+QComboBox* TMainWindowView::Combo(TComboBox& Model) {
+    return RowControl<QComboBox>(Model);
+}
+
+QToolButton* TMainWindowView::ToolButton(TButton& Model, TPopupMenu* Menu) {
+    auto* Widget = new QToolButton(this);
+    Widget->setIconSize(QSize(16, 16));
+    QMenu* MenuWidget = nullptr;
+    if (Menu) {
+        MenuWidget = new QMenu(this);
+        FBinder.Bind(*Menu, MenuWidget);
+    }
+    FBinder.Bind(Model, Widget, MenuWidget);
+    FRowControls.push_back(Widget);
+    return Widget;
+}
+
+QPushButton* TMainWindowView::PushButton(TButton& Model) {
+    auto* Widget = new QPushButton(this);
+    Widget->setIconSize(QSize(16, 16));
+    Widget->setAutoDefault(false);
+    FBinder.Bind(Model, Widget);
+    Widget->setMinimumWidth(FScale(Model.Width));
+    FRowControls.push_back(Widget);
+    return Widget;
+}
+
+TQtLineEdit* TMainWindowView::Result(TResultField& Model) {
+    return RowControl<TQtLineEdit>(Model);
+}
+
+QFrame* TMainWindowView::Line(TControl& Model) {
+    auto* Widget = new QFrame(this);
+    Widget->setFrameShape(QFrame::HLine);
+    Widget->setFrameShadow(QFrame::Sunken);
+    FBinder.BindCommon(Model, Widget);
+    return Widget;
+}
+
+QHBoxLayout* TMainWindowView::Row() {
+    auto* Layout = new QHBoxLayout;
+    Layout->setSpacing(FScale(TScale::Gap));
+    return Layout;
+}
+
+void TMainWindowView::PlaceInGrid(QGridLayout* Grid, int Row, const TControl& Model,
+                                  QWidget* Widget) {
+    // From the column where the place begins to the last one that begins
+    // within it.
+    int First = 0;
+    int Last = 0;
+    for (int Column = 0; Column < static_cast<int>(FColumnLefts.size()); ++Column) {
+        if (FColumnLefts[Column] <= Model.Left) {
+            First = Column;
+        }
+        if (FColumnLefts[Column] < Model.Left + Model.Width) {
+            Last = Column;
+        }
+    }
+    Grid->addWidget(Widget, Row, First, 1, std::max(Last - First + 1, 1));
+}
+
+void TMainWindowView::EvenRowHeights() {
+    // One control of each kind: a numeric field, a unit list, a menu
+    // button, a result field and a push button.
+    int Height = 0;
+    for (const TControl* Model : std::initializer_list<const TControl*>{
+             &FForm.edtDataSize, &FForm.cbSizeUnit, &FForm.btnDataSize, &FForm.edtActualSpeed,
+             &FForm.btnHelp}) {
+        const auto* Widget = findChild<QWidget*>(QString::fromStdString(Model->Name));
+        Height = std::max(Height, Widget->sizeHint().height());
+    }
+    for (QWidget* Control : FRowControls) {
+        Control->setFixedHeight(Height);
+    }
 }
 
 void TMainWindowView::CenterOnScreen() {

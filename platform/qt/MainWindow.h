@@ -1,15 +1,28 @@
 // The estimator window on screen: Qt widgets laid out in the rows of the
-// window model TMainForm and bound to its controls.
+// window model TMainForm and bound to its controls. The controls' places in
+// the model give the proportions: the columns of the top four rows, the
+// widths of the fields and buttons and the share of each result field, all
+// scaled to the desktop's font.
 #pragma once
 
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtViewKit.h"
 #include "window/MainFrm.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
+class QBoxLayout;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QToolButton;
 
 namespace zovorad {
 
@@ -59,11 +72,38 @@ protected:
 
 private:
     void Build();
-    int Scaled(int Pixels) const;
+
+    // The rows, top to bottom. The top four share the columns of Grid.
+    QGridLayout* InputGrid();
+    void AddInputRow(QGridLayout* Grid, int Row, TLabel& Caption, TNumericField& Field,
+                     TComboBox& Unit, TButton& MenuButton, TPopupMenu& Menu);
+    void AddEfficiencyRow(QGridLayout* Grid, int Row);
+    QHBoxLayout* ResultsRow();
+    QHBoxLayout* EtaRow();
+    QHBoxLayout* BottomRow();
+
+    // Widgets bound to their models. Every control but labels and lines is
+    // one of the row's controls, which share the row's height.
+    QLabel* Label(TLabel& Model);
+    TQtNumericEdit* Numeric(TNumericField& Model);
+    QComboBox* Combo(TComboBox& Model);
+    QToolButton* ToolButton(TButton& Model, TPopupMenu* Menu = nullptr);
+    QPushButton* PushButton(TButton& Model);
+    TQtLineEdit* Result(TResultField& Model);
+    QFrame* Line(TControl& Model);
+    template <class TWidget, class TModel> TWidget* RowControl(TModel& Model);
+    QHBoxLayout* Row();
+    // Places Widget in the grid's columns that its model's place covers.
+    void PlaceInGrid(QGridLayout* Grid, int Row, const TControl& Model, QWidget* Widget);
+    // Gives every row control the height of the tallest kind of control.
+    void EvenRowHeights();
 
     TMainForm& FForm;
     TQtBinder FBinder;
-    qreal FScale = 1;
+    TQtScale FScale{1.0};
+    // The left edges of the top rows' columns, in reference pixels.
+    std::vector<int> FColumnLefts;
+    std::vector<QWidget*> FRowControls;
     bool FShown = false;
     TQtLineEdit* FEstimatedTime = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/qt/QtControls.h"
 
+#include "platform/qt/QtListModel.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -14,7 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -387,21 +389,16 @@ void TQtBinder::Bind(TPopupMenu& Model, QMenu* Widget) {
     });
 }
 
-void TQtBinder::Bind(TListView& Model, QTreeWidget* Widget) {
+void TQtBinder::Bind(TListView& Model, QTreeView* Widget) {
     Register(Model, Widget);
-    constexpr int IndexRole = Qt::UserRole;
-    constexpr int GroupRole = Qt::UserRole + 1;
+    auto* Rows = new TQtListModel(Model, Widget);
+    Widget->setModel(Rows);
+    Widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Widget->setSelectionMode(QAbstractItemView::SingleSelection);
     Widget->setSelectionBehavior(QAbstractItemView::SelectRows);
     Widget->setAllColumnsShowFocus(true);
     Widget->setUniformRowHeights(true);
     Widget->setHeaderHidden(!Model.ShowColumnHeaders);
-    Widget->setColumnCount(std::max<int>(static_cast<int>(Model.Columns.size()), 1));
-    QStringList Headers;
-    for (const TListColumn& Column : Model.Columns) {
-        Headers << ToQString(Column.Caption);
-    }
-    Widget->setHeaderLabels(Headers);
     Widget->header()->setStretchLastSection(false);
     for (int I = 0; I < static_cast<int>(Model.Columns.size()); ++I) {
         const TListColumn& Column = Model.Columns[I];
@@ -412,104 +409,62 @@ void TQtBinder::Bind(TListView& Model, QTreeWidget* Widget) {
         }
     }
 
-    // The rows as last drawn, to rebuild only when they changed (a change of
-    // the selection alone keeps scroll position and collapsed groups).
-    auto Drawn = std::make_shared<std::vector<std::string>>();
-    Observe(Model, Widget, [Drawn](TListView& M, QTreeWidget& W) {
+    // Set while the view follows the model: its selection changes are not
+    // the user's.
+    auto Redrawing = std::make_shared<bool>(false);
+    Observe(Model, Widget, [Rows, Redrawing](TListView& M, QTreeView& W) {
         RedrawCommon(M, W);
-        const QSignalBlocker Blocker(&W);
+        *Redrawing = true;
         W.setRootIsDecorated(!M.Groups.empty());
-        std::vector<std::string> Rows;
-        for (int I = 0; I < M.Count(); ++I) {
-            const TListItem& Item = M.Item(I);
-            Rows.push_back(std::to_string(Item.GroupID) + '\x1f' + Item.Caption);
-            for (const std::string& Sub : Item.SubItems) {
-                Rows.back() += '\x1f' + Sub;
+        // Collapsed groups stay collapsed when the rows are taken anew.
+        std::set<int> Collapsed;
+        for (int G = 0; G < Rows->GroupCount(); ++G) {
+            const QModelIndex Group = Rows->index(G, 0);
+            if (!W.isExpanded(Group)) {
+                Collapsed.insert(Rows->GroupOf(Group)->GroupID);
             }
         }
-        if (Rows != *Drawn) {
-            std::set<int> Collapsed;
-            for (int I = 0; I < W.topLevelItemCount(); ++I) {
-                QTreeWidgetItem* Top = W.topLevelItem(I);
-                if (Top->data(0, GroupRole).isValid() && !Top->isExpanded()) {
-                    Collapsed.insert(Top->data(0, GroupRole).toInt());
-                }
-            }
-            W.clear();
-            std::map<int, QTreeWidgetItem*> GroupItems;
-            for (const TListGroup& Group : M.Groups) {
-                auto* Top = new QTreeWidgetItem(&W);
-                QString Header = ToQString(Group.Header);
-                if (!Group.Subtitle.empty()) {
-                    Header += QStringLiteral("  \u2014  ") + ToQString(Group.Subtitle);
-                }
-                Top->setText(0, Header);
-                Top->setData(0, GroupRole, Group.GroupID);
-                Top->setFlags(Qt::ItemIsEnabled);
-                QFont Bold = W.font();
-                Bold.setBold(true);
-                Top->setFont(0, Bold);
-                Top->setFirstColumnSpanned(true);
-                if (!Group.Collapsible) {
-                    Top->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
-                }
-                GroupItems[Group.GroupID] = Top;
-            }
-            for (int I = 0; I < M.Count(); ++I) {
-                const TListItem& Item = M.Item(I);
-                auto Group = GroupItems.find(Item.GroupID);
-                auto* Row = Group != GroupItems.end() ? new QTreeWidgetItem(Group->second)
-                                                      : new QTreeWidgetItem(&W);
-                Row->setText(0, ToQString(Item.Caption));
-                for (std::size_t S = 0; S < Item.SubItems.size(); ++S) {
-                    Row->setText(static_cast<int>(S) + 1, ToQString(Item.SubItems[S]));
-                }
-                for (int C = 0; C < static_cast<int>(M.Columns.size()); ++C) {
-                    if (M.Columns[C].RightAligned) {
-                        Row->setTextAlignment(C, Qt::AlignRight | Qt::AlignVCenter);
-                    }
-                }
-                Row->setData(0, IndexRole, I);
-            }
-            for (auto& [Id, Top] : GroupItems) {
-                Top->setExpanded(Collapsed.count(Id) == 0);
-            }
-            *Drawn = std::move(Rows);
-        }
-        // The selection.
-        QTreeWidgetItem* Wanted = nullptr;
-        for (QTreeWidgetItemIterator It(&W); *It && M.ItemIndex() >= 0; ++It) {
-            const QVariant Index = (*It)->data(0, IndexRole);
-            if (Index.isValid() && Index.toInt() == M.ItemIndex()) {
-                Wanted = *It;
-                break;
+        if (Rows->Refresh()) {
+            for (int G = 0; G < Rows->GroupCount(); ++G) {
+                const QModelIndex Group = Rows->index(G, 0);
+                W.setFirstColumnSpanned(G, QModelIndex(), true);
+                W.setExpanded(Group, Collapsed.count(Rows->GroupOf(Group)->GroupID) == 0);
             }
         }
-        if (Wanted) {
-            if (W.currentItem() != Wanted || !Wanted->isSelected()) {
-                W.setCurrentItem(Wanted);
-                W.scrollToItem(Wanted); // opens its group when collapsed
+        const QModelIndex Wanted = Rows->IndexOfItem(M.ItemIndex());
+        if (Wanted.isValid()) {
+            if (W.currentIndex() != Wanted || !W.selectionModel()->isSelected(Wanted)) {
+                W.setCurrentIndex(Wanted);
+                W.scrollTo(Wanted); // opens its group when collapsed
             }
         } else {
             W.clearSelection();
         }
+        *Redrawing = false;
     });
 
-    auto IndexOf = [](QTreeWidgetItem* Item) {
-        const QVariant Index = Item ? Item->data(0, IndexRole) : QVariant();
-        return Index.isValid() ? Index.toInt() : -1;
-    };
-    QObject::connect(Widget, &QTreeWidget::itemSelectionChanged, Widget,
-                     [this, &Model, Widget, IndexOf] {
-                         const QList<QTreeWidgetItem*> Selected = Widget->selectedItems();
-                         const int Index = Selected.isEmpty() ? -1 : IndexOf(Selected.first());
+    // A group that cannot be collapsed opens again at once.
+    QObject::connect(Widget, &QTreeView::collapsed, Widget,
+                     [Rows, Widget](const QModelIndex& Index) {
+                         const TListGroup* Group = Rows->GroupOf(Index);
+                         if (Group && !Group->Collapsible) {
+                             Widget->expand(Index);
+                         }
+                     });
+    QObject::connect(Widget->selectionModel(), &QItemSelectionModel::selectionChanged, Widget,
+                     [this, &Model, Widget, Rows, Redrawing] {
+                         if (*Redrawing) {
+                             return;
+                         }
+                         const QModelIndexList Selected = Widget->selectionModel()->selectedRows();
+                         const int Index = Selected.isEmpty() ? -1 : Rows->ItemOf(Selected.first());
                          if (Index != Model.ItemIndex()) {
                              Dispatch([&] { Model.UserSelect(Index); });
                          }
                      });
-    QObject::connect(Widget, &QTreeWidget::itemDoubleClicked, Widget,
-                     [this, &Model, IndexOf](QTreeWidgetItem* Item) {
-                         if (IndexOf(Item) >= 0) {
+    QObject::connect(Widget, &QAbstractItemView::doubleClicked, Widget,
+                     [this, &Model, Rows](const QModelIndex& Index) {
+                         if (Rows->ItemOf(Index) >= 0) {
                              Dispatch([&] { Model.UserDblClick(); });
                          }
                      });

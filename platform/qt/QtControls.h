@@ -28,7 +28,7 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 namespace zovorad {
@@ -106,10 +106,11 @@ public:
     // before the menu opens, TPopupMenu::Popup runs and decides which items
     // show. Checkable items are checkable actions.
     void Bind(TPopupMenu& Model, QMenu* Widget);
-    // Groups become collapsible top-level rows, items their children (or
-    // top-level rows when the list has no groups). Columns, selection and
-    // double click follow the model.
-    void Bind(TListView& Model, QTreeWidget* Widget);
+    // The view shows the list's rows through a TQtListModel: groups become
+    // collapsible top-level rows, items their children (or top-level rows
+    // when the list has no groups). Rows cannot be edited; columns,
+    // selection and double click follow the model.
+    void Bind(TListView& Model, QTreeView* Widget);
 
     // The last bound button with the Cancel role, or nullptr (Esc clicks it).
     TButton* CancelButton() const { return FCancelButton; }

@@ -4,26 +4,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <algorithm>
-#include <cmath>
 
 namespace zovorad {
 
-TQtDialogFrame::TQtDialogFrame(TQtDialog& Dialog, int RowSpacing) : FDialog(Dialog) {
-    // A fixed dialog border: a title and a close box, no minimise or
-    // maximise, no context help.
-    Dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    Dialog.setSizeGripEnabled(false);
-    Dialog.ensurePolished();
-    FScale = QFontMetricsF(Dialog.font()).height() / ReferenceFontHeight;
+namespace {
+
+// The dialog with its border set, before its font is measured.
+TQtDialog& WithFixedBorder(TQtDialog& Dialog) {
+    SetFixedDialogBorder(Dialog);
+    return Dialog;
+}
+
+} // namespace
+
+TQtDialogFrame::TQtDialogFrame(TQtDialog& Dialog, int RowSpacing)
+    : FDialog(Dialog), FScale(WithFixedBorder(Dialog)) {
     FRoot = new QVBoxLayout(&Dialog);
     FRoot->setContentsMargins(Scaled(Margin), Scaled(Margin), Scaled(Margin), Scaled(Margin));
     FRoot->setSpacing(Scaled(RowSpacing));
-}
-
-int TQtDialogFrame::Scaled(int Pixels) const {
-    return static_cast<int>(std::lround(Pixels * FScale));
 }
 
 QLabel* TQtDialogFrame::Label(TLabel& Model, QWidget* Parent) {
@@ -32,33 +32,38 @@ QLabel* TQtDialogFrame::Label(TLabel& Model, QWidget* Parent) {
     return Widget;
 }
 
-QLineEdit* TQtDialogFrame::Edit(TEdit& Model, int Width) {
+QLineEdit* TQtDialogFrame::Edit(TEdit& Model) {
     auto* Widget = new QLineEdit(&FDialog);
     Binder().Bind(Model, Widget);
-    Widget->setMinimumWidth(Scaled(Width));
+    Widget->setMinimumWidth(Width(Model));
     return Widget;
 }
 
-TQtNumericEdit* TQtDialogFrame::Numeric(TNumericField& Model, int Width, int Digits,
-                                        QWidget* Parent) {
+TQtNumericEdit* TQtDialogFrame::Numeric(TNumericField& Model, int Digits, QWidget* Parent) {
     auto* Widget = new TQtNumericEdit(Parent ? Parent : &FDialog);
     Binder().Bind(Model, Widget);
     const int DigitsWidth =
         Widget->fontMetrics().horizontalAdvance(QString(Digits, QLatin1Char('0'))) +
         Scaled(10); // the frame and the text's margins
-    Widget->setFixedWidth(std::max(Scaled(Width), DigitsWidth));
+    Widget->setFixedWidth(std::max(Width(Model), DigitsWidth));
     return Widget;
 }
 
 QPushButton* TQtDialogFrame::Button(TButton& Model) {
     auto* Widget = new QPushButton(&FDialog);
     Binder().Bind(Model, Widget);
-    Widget->setMinimumWidth(Scaled(ButtonWidth));
+    Widget->setMinimumWidth(Width(Model));
     return Widget;
 }
 
-void TQtDialogFrame::AddGap(int Pixels) {
-    FRoot->addSpacing(Scaled(Pixels));
+QTreeView* TQtDialogFrame::List(TListView& Model) {
+    auto* Widget = new QTreeView(&FDialog);
+    Binder().Bind(Model, Widget);
+    return Widget;
+}
+
+void TQtDialogFrame::AddGap(const TControl& Above, const TControl& Below) {
+    FRoot->addSpacing(Between(Above, Below));
 }
 
 void TQtDialogFrame::AddRow(std::initializer_list<QWidget*> Widgets) {
@@ -86,18 +91,8 @@ void TQtDialogFrame::AddButtons(QPushButton* Left, std::initializer_list<QPushBu
 }
 
 void TQtDialogFrame::Finish(std::initializer_list<const TControl*> TabOrder) {
-    QWidget* Previous = nullptr;
-    for (const TControl* Control : TabOrder) {
-        auto* Widget = FDialog.findChild<QWidget*>(QString::fromStdString(Control->Name));
-        if (!Widget) {
-            continue;
-        }
-        if (Previous) {
-            QWidget::setTabOrder(Previous, Widget);
-        } else {
-            Widget->setFocus();
-        }
-        Previous = Widget;
+    if (QWidget* First = SetFocusOrder(FDialog, TabOrder)) {
+        First->setFocus();
     }
     // The controls' reference widths give the client area at least its
     // reference width.

@@ -1,11 +1,12 @@
 // The frame shared by the dialog views: a fixed dialog border, a vertical
 // layout with the reference margins, widgets bound to their control models,
-// a bottom row of buttons and the keyboard focus order. The reference
-// layout is drawn in pixels for Tahoma 8 pt at 96 dpi, 13 pixels high;
-// widths and gaps grow in proportion to the desktop's font.
+// a bottom row of buttons and the keyboard focus order. Widths and gaps come
+// from the places of the form's controls (TControl::Left, Top, Width and
+// Height, reference pixels), scaled to the desktop's font (TQtScale).
 #pragma once
 
 #include "platform/qt/QtModalHost.h"
+#include "platform/qt/QtViewKit.h"
 
 #include <QtGlobal>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeView;
 class QVBoxLayout;
 class QWidget;
 
@@ -20,33 +22,40 @@ namespace zovorad {
 
 class TQtDialogFrame {
 public:
-    // The reference measures, in pixels at 96 dpi.
-    static constexpr qreal ReferenceFontHeight = 13;
-    static constexpr int Margin = 8;
-    static constexpr int Gap = 6; // between rows and between side-by-side controls
-    static constexpr int ButtonWidth = 75;
+    static constexpr int Margin = TQtScale::Margin;
+    static constexpr int Gap = TQtScale::Gap;
 
     // Lays Dialog out in a vertical layout whose rows stand RowSpacing
     // reference pixels apart (0: each gap is added where it is needed).
     TQtDialogFrame(TQtDialog& Dialog, int RowSpacing);
 
-    int Scaled(int Pixels) const;
+    int Scaled(int Pixels) const { return FScale(Pixels); }
+    const TQtScale& Scale() const { return FScale; }
+    // The scaled width of a control's place.
+    int Width(const TControl& Model) const { return Scaled(Model.Width); }
+    // The scaled distance from the bottom of Above's place to the top of
+    // Below's.
+    int Between(const TControl& Above, const TControl& Below) const {
+        return Scaled(Below.Top - (Above.Top + Above.Height));
+    }
     TQtDialog& Dialog() const { return FDialog; }
     QVBoxLayout* Root() const { return FRoot; }
     TQtBinder& Binder() { return FDialog.Binder(); }
 
     // Widgets bound to their models; a null Parent stands for the dialog.
     QLabel* Label(TLabel& Model, QWidget* Parent = nullptr);
-    // An edit at least Width reference pixels wide.
-    QLineEdit* Edit(TEdit& Model, int Width);
-    // A numeric field of Width reference pixels, or wider when the font
-    // needs more room to show Digits digits.
-    TQtNumericEdit* Numeric(TNumericField& Model, int Width, int Digits, QWidget* Parent = nullptr);
-    // A push button at least the reference button width wide.
+    // An edit at least as wide as its place.
+    QLineEdit* Edit(TEdit& Model);
+    // A numeric field as wide as its place, or wider when the font needs
+    // more room to show Digits digits.
+    TQtNumericEdit* Numeric(TNumericField& Model, int Digits, QWidget* Parent = nullptr);
+    // A push button at least as wide as its place.
     QPushButton* Button(TButton& Model);
+    // A list in report style, its rows a TQtListModel of Model.
+    QTreeView* List(TListView& Model);
 
-    // A gap of Pixels reference pixels below the last row.
-    void AddGap(int Pixels);
+    // The gap between the places of Above and Below, below the last row.
+    void AddGap(const TControl& Above, const TControl& Below);
     // A row of widgets side by side; the first takes the spare width.
     void AddRow(std::initializer_list<QWidget*> Widgets);
     // A row of buttons at the bottom: Left at the left edge (when given),
@@ -60,7 +69,7 @@ public:
 
 private:
     TQtDialog& FDialog;
-    qreal FScale = 1;
+    TQtScale FScale;
     QVBoxLayout* FRoot = nullptr;
 };
 

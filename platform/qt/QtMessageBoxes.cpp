@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtPictures.h"
+#include "platform/qt/QtViewKit.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -11,22 +12,10 @@
 
 namespace zovorad {
 
-namespace {
-
-// The window a box belongs to: the open dialog, else the active window.
-QWidget* BoxParent() {
-    if (QWidget* Modal = QApplication::activeModalWidget()) {
-        return Modal;
-    }
-    return QApplication::activeWindow();
-}
-
-} // namespace
-
 void TQtMessageBoxes::MessageBox(const std::string& Text, const std::string& Caption,
                                  TMsgIcon Icon) {
     QMessageBox Box(Icon == TMsgIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    ToQString(Caption), ToQString(Text), QMessageBox::Ok, BoxParent());
+                    ToQString(Caption), ToQString(Text), QMessageBox::Ok, FrontWindow());
     Box.setTextFormat(Qt::PlainText);
     Box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
     Box.exec();
@@ -35,7 +24,7 @@ void TQtMessageBoxes::MessageBox(const std::string& Text, const std::string& Cap
 void TQtMessageBoxes::ShowInformation(const std::string& Title, const std::string& Message,
                                       const std::string& ButtonCaption) {
     QMessageBox Box(QMessageBox::Information, ToQString(Title), ToQString(Message), QMessageBox::Ok,
-                    BoxParent());
+                    FrontWindow());
     Box.setTextFormat(Qt::PlainText);
     // The application's own picture in place of the information sign, at
     // the size the style gives message box icons.

@@ -1,6 +1,7 @@
 #include "platform/qt/QtModalHost.h"
 
-#include <QApplication>
+#include "platform/qt/QtViewKit.h"
+
 #include <QKeyEvent>
 #include <stdexcept>
 
@@ -58,9 +59,9 @@ TModalResult TQtModalHost::ShowModal(TForm& Form) {
     if (View == FViews.end()) {
         throw std::logic_error("This window has no view");
     }
-    QWidget* Parent = QApplication::activeModalWidget();
+    QWidget* Parent = FrontWindow();
     if (!Parent) {
-        Parent = QApplication::activeWindow() ? QApplication::activeWindow() : FParent;
+        Parent = FParent;
     }
     Form.ModalResult = TModalResult::None;
     TQtDialog Dialog(Form, FBoxes, Parent);

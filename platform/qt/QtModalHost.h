@@ -5,8 +5,8 @@
 // registered by form type:
 //
 //     Host.Register<TPresetsDialog>([](TPresetsDialog& Form, TQtDialog& Dialog) {
-//         auto* List = new QTreeWidget(&Dialog);
-//         Dialog.Binder().Bind(Form.lvPresets, List);
+//         auto* List = new QTreeView(&Dialog);
+//         Dialog.Binder().Bind(Form.ListView, List);
 //         auto* Ok = new QPushButton(&Dialog);
 //         Dialog.Binder().Bind(Form.btnOk, Ok);      // Default: Enter clicks it
 //         auto* Cancel = new QPushButton(&Dialog);

@@ -222,12 +222,30 @@ private:
 } // namespace
 
 QIcon ButtonPicture(int Index) {
-    static constexpr TPainterFunction Painters[ButtonPictureCount] = {
-        PaintDataSize, PaintTransferCalc, PaintPresets, PaintHelp, PaintAbout, PaintClear};
-    if (Index < 0 || Index >= ButtonPictureCount) {
+    TPainterFunction Painter = nullptr;
+    switch (Index) {
+    case bpDataSize:
+        Painter = PaintDataSize;
+        break;
+    case bpTransferCalc:
+        Painter = PaintTransferCalc;
+        break;
+    case bpPresets:
+        Painter = PaintPresets;
+        break;
+    case bpHelp:
+        Painter = PaintHelp;
+        break;
+    case bpAbout:
+        Painter = PaintAbout;
+        break;
+    case bpClear:
+        Painter = PaintClear;
+        break;
+    default:
         return {};
     }
-    return QIcon(new TPaintedIconEngine(Painters[Index]));
+    return QIcon(new TPaintedIconEngine(Painter));
 }
 
 QIcon ApplicationIcon() {

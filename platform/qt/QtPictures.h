@@ -3,22 +3,13 @@
 // is decoded or loaded at start-up and they stay sharp at any scale factor.
 #pragma once
 
+#include "window/ButtonPictures.h"
+
 #include <QIcon>
 
 namespace zovorad {
 
-// The button pictures by index, as the window models name them.
-enum TButtonPicture : int {
-    bpDataSize = 0,     // size menu: a disk of data
-    bpTransferCalc = 1, // converter menu: two opposed arrows
-    bpPresets = 2,      // bandwidth menu: a speed gauge
-    bpHelp = 3,         // a question mark
-    bpAbout = 4,        // an information sign
-    bpClear = 5,        // an eraser
-};
-inline constexpr int ButtonPictureCount = 6;
-
-// The picture Index (0 to 5); an empty icon for any other index.
+// The picture Index (a TButtonPicture); an empty icon for any other index.
 QIcon ButtonPicture(int Index);
 
 // The application icon: a clock face with a transfer arrow.

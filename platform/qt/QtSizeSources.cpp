@@ -1,6 +1,7 @@
 #include "platform/qt/QtSizeSources.h"
 
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtViewKit.h"
 #include "sizesources/RemoteDlg.h"
 
 #include <QApplication>
@@ -9,19 +10,6 @@
 #include <QFileInfo>
 
 namespace zovorad {
-
-namespace {
-
-// The window a dialog stands over: the dialog in front, else the active
-// window.
-QWidget* FrontWindow() {
-    if (QWidget* Modal = QApplication::activeModalWidget()) {
-        return Modal;
-    }
-    return QApplication::activeWindow();
-}
-
-} // namespace
 
 bool TQtFolderPicker::PickFolder(const std::string& Start, std::string& Chosen) {
     // A start that names no folder leaves the choice of the first folder

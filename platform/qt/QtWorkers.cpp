@@ -2,6 +2,7 @@
 
 #include "core/DigitalUtils.h"
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtViewKit.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,10 +22,9 @@ namespace zovorad {
 
 namespace {
 
-// The dialog's reference width at 96 dpi; it grows with the desktop's font
-// like every window of the program (Tahoma 8 pt is 13 pixels high).
+// The dialog's reference width; it grows with the desktop's font like every
+// window of the program.
 constexpr int ReferenceWidth = 340;
-constexpr qreal ReferenceFontHeight = 13;
 
 QString ByteCountText(std::int64_t Bytes) {
     QString Text = QLocale().toString(static_cast<qlonglong>(Bytes)) + QStringLiteral(" bytes");
@@ -34,15 +34,6 @@ QString ByteCountText(std::int64_t Bytes) {
                 QStringLiteral(")");
     }
     return Text;
-}
-
-// The window that the work was started from: the dialog in front, else the
-// active window.
-QWidget* FrontWindow() {
-    if (QWidget* Modal = QApplication::activeModalWidget()) {
-        return Modal;
-    }
-    return QApplication::activeWindow();
 }
 
 } // namespace
@@ -56,11 +47,8 @@ TQtProgressDialog::TQtProgressDialog(const QString& Title, const QString& Messag
     setObjectName(QStringLiteral("ProgressDialog"));
     setWindowTitle(Title);
     // A fixed frame with a title and a close box (which cancels).
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    ensurePolished();
-    const qreal Scale = QFontMetricsF(font()).height() / ReferenceFontHeight;
-    const auto Scaled = [Scale](int Pixels) { return static_cast<int>(Pixels * Scale + 0.5); };
+    SetFixedDialogBorder(*this);
+    const TQtScale Scaled(*this);
 
     FMessage = new QLabel(Message, this);
     FMessage->setObjectName(QStringLiteral("lblMessage"));

@@ -15,80 +15,70 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
 namespace zovorad {
 
 namespace {
 
-constexpr int Gap = TQtDialogFrame::Gap;
-constexpr int LabelGap = 3; // between a label and the field it names
+// Each view lays its form out in rows; the widths and the gaps between the
+// rows come from the places of the form's controls.
 
-// The reference places at 96 dpi (left, top, width by height):
-//   lblDirectory 8,8 48x13; edtDirectory 8,24 185x21; btnBrowse 199,24 75x22;
-//   cbProcessVolume 8,51 266x17; lblMask 8,74 28x13; edtMask 8,90 266x21;
-//   btnOk 118,117 75x23; btnCancel 199,117 75x23; client area 282x148.
 void BuildDirectoryView(TDirectoryDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, 0);
     Frame.Root()->addWidget(Frame.Label(Form.lblDirectory));
-    Frame.AddGap(LabelGap);
-    Frame.AddRow({Frame.Edit(Form.edtDirectory, 185), Frame.Button(Form.btnBrowse)});
-    Frame.AddGap(5);
+    Frame.AddGap(Form.lblDirectory, Form.edtDirectory);
+    Frame.AddRow({Frame.Edit(Form.edtDirectory), Frame.Button(Form.btnBrowse)});
+    Frame.AddGap(Form.btnBrowse, Form.cbProcessVolume);
     auto* ProcessVolume = new QCheckBox(&Dialog);
     Frame.Binder().Bind(Form.cbProcessVolume, ProcessVolume);
     Frame.Root()->addWidget(ProcessVolume);
-    Frame.AddGap(Gap);
+    Frame.AddGap(Form.cbProcessVolume, Form.lblMask);
     Frame.Root()->addWidget(Frame.Label(Form.lblMask));
-    Frame.AddGap(LabelGap);
-    Frame.Root()->addWidget(Frame.Edit(Form.edtMask, 266));
-    Frame.AddGap(Gap);
+    Frame.AddGap(Form.lblMask, Form.edtMask);
+    Frame.Root()->addWidget(Frame.Edit(Form.edtMask));
+    Frame.AddGap(Form.edtMask, Form.btnOk);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
     Frame.Finish({&Form.edtDirectory, &Form.btnBrowse, &Form.cbProcessVolume, &Form.edtMask,
                   &Form.btnOk, &Form.btnCancel});
 }
 
-// cbDrives 8,8 185x22; btnRefresh 199,8 75x22; ListView 8,36 266x61 (three
-// rows); btnOk 118,103 75x23; btnCancel 199,103 75x23; client area 282x134.
 void BuildVolumesView(TVolumesDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, 0);
     auto* Drives = new QComboBox(&Dialog);
     Frame.Binder().Bind(Form.cbDrives, Drives, VolumePictureIcon);
-    Drives->setMinimumWidth(Frame.Scaled(185));
+    Drives->setMinimumWidth(Frame.Width(Form.cbDrives));
     // A long volume name is cut in the middle of the list's own width
     // rather than widening the dialog.
     Drives->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Drives->setMinimumContentsLength(12);
     Frame.AddRow({Drives, Frame.Button(Form.btnRefresh)});
-    Frame.AddGap(Gap);
+    Frame.AddGap(Form.cbDrives, Form.ListView);
 
-    auto* List = new QTreeWidget(&Dialog);
-    Frame.Binder().Bind(Form.ListView, List);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QTreeView* List = Frame.List(Form.ListView);
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->setRootIsDecorated(false);
     List->setIndentation(0);
-    List->setMinimumWidth(Frame.Scaled(266));
+    List->setMinimumWidth(Frame.Width(Form.ListView));
     // Tall enough for the three rows, Total, Free and Used.
     int RowHeight = List->fontMetrics().height() + Frame.Scaled(4);
-    if (List->topLevelItemCount() > 0) {
+    if (List->model()->rowCount() > 0) {
         RowHeight = std::max(RowHeight, List->sizeHintForRow(0));
     }
     List->setFixedHeight(3 * RowHeight + 2 * List->frameWidth());
     Frame.Root()->addWidget(List);
-    Frame.AddGap(Gap);
+    Frame.AddGap(Form.ListView, Form.btnOk);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
     Frame.Finish({&Form.cbDrives, &Form.btnRefresh, &Form.ListView, &Form.btnOk, &Form.btnCancel});
 }
 
-// Label1 8,8 188x13; edtUrl 8,24 266x21; btnOk 118,51 75x23; btnCancel
-// 199,51 75x23; client area 282x82.
 void BuildRemoteView(TRemoteDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, 0);
     Frame.Root()->addWidget(Frame.Label(Form.Label1));
-    Frame.AddGap(LabelGap);
-    Frame.Root()->addWidget(Frame.Edit(Form.edtUrl, 266));
-    Frame.AddGap(Gap);
+    Frame.AddGap(Form.Label1, Form.edtUrl);
+    Frame.Root()->addWidget(Frame.Edit(Form.edtUrl));
+    Frame.AddGap(Form.edtUrl, Form.btnOk);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
     Frame.Finish({&Form.edtUrl, &Form.btnOk, &Form.btnCancel});
 }

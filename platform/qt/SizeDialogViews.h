@@ -1,5 +1,5 @@
 // The views of the size dialogs: the directory, volume and remote file
-// dialogs as Qt widgets, laid out after their reference places at 96 dpi
+// dialogs as Qt widgets, laid out after the places of their controls
 // and grown with the desktop's font.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "platform/qt/SpeedDialogViews.h"
 
 #include "platform/qt/QtDialogFrame.h"
+#include "platform/qt/QtListModel.h"
 #include "platform/qt/QtModalHost.h"
 #include "speedsources/AdaptersDlg.h"
 #include "speedsources/PresetsDlg.h"
@@ -20,7 +21,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -40,8 +41,7 @@ constexpr int Gap = TQtDialogFrame::Gap;
 // as the tooltip too.
 class TListDelegate : public QStyledItemDelegate {
 public:
-    TListDelegate(const TListView& Model, QObject* Parent)
-        : QStyledItemDelegate(Parent), FModel(Model) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
         QSize Size = QStyledItemDelegate::sizeHint(Option, Index);
@@ -121,14 +121,11 @@ public:
     }
 
 private:
-    // The group that a row stands for; nullptr for a row of items. The
-    // group rows come first, in the order of the model's groups.
-    const TListGroup* GroupOf(const QModelIndex& Index) const {
-        if (FModel.Groups.empty() || !Index.isValid() || Index.parent().isValid() ||
-            Index.column() != 0 || Index.row() >= static_cast<int>(FModel.Groups.size())) {
-            return nullptr;
-        }
-        return &FModel.Groups[static_cast<std::size_t>(Index.row())];
+    // The group that a row's first cell stands for; nullptr for a row of
+    // items.
+    static const TListGroup* GroupOf(const QModelIndex& Index) {
+        const auto* Rows = qobject_cast<const TQtListModel*>(Index.model());
+        return Rows && Index.column() == 0 ? Rows->GroupOf(Index) : nullptr;
     }
 
     // Where a cell draws its text, within the style's text margins.
@@ -147,64 +144,41 @@ private:
         Subtitle.setBold(false);
         return {Header, Subtitle};
     }
-
-    const TListView& FModel;
 };
 
-// A report-style list of Width by Height reference pixels: rows are chosen
-// by whole rows, cannot be edited, and a cell too narrow for its text shows
-// the whole of it as its tooltip.
-QTreeWidget* ReportList(TQtDialogFrame& Frame, TListView& Model, int Width, int Height) {
-    auto* Widget = new QTreeWidget(&Frame.Dialog());
-    Frame.Binder().Bind(Model, Widget);
-    Widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+// A report-style list as large as its place: rows are chosen by whole rows,
+// cannot be edited, and a cell too narrow for its text shows the whole of it
+// as its tooltip.
+QTreeView* ReportList(TQtDialogFrame& Frame, TListView& Model) {
+    QTreeView* Widget = Frame.List(Model);
     Widget->setTextElideMode(Qt::ElideRight);
-    Widget->setItemDelegate(new TListDelegate(Model, Widget));
-    Widget->setFixedSize(Frame.Scaled(Width), Frame.Scaled(Height));
+    Widget->setItemDelegate(new TListDelegate(Widget));
+    Widget->setFixedSize(Frame.Width(Model), Frame.Scaled(Model.Height));
     return Widget;
 }
 
-// The reference places at 96 dpi (left, top, width by height), client area
-// 282x210:
-//   lblDataSize 8,11 48x13; edtDataSize 71,8 122x21; cbSizeUnit 199,8 75x21;
-//   cbUseNewSize 71,35 203x17; GroupBox1 8,58 266x115; btnOk 118,179 75x23;
-//   btnCancel 199,179 75x23.
-// Within GroupBox1: Label2 "Y:" 16,23, edtYears 32,20 41x21; Label3 "M:"
-//   101,23, edtMonths 119,20 41x21; Label4 "W:" 189,23, edtWeeks 209,20
-//   41x21; Label5 "Days:" 16,58, edtDays 63,55 56x21; Label6 "Hours:" 144,58,
-//   edtHours 194,55 56x21; Label7 "Minutes:" 16,85, edtMinutes 63,82 56x21;
-//   Label8 "Seconds:" 144,85, edtSeconds 194,82 56x21.
-void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
-    TQtDialogFrame Frame(Dialog, Gap);
-    auto S = [&Frame](int Pixels) { return Frame.Scaled(Pixels); };
-
-    // Data size, its unit and the option below them.
-    auto* Size = new QGridLayout;
-    Size->setHorizontalSpacing(S(Gap));
-    Size->setVerticalSpacing(S(Gap));
-    Size->setColumnMinimumWidth(0, S(71 - Margin - Gap));
-    Size->addWidget(Frame.Label(Form.lblDataSize), 0, 0);
-    Size->addWidget(Frame.Numeric(Form.edtDataSize, 122, 15), 0, 1);
-    auto* Unit = new QComboBox(&Dialog);
-    Frame.Binder().Bind(Form.cbSizeUnit, Unit);
-    Unit->setFixedWidth(S(75));
-    Size->addWidget(Unit, 0, 2);
-    auto* UseNewSize = new QCheckBox(&Dialog);
-    Frame.Binder().Bind(Form.cbUseNewSize, UseNewSize);
-    Size->addWidget(UseNewSize, 1, 1, 1, 2);
-    Frame.Root()->addLayout(Size);
-
-    // The period, in a group box of its own.
-    auto* Group = new QGroupBox(&Dialog);
+// The period's fields in GroupBox1: years, months and weeks in a row, days
+// to seconds in two columns of label and field below them.
+QGroupBox* PeriodBox(TQtDialogFrame& Frame, TTimeDialog& Form) {
+    const TQtScale& S = Frame.Scale();
+    auto* Group = new QGroupBox(&Frame.Dialog());
     Frame.Binder().BindCommon(Form.GroupBox1, Group);
     Group->setTitle(ToQString(Form.GroupBox1.Caption));
-    Group->setMinimumWidth(S(266));
-    // The fields stand 16 reference pixels in from either side of the box.
+    Group->setMinimumWidth(Frame.Width(Form.GroupBox1));
+    // The fields stand as far in from either side of the box as their
+    // places give, and as far above its bottom edge.
     Group->ensurePolished();
     const QMargins BoxFrame = Group->contentsMargins();
+    const int Inset = S(Form.Label2.Left);
+    const int RightInset = S(Form.GroupBox1.Width - (Form.edtWeeks.Left + Form.edtWeeks.Width));
+    const int BottomInset =
+        S(Form.GroupBox1.Height - (Form.edtSeconds.Top + Form.edtSeconds.Height));
+    // Below the box's title, which the style draws, the first row keeps a
+    // small gap of its own.
+    constexpr int TitleGap = 4;
     auto* Period = new QVBoxLayout(Group);
-    Period->setContentsMargins(std::max(S(16) - BoxFrame.left(), 0), S(4),
-                               std::max(S(16) - BoxFrame.right(), 0), S(12));
+    Period->setContentsMargins(std::max(Inset - BoxFrame.left(), 0), S(TitleGap),
+                               std::max(RightInset - BoxFrame.right(), 0), BottomInset);
     Period->setSpacing(0);
 
     // Years, months and weeks side by side, right edges flush with the
@@ -222,18 +196,19 @@ void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
         }
         First = false;
         Longer->addWidget(Frame.Label(*Label, Group));
-        Longer->addWidget(Frame.Numeric(*Field, 41, 5, Group));
+        Longer->addWidget(Frame.Numeric(*Field, 5, Group));
     }
     Period->addLayout(Longer);
-    // The reference leaves a wider gap between the two kinds of rows.
-    Period->addSpacing(S(55 - 41));
+    // The two kinds of rows stand further apart than the rows of the days
+    // to the seconds.
+    Period->addSpacing(Frame.Between(Form.edtYears, Form.edtDays));
 
-    // Days to seconds in two columns of label and field.
     auto* Shorter = new QGridLayout;
     Shorter->setHorizontalSpacing(S(Gap));
     Shorter->setVerticalSpacing(S(Gap));
     Shorter->setColumnStretch(2, 1);
-    Shorter->setColumnMinimumWidth(2, S(144 - 119 - 2 * Gap));
+    Shorter->setColumnMinimumWidth(
+        2, S(Form.Label6.Left - (Form.edtDays.Left + Form.edtDays.Width) - 2 * Gap));
     const std::pair<TLabel*, TNumericField*> ShorterFields[2][2] = {
         {{&Form.Label5, &Form.edtDays}, {&Form.Label6, &Form.edtHours}},
         {{&Form.Label7, &Form.edtMinutes}, {&Form.Label8, &Form.edtSeconds}}};
@@ -241,11 +216,38 @@ void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
         for (int Column = 0; Column < 2; ++Column) {
             const auto& [Label, Field] = ShorterFields[Row][Column];
             Shorter->addWidget(Frame.Label(*Label, Group), Row, Column * 3);
-            Shorter->addWidget(Frame.Numeric(*Field, 56, 6, Group), Row, Column * 3 + 1);
+            Shorter->addWidget(Frame.Numeric(*Field, 6, Group), Row, Column * 3 + 1);
         }
     }
     Period->addLayout(Shorter);
-    Frame.Root()->addWidget(Group);
+    return Group;
+}
+
+// Each view lays its form out in rows; the widths and the gaps between the
+// rows come from the places of the form's controls.
+
+void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
+    TQtDialogFrame Frame(Dialog, Gap);
+    const TQtScale& S = Frame.Scale();
+
+    // Data size, its unit and the option below them; the labels' column
+    // reaches to the field.
+    auto* Size = new QGridLayout;
+    Size->setHorizontalSpacing(S(Gap));
+    Size->setVerticalSpacing(S(Gap));
+    Size->setColumnMinimumWidth(0, S(Form.edtDataSize.Left - Margin - Gap));
+    Size->addWidget(Frame.Label(Form.lblDataSize), 0, 0);
+    Size->addWidget(Frame.Numeric(Form.edtDataSize, 15), 0, 1);
+    auto* Unit = new QComboBox(&Dialog);
+    Frame.Binder().Bind(Form.cbSizeUnit, Unit);
+    Unit->setFixedWidth(Frame.Width(Form.cbSizeUnit));
+    Size->addWidget(Unit, 0, 2);
+    auto* UseNewSize = new QCheckBox(&Dialog);
+    Frame.Binder().Bind(Form.cbUseNewSize, UseNewSize);
+    Size->addWidget(UseNewSize, 1, 1, 1, 2);
+    Frame.Root()->addLayout(Size);
+
+    Frame.Root()->addWidget(PeriodBox(Frame, Form));
 
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
     Frame.Finish({&Form.edtDataSize, &Form.cbSizeUnit, &Form.cbUseNewSize, &Form.edtYears,
@@ -253,23 +255,22 @@ void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
                   &Form.edtSeconds, &Form.btnOk, &Form.btnCancel});
 }
 
-// ListView 8,8 266x242; btnOk 118,256 75x23; btnCancel 199,256 75x23;
-// client area 282x287.
 void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, Gap);
-    QTreeWidget* List = ReportList(Frame, Form.ListView, 266, 242);
-    // The speed column keeps its reference width, or the width of its widest
-    // text when the font needs more, and the name column takes the rest of
-    // the list (about its reference 160 pixels): every speed stays in view
-    // and no horizontal scrolling is needed; a label too long for its
-    // column is elided and shown whole as a tooltip.
+    QTreeView* List = ReportList(Frame, Form.ListView);
+    // The speed column keeps its width, or the width of its widest text when
+    // the font needs more, and the name column takes the rest of the list
+    // (about its own width): every speed stays in view and no horizontal
+    // scrolling is needed; a label too long for its column is elided and
+    // shown whole as a tooltip.
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Group rows are two lines high; item rows are indented no further than
     // the group rows' fold arrows need.
     List->setUniformRowHeights(false);
     List->setIndentation(Frame.Scaled(12));
     List->resizeColumnToContents(1);
-    List->setColumnWidth(1, std::max(Frame.Scaled(85), List->columnWidth(1)));
+    List->setColumnWidth(
+        1, std::max(Frame.Scaled(Form.ListView.Columns[1].Width), List->columnWidth(1)));
     List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     List->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     Frame.Root()->addWidget(List);
@@ -277,11 +278,9 @@ void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
     Frame.Finish({&Form.ListView, &Form.btnOk, &Form.btnCancel});
 }
 
-// ListView 8,8 266x89; btnRefresh 8,103 75x23; btnOk 118,103 75x23;
-// btnCancel 199,103 75x23; client area 282x134.
 void BuildAdaptersView(TAdaptersDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, Gap);
-    QTreeWidget* List = ReportList(Frame, Form.ListView, 266, 89);
+    QTreeView* List = ReportList(Frame, Form.ListView);
     // The one column fills the list; a description too long for it is
     // elided and shown whole as a tooltip.
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,6 @@
 // The views of the speed and bandwidth dialogs: the transfer time, bandwidth
-// presets and network cards dialogs as Qt widgets, laid out after their
-// reference places at 96 dpi and grown with the desktop's font.
+// presets and network cards dialogs as Qt widgets, laid out after the
+// places of their controls and grown with the desktop's font.
 #pragma once
 
 namespace zovorad {

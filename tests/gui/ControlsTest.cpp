@@ -2,6 +2,7 @@
 // boxes, on small models of the tests' own.
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"
+#include "tests/gui/ListViewSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -264,38 +265,40 @@ private slots:
         int DoubleClicks = 0;
         Model.OnDblClick = [&] { ++DoubleClicks; };
 
-        QTreeWidget Tree;
+        QTreeView Tree;
         Binder.Bind(Model, &Tree);
-        QCOMPARE(Tree.topLevelItemCount(), 2);
-        QCOMPARE(Tree.topLevelItem(0)->text(0), QStringLiteral("Local disks"));
-        QCOMPARE(Tree.topLevelItem(0)->childCount(), 2);
-        QCOMPARE(Tree.topLevelItem(1)->child(0)->text(1), QStringLiteral("1 TB"));
-        QVERIFY(Tree.topLevelItem(0)->isExpanded());
+        using test::ChildRow;
+        using test::TopRow;
+        QCOMPARE(test::TopRowCount(&Tree), 2);
+        QCOMPARE(test::CellText(TopRow(&Tree, 0)), QStringLiteral("Local disks"));
+        QCOMPARE(test::ChildCount(TopRow(&Tree, 0)), 2);
+        QCOMPARE(test::CellText(ChildRow(TopRow(&Tree, 1), 0), 1), QStringLiteral("1 TB"));
+        QVERIFY(Tree.isExpanded(TopRow(&Tree, 0)));
 
-        Tree.topLevelItem(0)->setExpanded(false);
-        Tree.setCurrentItem(Tree.topLevelItem(1)->child(0));
+        Tree.setExpanded(TopRow(&Tree, 0), false);
+        Tree.setCurrentIndex(ChildRow(TopRow(&Tree, 1), 0));
         QCOMPARE(Model.ItemIndex(), 2);
-        Tree.setCurrentItem(Tree.topLevelItem(0)->child(1));
+        Tree.setCurrentIndex(ChildRow(TopRow(&Tree, 0), 1));
         QCOMPARE(Model.ItemIndex(), 1);
         const std::vector<std::pair<std::string, bool>> Expected = {
             {"N:", true}, {"N:", false}, {"D:", true}};
         QVERIFY(Selections == Expected);
 
-        emit Tree.itemDoubleClicked(Tree.topLevelItem(0)->child(1), 0);
-        emit Tree.itemDoubleClicked(Tree.topLevelItem(1), 0); // a group header
+        emit Tree.doubleClicked(ChildRow(TopRow(&Tree, 0), 1));
+        emit Tree.doubleClicked(TopRow(&Tree, 1)); // a group header
         QCOMPARE(DoubleClicks, 1);
 
         // A selection from code selects the row (opening its group); a
         // changed row rebuilds the list and keeps a collapsed group collapsed.
         Model.SetItemIndex(0);
-        QCOMPARE(Tree.currentItem()->text(0), QStringLiteral("C:"));
-        QVERIFY(Tree.topLevelItem(0)->isExpanded());
-        Tree.topLevelItem(1)->setExpanded(false);
+        QCOMPARE(test::CellText(Tree.currentIndex()), QStringLiteral("C:"));
+        QVERIFY(Tree.isExpanded(TopRow(&Tree, 0)));
+        Tree.setExpanded(TopRow(&Tree, 1), false);
         Model.Item(2).SubItems = {"2 TB"};
         Model.ItemsChanged();
-        QCOMPARE(Tree.topLevelItem(1)->child(0)->text(1), QStringLiteral("2 TB"));
-        QVERIFY(!Tree.topLevelItem(1)->isExpanded());
-        QCOMPARE(Tree.currentItem()->text(0), QStringLiteral("C:"));
+        QCOMPARE(test::CellText(ChildRow(TopRow(&Tree, 1), 0), 1), QStringLiteral("2 TB"));
+        QVERIFY(!Tree.isExpanded(TopRow(&Tree, 1)));
+        QCOMPARE(test::CellText(Tree.currentIndex()), QStringLiteral("C:"));
         QCOMPARE(Selections.size(), Expected.size());
     }
 

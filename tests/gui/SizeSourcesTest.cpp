@@ -11,6 +11,7 @@
 #include "platform/qt/Zovorad.h"
 #include "sizesources/VolumesDlg.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ListViewSupport.h"
 #include "tests/platform/TempTree.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,7 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -286,8 +287,8 @@ private:
         QVERIFY2(Button->isEnabled(), Name);
         QTest::mouseClick(Button, Qt::LeftButton);
     }
-    static void ClickRow(QTreeWidget* List, int Row, bool Double = false) {
-        const QRect Rect = List->visualItemRect(List->topLevelItem(Row));
+    static void ClickRow(QTreeView* List, int Row, bool Double = false) {
+        const QRect Rect = List->visualRect(test::TopRow(List, Row));
         QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Rect.center());
         if (Double) { // the second press of a double click
             QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, Rect.center());
@@ -545,14 +546,14 @@ private slots:
             QVERIFY(Drives->isEnabled());
             QCOMPARE(Drives->currentIndex(), 0);
             QVERIFY(!Drives->itemIcon(0).isNull());
-            auto* List = In<QTreeWidget>(Dialog, "ListView");
+            auto* List = In<QTreeView>(Dialog, "ListView");
             QVERIFY(List->isHeaderHidden());
-            QCOMPARE(List->topLevelItemCount(), 3);
+            QCOMPARE(test::TopRowCount(List), 3);
             const QStringList Keys{"Total", "Free", "Used"};
             for (int Row = 0; Row < 3; ++Row) {
-                QCOMPARE(List->topLevelItem(Row)->text(0), Keys[Row]);
-                QVERIFY(!List->topLevelItem(Row)->text(1).isEmpty());
-                QVERIFY(List->topLevelItem(Row)->textAlignment(1) & Qt::AlignRight);
+                QCOMPARE(test::CellText(test::TopRow(List, Row), 0), Keys[Row]);
+                QVERIFY(!test::CellText(test::TopRow(List, Row), 1).isEmpty());
+                QVERIFY(test::CellAlignment(test::TopRow(List, Row), 1) & Qt::AlignRight);
             }
             QVERIFY(!In(Dialog, "btnOk")->isEnabled());
 
@@ -817,7 +818,7 @@ private slots:
                 const QString Name = Control->objectName();
                 QVERIFY2(Control->isVisible(), qPrintable(Name));
                 QVERIFY2(Dialog.rect().contains(Control->geometry()), qPrintable(Name));
-                if (!qobject_cast<QTreeWidget*>(Control)) {
+                if (!qobject_cast<QTreeView*>(Control)) {
                     QVERIFY2(Control->width() >= Control->sizeHint().width() ||
                                  qobject_cast<QLineEdit*>(Control),
                              qPrintable(Name));
@@ -837,7 +838,7 @@ private slots:
                                   QPoint(5, ProcessVolume->height() / 2)); // on the box
                 QVERIFY(In(Dialog, "edtMask")->isEnabled());
             } else if (Item == QLatin1String("miVolume")) {
-                ClickRow(In<QTreeWidget>(Dialog, "ListView"), 0);
+                ClickRow(In<QTreeView>(Dialog, "ListView"), 0);
             } else {
                 Type(In(Dialog, "edtUrl"), QStringLiteral("x"));
             }

@@ -9,6 +9,7 @@
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ListViewSupport.h"
 #include "tests/speedsources/RecordedAdapters.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,7 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -103,17 +104,10 @@ void ClickIn(QWidget& Parent, const char* Name) {
     QTest::mouseClick(FindIn(Parent, QString::fromLatin1(Name)), Qt::LeftButton);
 }
 
-// The row of a list that shows Caption in its first column.
-QTreeWidgetItem* RowOf(QTreeWidget* List, const QString& Caption) {
-    const QList<QTreeWidgetItem*> Found =
-        List->findItems(Caption, Qt::MatchExactly | Qt::MatchRecursive, 0);
-    return Found.isEmpty() ? nullptr : Found.first();
-}
-
 // Clicks (or double-clicks) a row as the user does: scrolled into view.
-void ClickRow(QTreeWidget* List, QTreeWidgetItem* Row, bool Double = false) {
-    List->scrollToItem(Row);
-    const QPoint Where = List->visualItemRect(Row).center();
+void ClickRow(QTreeView* List, const QModelIndex& Row, bool Double = false) {
+    List->scrollTo(Row);
+    const QPoint Where = List->visualRect(Row).center();
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Where);
     if (Double) {
         // The second press of a double click comes as the double click.
@@ -154,9 +148,9 @@ private:
 
     // Selects Caption's row in the dialog's list and confirms it.
     static void ConfirmRow(TQtDialog& Dialog, const QString& Caption, TConfirm How) {
-        auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
-        QTreeWidgetItem* Row = RowOf(List, Caption);
-        QVERIFY2(Row, qPrintable(Caption));
+        auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
+        const QModelIndex Row = test::RowOf(List, Caption);
+        QVERIFY2(Row.isValid(), qPrintable(Caption));
         switch (How) {
         case TConfirm::OkButton:
             ClickRow(List, Row);
@@ -237,39 +231,41 @@ private slots:
     void presetsDialogAsItOpens() {
         Scripts->Expect([](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Bandwidth presets"));
-            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
             QVERIFY(List->isHeaderHidden());
-            QCOMPARE(List->columnCount(), 2);
-            QCOMPARE(List->headerItem()->text(0), QStringLiteral("Name"));
-            QCOMPARE(List->headerItem()->text(1), QStringLiteral("Speed"));
+            QCOMPARE(List->model()->columnCount(), 2);
+            QCOMPARE(test::HeaderText(List, 0), QStringLiteral("Name"));
+            QCOMPARE(test::HeaderText(List, 1), QStringLiteral("Speed"));
 
             // Two groups with their subtitles, 66 and 35 rows, all open.
-            QCOMPARE(List->topLevelItemCount(), 2);
-            QTreeWidgetItem* Networks = List->topLevelItem(0);
-            QTreeWidgetItem* Buses = List->topLevelItem(1);
-            QVERIFY(Networks->text(0).contains(QStringLiteral("Networks")));
-            QVERIFY(Networks->text(0).contains(QStringLiteral("World wide network standards")));
-            QVERIFY(Buses->text(0).contains(QStringLiteral("Computer buses")));
+            using test::CellText;
+            using test::ChildRow;
+            QCOMPARE(test::TopRowCount(List), 2);
+            const QModelIndex Networks = test::TopRow(List, 0);
+            const QModelIndex Buses = test::TopRow(List, 1);
+            QVERIFY(CellText(Networks).contains(QStringLiteral("Networks")));
+            QVERIFY(CellText(Networks).contains(QStringLiteral("World wide network standards")));
+            QVERIFY(CellText(Buses).contains(QStringLiteral("Computer buses")));
             QVERIFY(
-                Buses->text(0).contains(QStringLiteral("Highly used buses in popular devices")));
-            QCOMPARE(Networks->childCount(), 66);
-            QCOMPARE(Buses->childCount(), 35);
-            QVERIFY(Networks->isExpanded() && Buses->isExpanded());
-            QCOMPARE(Networks->child(0)->text(0), QStringLiteral("110 baud modem"));
-            QCOMPARE(Networks->child(0)->text(1), QStringLiteral("0.11 Kbps"));
-            QCOMPARE(Buses->child(0)->text(0),
+                CellText(Buses).contains(QStringLiteral("Highly used buses in popular devices")));
+            QCOMPARE(test::ChildCount(Networks), 66);
+            QCOMPARE(test::ChildCount(Buses), 35);
+            QVERIFY(List->isExpanded(Networks) && List->isExpanded(Buses));
+            QCOMPARE(CellText(ChildRow(Networks, 0), 0), QStringLiteral("110 baud modem"));
+            QCOMPARE(CellText(ChildRow(Networks, 0), 1), QStringLiteral("0.11 Kbps"));
+            QCOMPARE(CellText(ChildRow(Buses, 0), 0),
                      QStringLiteral("Single Density 8\" FM Floppy Disk Controller (160 KB)"));
             // Every speed is in view, beside its name.
             const QRect Viewport = List->viewport()->rect();
-            for (QTreeWidgetItem* Row : {Networks->child(65), Buses->child(29)}) {
-                const int SpeedWidth = List->fontMetrics().horizontalAdvance(Row->text(1));
-                QVERIFY2(List->columnWidth(1) > SpeedWidth, qPrintable(Row->text(1)));
+            for (const QModelIndex& Row : {ChildRow(Networks, 65), ChildRow(Buses, 29)}) {
+                const int SpeedWidth = List->fontMetrics().horizontalAdvance(CellText(Row, 1));
+                QVERIFY2(List->columnWidth(1) > SpeedWidth, qPrintable(CellText(Row, 1)));
             }
             QVERIFY(List->columnViewportPosition(1) + List->columnWidth(1) <= Viewport.width());
             QVERIFY(List->columnWidth(0) > List->columnWidth(1));
 
             // Nothing selected: OK is disabled and Enter does nothing.
-            QVERIFY(List->selectedItems().isEmpty());
+            QVERIFY(test::SelectedRows(List).isEmpty());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             QTest::keyClick(List, Qt::Key_Return);
             QVERIFY(Dialog.isVisible());
@@ -277,16 +273,16 @@ private slots:
             // group and selects nothing.
             ClickRow(List, Buses, true);
             QVERIFY(Dialog.isVisible());
-            QVERIFY(!Buses->isExpanded());
+            QVERIFY(!List->isExpanded(Buses));
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
 
             // Selecting enables OK; clearing the selection disables it again.
-            ClickRow(List, Networks->child(50));
+            ClickRow(List, ChildRow(Networks, 50));
             QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
-            List->scrollToItem(Networks->child(50));
+            List->scrollTo(ChildRow(Networks, 50));
             QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              List->visualItemRect(Networks->child(50)).center());
-            QVERIFY(List->selectedItems().isEmpty());
+                              List->visualRect(ChildRow(Networks, 50)).center());
+            QVERIFY(test::SelectedRows(List).isEmpty());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             QTest::keyClick(List, Qt::Key_Return);
             QVERIFY(Dialog.isVisible());
@@ -306,11 +302,12 @@ private slots:
     // header.
     void presetsAreReadable() {
         Scripts->Expect([](TQtDialog& Dialog) {
-            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
-            QTreeWidgetItem* Buses = List->topLevelItem(1);
-            auto TipOver = [List](QTreeWidgetItem* Row, int Column) {
-                List->scrollToItem(Row);
-                QRect Cell = List->visualItemRect(Row);
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
+            using test::ChildRow;
+            const QModelIndex Buses = test::TopRow(List, 1);
+            auto TipOver = [List](const QModelIndex& Row, int Column) {
+                List->scrollTo(Row);
+                QRect Cell = List->visualRect(Row);
                 Cell.setLeft(List->columnViewportPosition(Column));
                 Cell.setWidth(List->columnWidth(Column));
                 QToolTip::hideText(); // the tip fades out first
@@ -324,13 +321,13 @@ private slots:
             };
             const QString Long = QStringLiteral(
                 "Ultra Wide SCSI (16 bits/20 MHz)/Ultra-2 SCSI 40 (Fast-40 SCSI) (8 bits/40 MHz)");
-            QCOMPARE(Buses->child(29)->text(0), Long);
-            QCOMPARE(TipOver(Buses->child(29), 0), Long);
-            QCOMPARE(TipOver(List->topLevelItem(0)->child(35), 0), QString()); // "E1" fits
-            QCOMPARE(TipOver(Buses->child(29), 1), QString());                 // "320 Mbps"
+            QCOMPARE(test::CellText(ChildRow(Buses, 29)), Long);
+            QCOMPARE(TipOver(ChildRow(Buses, 29), 0), Long);
+            QCOMPARE(TipOver(ChildRow(test::TopRow(List, 0), 35), 0), QString()); // "E1" fits
+            QCOMPARE(TipOver(ChildRow(Buses, 29), 1), QString());                 // "320 Mbps"
 
-            const int ItemHeight = List->visualItemRect(Buses->child(0)).height();
-            QVERIFY(List->visualItemRect(Buses).height() >= ItemHeight * 3 / 2);
+            const int ItemHeight = List->visualRect(ChildRow(Buses, 0)).height();
+            QVERIFY(List->visualRect(Buses).height() >= ItemHeight * 3 / 2);
             ClickIn(Dialog, "btnCancel");
         });
         ChooseMenuItem("btnPresets", "miPresets");
@@ -341,8 +338,8 @@ private slots:
             ConfirmRow(Dialog, QStringLiteral("E1"), TConfirm::OkButton);
         });
         Scripts->Expect([](TQtDialog& Dialog) {
-            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
-            QVERIFY(List->selectedItems().isEmpty());
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
+            QVERIFY(test::SelectedRows(List).isEmpty());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             ClickIn(Dialog, "btnCancel");
         });
@@ -377,10 +374,10 @@ private slots:
         TypeInto(Window(), "edtDataSize", "700");
         Scripts->Expect([Row, How](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Network cards"));
-            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
             QVERIFY(List->isHeaderHidden());
-            QCOMPARE(List->columnCount(), 1);
-            QCOMPARE(List->topLevelItemCount(), 3);
+            QCOMPARE(List->model()->columnCount(), 1);
+            QCOMPARE(test::TopRowCount(List), 3);
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             ConfirmRow(Dialog, Row, How);
         });
@@ -396,24 +393,25 @@ private slots:
         Wiring->Adapters.Add("eth1", "Second card", 100000000);
         Wiring->Adapters.Add("eth2", "Third card", 1000000000);
         Scripts->Expect([this](TQtDialog& Dialog) {
-            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
-            ClickRow(List, List->topLevelItem(2));
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
+            ClickRow(List, test::TopRow(List, 2));
             // The system now lists the cards in another order: the same row
             // stays selected, whatever card it shows.
             std::swap(Wiring->Adapters.Adapters[0], Wiring->Adapters.Adapters[2]);
             ClickIn(Dialog, "btnRefresh");
-            QCOMPARE(List->topLevelItem(0)->text(0), QStringLiteral("Third card"));
-            QCOMPARE(List->selectedItems().size(), 1);
-            QCOMPARE(List->selectedItems().first()->text(0), QStringLiteral("First card"));
+            QCOMPARE(test::CellText(test::TopRow(List, 0)), QStringLiteral("Third card"));
+            QCOMPARE(test::SelectedRows(List).size(), 1);
+            QCOMPARE(test::CellText(test::SelectedRows(List).first()),
+                     QStringLiteral("First card"));
             QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
 
             // One card fewer: the row is gone, nothing is selected.
             Wiring->Adapters.Adapters.pop_back();
             ClickIn(Dialog, "btnRefresh");
-            QCOMPARE(List->topLevelItemCount(), 2);
-            QVERIFY(List->selectedItems().isEmpty());
+            QCOMPARE(test::TopRowCount(List), 2);
+            QVERIFY(test::SelectedRows(List).isEmpty());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
-            ClickRow(List, List->topLevelItem(1));
+            ClickRow(List, test::TopRow(List, 1));
             ClickIn(Dialog, "btnOk");
         });
         ChooseMenuItem("btnPresets", "miAdapters");
@@ -425,8 +423,8 @@ private slots:
         Wiring->Adapters.Available = false;
         TypeInto(Window(), "edtBandwidth", "3");
         Scripts->Expect([](TQtDialog& Dialog) {
-            auto* List = FindIn<QTreeWidget>(Dialog, QStringLiteral("ListView"));
-            QCOMPARE(List->topLevelItemCount(), 0);
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
+            QCOMPARE(test::TopRowCount(List), 0);
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             ClickIn(Dialog, "btnRefresh");
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
