@@ -85,7 +85,7 @@ TQtProgressDialog::TQtProgressDialog(const QString& Title, const QString& Messag
     FBusy->setTextVisible(false);
     Layout->addWidget(FBusy);
 
-    FCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    FCancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     FCancelButton->setObjectName(QStringLiteral("btnCancel"));
     // Enter typed just before the dialog appeared must not cancel the work.
     FCancelButton->setAutoDefault(false);
