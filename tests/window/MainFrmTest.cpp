@@ -140,14 +140,32 @@ TEST(MainWindowStartUp, MenusOpenWithTheirCommands) {
 
 // --- Results -------------------------------------------------------------------------
 
-struct TResultCase {
-    const char* Name;
+// The inputs of an estimate as the user gives them.
+struct TInputs {
     const char* Size;
     const char* SizeUnit;
     const char* Bandwidth;
     const char* BandwidthUnit;
     const char* Efficiency;
-    bool Short;
+    bool Short; // the short ETA form
+};
+
+// The user chooses the units, types the inputs and picks the ETA form.
+void EnterInputs(TMainWindow& W, const TInputs& C) {
+    test::TCountingMainForm& F = W.Form;
+    W.Choose(F.cbSizeUnit, C.SizeUnit);
+    W.Choose(F.cbBandwidthUnit, C.BandwidthUnit);
+    W.Type(F.edtDataSize, C.Size);
+    W.Type(F.edtBandwidth, C.Bandwidth);
+    W.Type(F.edtNetworkEfficiency, C.Efficiency);
+    if (C.Short) {
+        F.btnEta.Click();
+    }
+}
+
+struct TResultCase {
+    const char* Name;
+    TInputs In;
     const char* Speed;
     const char* Length;
     const char* LengthHint;
@@ -163,14 +181,7 @@ TEST_P(MainWindowResults, ShowsSpeedLengthAndEta) {
     const TResultCase& C = GetParam();
     TMainWindow W;
     test::TCountingMainForm& F = W.Form;
-    W.Choose(F.cbSizeUnit, C.SizeUnit);
-    W.Choose(F.cbBandwidthUnit, C.BandwidthUnit);
-    W.Type(F.edtDataSize, C.Size);
-    W.Type(F.edtBandwidth, C.Bandwidth);
-    W.Type(F.edtNetworkEfficiency, C.Efficiency);
-    if (C.Short) {
-        F.btnEta.Click();
-    }
+    EnterInputs(W, C.In);
     EXPECT_EQ(F.edtActualSpeed.Text(), C.Speed);
     EXPECT_EQ(F.edtContentLength.Text(), C.Length);
     EXPECT_EQ(F.edtContentLength.Hint(), C.LengthHint);
@@ -333,19 +344,12 @@ TEST(MainWindowResults, TheEtaButtonSwitchesTheFormatAndRecalculates) {
     EXPECT_EQ(W.Form.Calculations, 2);
 }
 
-// --- Efficiency and units ---------------------------------------------------------------
-
 // --- Summary line ---------------------------------------------------------------
 
 struct TSummaryCase {
     const char* Name;
     TLocaleSeparators Locale;
-    const char* Size;
-    const char* SizeUnit;
-    const char* Bandwidth;
-    const char* BandwidthUnit;
-    const char* Efficiency;
-    bool Short;
+    TInputs In;
     const char* Summary;
 };
 void PrintTo(const TSummaryCase& C, std::ostream* Os) {
@@ -357,16 +361,8 @@ class MainWindowSummary : public testing::TestWithParam<TSummaryCase> {};
 TEST_P(MainWindowSummary, JoinsTheInputsAndResultsInOneLineWithFullStops) {
     const TSummaryCase& C = GetParam();
     TMainWindow W(C.Locale);
-    test::TCountingMainForm& F = W.Form;
-    W.Choose(F.cbSizeUnit, C.SizeUnit);
-    W.Choose(F.cbBandwidthUnit, C.BandwidthUnit);
-    W.Type(F.edtDataSize, C.Size);
-    W.Type(F.edtBandwidth, C.Bandwidth);
-    W.Type(F.edtNetworkEfficiency, C.Efficiency);
-    if (C.Short) {
-        F.btnEta.Click();
-    }
-    EXPECT_EQ(F.SummaryText(), C.Summary);
+    EnterInputs(W, C.In);
+    EXPECT_EQ(W.Form.SummaryText(), C.Summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,6 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "700.00 MB at 8.000 Mbps, 0 % efficiency: 0 B/s, never"},
         TSummaryCase{"NoResultNoLine", {".", ","}, "0", "MB", "8", "Mbps", "95", false, ""}),
     [](const testing::TestParamInfo<TSummaryCase>& Info) { return std::string(Info.param.Name); });
+
+// --- Efficiency and units ---------------------------------------------------------------
 
 TEST(MainWindowEfficiency, APercentButtonSetsItsNumberAndDisablesItself) {
     TMainWindow W;
