@@ -522,11 +522,11 @@ void SetupDialogButtons(TButton& Ok, TButton& Cancel, int Top, TModalResult OkRe
     Ok.SetBounds(118, Top, 75, 23);
     Cancel.SetBounds(199, Top, 75, 23);
     Ok.Name = "btnOk";
-    Ok.Caption = "OK";
+    Ok.Caption = "&OK";
     Ok.Default = true;
     Ok.ModalResult = OkResult;
     Cancel.Name = "btnCancel";
-    Cancel.Caption = "Cancel";
+    Cancel.Caption = "&Cancel";
     Cancel.Cancel = true;
     Cancel.ModalResult = TModalResult::Cancel;
 }

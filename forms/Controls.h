@@ -88,6 +88,12 @@ public:
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& Value);
 
+    // What a screen reader says of the control, where its caption or its
+    // label's caption is missing or not enough; empty: the toolkit's own
+    // (the caption, the label's caption, the hint).
+    std::string AccessibleName;
+    std::string AccessibleDescription;
+
     // A view registers to be told of every change of the control's state.
     void Observe(std::function<void()> View) { FViews.push_back(std::move(View)); }
 
@@ -101,9 +107,14 @@ private:
     std::vector<std::function<void()>> FViews;
 };
 
+// Captions of labels, buttons, check boxes and menu items mark the letter
+// after an '&' as the one that Alt chooses them with ("&Help"); "&&" shows
+// one '&'.
 class TLabel : public TControl {
 public:
     std::string Caption;
+    // Alt and the caption's marked letter move the focus here.
+    TControl* FocusControl = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -303,7 +314,7 @@ private:
 };
 
 // Sets up a dialog's OK and Cancel buttons: named "btnOk" and "btnCancel",
-// captioned "OK" and "Cancel"; Enter clicks OK, which closes the dialog with
+// captioned "&OK" and "&Cancel"; Enter clicks OK, which closes the dialog with
 // OkResult (None: its OnClick decides), and Esc clicks Cancel, which closes
 // it with Cancel. Both are 75 by 23 pixels, side by side at the right of a
 // dialog 282 pixels wide, their tops at Top.

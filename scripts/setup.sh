@@ -8,12 +8,13 @@ ZOVORAD_BUILD="$ZOVORAD_ROOT/build"
 ZOVORAD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev
     libcurl4-openssl-dev libssl-dev openssl ca-certificates libcpp-httplib-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
     pciutils hwdata iproute2
     locales
+    appstream desktop-file-utils mandoc
 )
 
 zovorad_as_root() {

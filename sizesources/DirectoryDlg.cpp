@@ -11,18 +11,20 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     ClientHeight = 148;
 
     lblDirectory.Name = "lblDirectory";
-    lblDirectory.Caption = "Directory:";
+    lblDirectory.Caption = "&Directory:";
+    lblDirectory.FocusControl = &edtDirectory;
     lblDirectory.SetBounds(8, 8, 48, 13);
     edtDirectory.Name = "edtDirectory";
     edtDirectory.SetBounds(8, 24, 185, 21);
     btnBrowse.Name = "btnBrowse";
-    btnBrowse.Caption = "Browse...";
+    btnBrowse.Caption = "&Browse...";
     btnBrowse.SetBounds(199, 24, 75, 22);
     cbProcessVolume.Name = "cbProcessVolume";
-    cbProcessVolume.Caption = "Process volume as directory (usually very slow)";
+    cbProcessVolume.Caption = "&Process volume as directory (usually very slow)";
     cbProcessVolume.SetBounds(8, 51, 266, 17);
     lblMask.Name = "lblMask";
-    lblMask.Caption = "Mask:";
+    lblMask.Caption = "&Mask:";
+    lblMask.FocusControl = &edtMask;
     lblMask.SetBounds(8, 74, 28, 13);
     edtMask.Name = "edtMask";
     edtMask.SetBounds(8, 90, 266, 21);

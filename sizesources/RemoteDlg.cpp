@@ -18,7 +18,8 @@ TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClient
     ClientHeight = 82;
 
     Label1.Name = "Label1";
-    Label1.Caption = "Type URL to remote file (HTTP/HTTPS):";
+    Label1.Caption = "Type &URL to remote file (HTTP/HTTPS):";
+    Label1.FocusControl = &edtUrl;
     Label1.SetBounds(8, 8, 188, 13);
 
     edtUrl.Name = "edtUrl";

@@ -11,14 +11,16 @@ TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
     ClientHeight = 134;
 
     cbDrives.Name = "cbDrives";
+    cbDrives.AccessibleName = "Volume";
     cbDrives.SetBounds(8, 8, 185, 22);
     btnRefresh.Name = "btnRefresh";
-    btnRefresh.Caption = "Refresh";
+    btnRefresh.Caption = "&Refresh";
     btnRefresh.SetBounds(199, 8, 75, 22);
     ListView.Name = "ListView";
     ListView.SetBounds(8, 36, 266, 61);
     ListView.Columns = {{"Key", 0, false}, {"Value", -1, true}};
     ListView.ShowColumnHeaders = false;
+    ListView.AccessibleName = "Space of the volume";
     SetupDialogButtons(btnOk, btnCancel, 103);
 
     cbDrives.OnChange = [this] { cbDrivesChange(); };

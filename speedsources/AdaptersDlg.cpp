@@ -16,18 +16,19 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapte
     ListView.Columns = {
         {"Name", 226, false}, {"Link speed", 80, true}, {"Receive", 80, true}, {"Send", 80, true}};
     ListView.ShowColumnHeaders = true;
+    ListView.AccessibleName = "Network cards";
     ListView.OnSelectItem = [this](TListItem& Item, bool Selected) {
         ListViewSelectItem(Item, Selected);
     };
     ListView.OnDblClick = [this] { ListViewDblClick(); };
 
     btnRefresh.Name = "btnRefresh";
-    btnRefresh.Caption = "Refresh";
+    btnRefresh.Caption = "&Refresh";
     btnRefresh.SetBounds(8, 103, 75, 23);
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
 
     btnUseRate.Name = "btnUseRate";
-    btnUseRate.Caption = "Use current rate";
+    btnUseRate.Caption = "&Use current rate";
     btnUseRate.SetBounds(89, 103, 110, 23);
     btnUseRate.SetHint("Take the card's current receive or send rate, whichever is larger, as "
                        "the transfer speed");

@@ -55,7 +55,8 @@ TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
     ClientHeight = 136;
 
     Label1.Name = "Label1";
-    Label1.Caption = "Type URL of a file to download (HTTP/HTTPS):";
+    Label1.Caption = "Type &URL of a file to download (HTTP/HTTPS):";
+    Label1.FocusControl = &edtUrl;
     Label1.SetBounds(8, 8, 266, 13);
     edtUrl.Name = "edtUrl";
     edtUrl.SetBounds(8, 24, 266, 21);
@@ -63,7 +64,8 @@ TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
     edtUrl.OnChange = [this] { edtUrlChange(); };
 
     Label2.Name = "Label2";
-    Label2.Caption = "Measure for at most (seconds):";
+    Label2.Caption = "&Measure for at most (seconds):";
+    Label2.FocusControl = &edtSeconds;
     Label2.SetBounds(8, 56, 180, 13);
     edtSeconds.Name = "edtSeconds";
     edtSeconds.SetBounds(199, 53, 75, 21);

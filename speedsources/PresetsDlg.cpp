@@ -13,6 +13,7 @@ TPresetsDialog::TPresetsDialog(IModalHost& Host) : TForm(Host) {
     ListView.SetBounds(8, 8, 266, 242);
     ListView.Columns = {{"Name", 160, false}, {"Speed", 85, false}};
     ListView.ShowColumnHeaders = false;
+    ListView.AccessibleName = "Bandwidth presets";
     ListView.Groups = {
         {NetworksGroup, "Networks", "World wide network standards", true},
         {ComputerBusesGroup, "Computer buses", "Highly used buses in popular devices", true},

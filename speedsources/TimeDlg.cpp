@@ -1,5 +1,7 @@
 #include "speedsources/TimeDlg.h"
 
+#include <utility>
+
 namespace zovorad {
 
 namespace {
@@ -30,28 +32,41 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     ClientHeight = 210;
 
     // The seven time fields and their labels are placed within GroupBox1.
-    SetupLabel(lblDataSize, "lblDataSize", "Data size:", 8, 11, 48, 13);
+    SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13);
     SetupControl(edtDataSize, "edtDataSize", 71, 8, 122, 21);
     SetupControl(cbSizeUnit, "cbSizeUnit", 199, 8, 75, 21);
     cbSizeUnit.DropDownCount = 9;
+    cbSizeUnit.AccessibleName = "Data size unit";
     SetupControl(cbUseNewSize, "cbUseNewSize", 71, 35, 203, 17);
-    cbUseNewSize.Caption = "Use new data size in estimator";
+    cbUseNewSize.Caption = "&Use new data size in estimator";
     cbUseNewSize.SetChecked(true);
     SetupLabel(GroupBox1, "GroupBox1", "Time", 8, 58, 266, 115);
-    SetupLabel(Label2, "Label2", "Y:", 16, 23, 10, 13);
+    SetupLabel(Label2, "Label2", "&Y:", 16, 23, 10, 13);
     SetupControl(edtYears, "edtYears", 32, 20, 41, 21);
-    SetupLabel(Label3, "Label3", "M:", 101, 23, 12, 13);
+    SetupLabel(Label3, "Label3", "&M:", 101, 23, 12, 13);
     SetupControl(edtMonths, "edtMonths", 119, 20, 41, 21);
-    SetupLabel(Label4, "Label4", "W:", 189, 23, 14, 13);
+    SetupLabel(Label4, "Label4", "&W:", 189, 23, 14, 13);
     SetupControl(edtWeeks, "edtWeeks", 209, 20, 41, 21);
-    SetupLabel(Label5, "Label5", "Days:", 16, 58, 28, 13);
+    SetupLabel(Label5, "Label5", "D&ays:", 16, 58, 28, 13);
     SetupControl(edtDays, "edtDays", 63, 55, 56, 21);
-    SetupLabel(Label6, "Label6", "Hours:", 144, 58, 32, 13);
+    SetupLabel(Label6, "Label6", "&Hours:", 144, 58, 32, 13);
     SetupControl(edtHours, "edtHours", 194, 55, 56, 21);
-    SetupLabel(Label7, "Label7", "Minutes:", 16, 85, 41, 13);
+    SetupLabel(Label7, "Label7", "Mi&nutes:", 16, 85, 41, 13);
     SetupControl(edtMinutes, "edtMinutes", 63, 82, 56, 21);
-    SetupLabel(Label8, "Label8", "Seconds:", 144, 85, 44, 13);
+    SetupLabel(Label8, "Label8", "&Seconds:", 144, 85, 44, 13);
     SetupControl(edtSeconds, "edtSeconds", 194, 82, 56, 21);
+    lblDataSize.FocusControl = &edtDataSize;
+    // Alt and the caption's letter focus each time field; the one-letter
+    // captions get spoken names.
+    const std::pair<TLabel*, TNumericField*> TimeRows[] = {
+        {&Label2, &edtYears}, {&Label3, &edtMonths},  {&Label4, &edtWeeks},  {&Label5, &edtDays},
+        {&Label6, &edtHours}, {&Label7, &edtMinutes}, {&Label8, &edtSeconds}};
+    for (auto [Label, Field] : TimeRows) {
+        Label->FocusControl = Field;
+    }
+    edtYears.AccessibleName = "Years";
+    edtMonths.AccessibleName = "Months";
+    edtWeeks.AccessibleName = "Weeks";
 
     SetupDialogButtons(btnOk, btnCancel, 179);
     btnOk.OnClick = [this] { btnOkClick(); };

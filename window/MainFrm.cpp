@@ -69,32 +69,50 @@ void TMainForm::SetupControls() {
     ClientWidth = 363;
     ClientHeight = 217;
 
-    SetupLabel(lblDataSize, "lblDataSize", "Data size:", 8, 11, 48, 13);
+    // Alt+U stays free for a check box of the bottom row.
+    SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13);
+    lblDataSize.FocusControl = &edtDataSize;
     SetupControl(edtDataSize, "edtDataSize", 108, 8, 122, 21, 0);
     SetupControl(cbSizeUnit, "cbSizeUnit", 236, 8, 75, 21, 1);
     cbSizeUnit.DropDownCount = 9;
+    cbSizeUnit.AccessibleName = "Data size unit";
     SetupControl(btnDataSize, "btnDataSize", 317, 8, 38, 21, 2);
     btnDataSize.Picture = bpDataSize;
     btnDataSize.SetHint("Get data size");
     btnDataSize.DropdownMenu = &SizeMenu;
+    btnDataSize.AccessibleName = "Get data size";
+    btnDataSize.AccessibleDescription =
+        "Menu: the size of a local file, a remote file, a volume or a directory";
 
-    SetupLabel(lblTransferSpeed, "lblTransferSpeed", "Transfer speed:", 8, 38, 77, 13);
+    SetupLabel(lblTransferSpeed, "lblTransferSpeed", "&Transfer speed:", 8, 38, 77, 13);
+    lblTransferSpeed.FocusControl = &edtTransferSpeed;
     SetupControl(edtTransferSpeed, "edtTransferSpeed", 108, 35, 122, 21, 3);
     SetupControl(cbTransferUnit, "cbTransferUnit", 236, 35, 75, 21, 4);
+    cbTransferUnit.AccessibleName = "Transfer speed unit";
     SetupControl(btnTransferCalc, "btnTransferCalc", 317, 35, 38, 21, 5);
     btnTransferCalc.Picture = bpTransferCalc;
     btnTransferCalc.SetHint("Convert transfer speed to bandwidth");
     btnTransferCalc.DropdownMenu = &TransferMenu;
+    btnTransferCalc.AccessibleName = "Transfer speed converter";
+    btnTransferCalc.AccessibleDescription =
+        "Menu: convert the transfer speed to bandwidth, compute it from a transfer time, "
+        "and the converter's options";
 
-    SetupLabel(lblBandwidth, "lblBandwidth", "Bandwidth:", 9, 65, 54, 13);
+    SetupLabel(lblBandwidth, "lblBandwidth", "&Bandwidth:", 9, 65, 54, 13);
+    lblBandwidth.FocusControl = &edtBandwidth;
     SetupControl(edtBandwidth, "edtBandwidth", 108, 62, 122, 21, 6);
     SetupControl(cbBandwidthUnit, "cbBandwidthUnit", 236, 62, 75, 21, 7);
+    cbBandwidthUnit.AccessibleName = "Bandwidth unit";
     SetupControl(btnPresets, "btnPresets", 317, 62, 38, 21, 8);
     btnPresets.Picture = bpPresets;
     btnPresets.SetHint("Load bandwidth amount");
     btnPresets.DropdownMenu = &BandwidthMenu;
+    btnPresets.AccessibleName = "Load bandwidth";
+    btnPresets.AccessibleDescription =
+        "Menu: a bandwidth preset or the link speed of a network card";
 
-    SetupLabel(lblEfficiency, "lblEfficiency", "Network efficiency:", 9, 92, 93, 13);
+    SetupLabel(lblEfficiency, "lblEfficiency", "&Network efficiency:", 9, 92, 93, 13);
+    lblEfficiency.FocusControl = &edtNetworkEfficiency;
     SetupControl(edtNetworkEfficiency, "edtNetworkEfficiency", 108, 89, 95, 21, 9);
     edtNetworkEfficiency.SetMinValue(0);
     edtNetworkEfficiency.SetMaxValue(MaximumEfficiency);
@@ -116,36 +134,46 @@ void TMainForm::SetupControls() {
         SetupControl(P.Button, P.Name, P.Left, 89, 21, 21, Tab++);
         P.Button.Caption = std::to_string(P.Percent);
         P.Button.Tag = P.Percent;
+        P.Button.AccessibleName = std::to_string(P.Percent) + " %";
+        P.Button.AccessibleDescription =
+            "Set the network efficiency to " + std::to_string(P.Percent) + " %";
     }
     SetupLabel(Label4, "Label4", "%", 344, 92, 11, 13);
 
     SetupControl(Bevel1, "Bevel1", 8, 116, 347, 3, -1);
 
-    SetupLabel(Label5, "Label5", "Actual speed:", 9, 128, 66, 13);
+    SetupLabel(Label5, "Label5", "Actual &speed:", 9, 128, 66, 13);
+    Label5.FocusControl = &edtActualSpeed;
     SetupControl(edtActualSpeed, "edtActualSpeed", 81, 125, 97, 21, 15);
-    SetupLabel(Label6, "Label6", "Length:", 184, 128, 37, 13);
+    edtActualSpeed.AccessibleDescription = "The transfer speed that the efficiency leaves";
+    SetupLabel(Label6, "Label6", "&Length:", 184, 128, 37, 13);
+    Label6.FocusControl = &edtContentLength;
     SetupControl(edtContentLength, "edtContentLength", 227, 125, 128, 21, 16);
     edtContentLength.ShowHint = true;
+    edtContentLength.AccessibleDescription = "The data size in bytes";
     SetupControl(btnEta, "btnEta", 8, 152, 27, 21, 17);
-    btnEta.Caption = "ETA:";
+    btnEta.Caption = "&ETA:";
+    btnEta.AccessibleName = "Short ETA format";
     btnEta.Flat = true;
     btnEta.SetHint("Press to change ETA format");
     SetupControl(edtEstimatedTime, "edtEstimatedTime", 41, 152, 314, 21, 18);
     edtEstimatedTime.ShowHint = true;
+    edtEstimatedTime.AccessibleName = "Estimated time of arrival";
+    edtEstimatedTime.AccessibleDescription = "How long the transfer takes";
 
     SetupControl(Bevel2, "Bevel2", 8, 179, 347, 3, -1);
 
     SetupControl(btnHelp, "btnHelp", 8, 188, 75, 21, 19);
-    btnHelp.Caption = "Help";
+    btnHelp.Caption = "&Help";
     btnHelp.Picture = bpHelp;
     SetupControl(btnAbout, "btnAbout", 89, 188, 75, 21, 20);
-    btnAbout.Caption = "About";
+    btnAbout.Caption = "&About";
     btnAbout.Picture = bpAbout;
     SetupControl(chkDecimalUnits, "chkDecimalUnits", 172, 190, 102, 17, 21);
-    chkDecimalUnits.Caption = "Decimal units";
+    chkDecimalUnits.Caption = "Decimal &units";
     chkDecimalUnits.SetHint("1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s");
     SetupControl(btnClear, "btnClear", 280, 188, 75, 21, 22);
-    btnClear.Caption = "Clear";
+    btnClear.Caption = "&Clear";
     btnClear.Picture = bpClear;
     btnClear.SetHint("Null inputs and set default units");
 
@@ -386,7 +414,7 @@ void TMainForm::btnHelpClick() {
 }
 
 void TMainForm::btnAboutClick() {
-    ShowInformation("About", AboutText(), "OK");
+    ShowInformation("About", AboutText(), "&OK");
 }
 
 void TMainForm::ShowInformation(const std::string& Title, const std::string& Message,
@@ -486,6 +514,20 @@ std::string TMainForm::EstimatedTimeHint(const std::string& Eta, const TTransfer
         }
     }
     return Hint;
+}
+
+std::string TMainForm::SummaryText() const {
+    if (edtEstimatedTime.Text().empty()) {
+        return {};
+    }
+    // The inputs as the fields show them, with a full stop as the decimal
+    // separator like every computed text, whatever the locale.
+    return FormatFixed(edtDataSize.Value(), edtDataSize.Decimals()) + " " +
+           SizeUnitName(static_cast<TSizeUnit>(UnitOf(cbSizeUnit))) + " at " +
+           FormatFixed(edtBandwidth.Value(), edtBandwidth.Decimals()) + " " +
+           BandwidthUnitName(static_cast<TBandwidthUnit>(UnitOf(cbBandwidthUnit))) + ", " +
+           std::to_string(edtNetworkEfficiency.AsInteger()) +
+           " % efficiency: " + edtActualSpeed.Text() + ", " + edtEstimatedTime.Text();
 }
 
 void TMainForm::ShowRangeError() {

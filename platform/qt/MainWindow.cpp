@@ -2,7 +2,10 @@
 
 #include "platform/qt/QtPictures.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -12,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace zovorad {
@@ -103,6 +108,7 @@ void TMainWindowView::Build() {
     Window->addWidget(Line(FForm.Bevel2));
     Window->addLayout(BottomRow());
     EvenRowHeights();
+    AddKeyboardCommands();
     // A fixed size that the user cannot change.
     Window->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -262,7 +268,11 @@ QPushButton* TMainWindowView::PushButton(TButton& Model) {
 }
 
 TQtLineEdit* TMainWindowView::Result(TResultField& Model) {
-    return RowControl<TQtLineEdit>(Model);
+    TQtLineEdit* Widget = RowControl<TQtLineEdit>(Model);
+    Widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Widget, &QWidget::customContextMenuRequested, this,
+            [this, Widget](const QPoint& Where) { ShowResultMenu(*Widget, Where); });
+    return Widget;
 }
 
 QFrame* TMainWindowView::Line(TControl& Model) {
@@ -271,6 +281,44 @@ QFrame* TMainWindowView::Line(TControl& Model) {
     Widget->setFrameShadow(QFrame::Sunken);
     FBinder.BindCommon(Model, Widget);
     return Widget;
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard commands and the summary line
+
+void TMainWindowView::AddKeyboardCommands() {
+    auto* Help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(Help, &QShortcut::activated, this, [this] {
+        if (auto* Button =
+                findChild<QAbstractButton*>(QString::fromStdString(FForm.btnHelp.Name))) {
+            Button->click();
+        }
+    });
+
+    FCopySummary = new QAction(QStringLiteral("Copy &summary"), this);
+    FCopySummary->setObjectName(QStringLiteral("actCopySummary"));
+    FCopySummary->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    FCopySummary->setShortcutContext(Qt::WindowShortcut);
+    connect(FCopySummary, &QAction::triggered, this, [this] { CopySummary(); });
+    addAction(FCopySummary);
+}
+
+void TMainWindowView::ShowResultMenu(TQtLineEdit& Field, const QPoint& Where) {
+    // The field's own menu (Copy, Select All), then the summary line.
+    std::unique_ptr<QMenu> Menu(Field.createStandardContextMenu());
+    Menu->setObjectName(QStringLiteral("ResultMenu"));
+    Menu->addSeparator();
+    FCopySummary->setEnabled(!FForm.SummaryText().empty());
+    Menu->addAction(FCopySummary);
+    Menu->exec(Field.mapToGlobal(Where));
+    FCopySummary->setEnabled(true);
+}
+
+void TMainWindowView::CopySummary() {
+    const std::string Summary = FForm.SummaryText();
+    if (!Summary.empty()) {
+        QGuiApplication::clipboard()->setText(ToQString(Summary));
+    }
 }
 
 QHBoxLayout* TMainWindowView::Row() {

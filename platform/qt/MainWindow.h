@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <vector>
 
+class QAction;
 class QBoxLayout;
 class QComboBox;
 class QFrame;
@@ -98,6 +99,14 @@ private:
     // Gives every row control the height of the tallest kind of control.
     void EvenRowHeights();
 
+    // F1 for Help, and Ctrl+Shift+C for "Copy summary", which the result
+    // fields' context menus offer too.
+    void AddKeyboardCommands();
+    void ShowResultMenu(TQtLineEdit& Field, const QPoint& Where);
+    // Puts the estimate's summary line on the clipboard; nothing without a
+    // result.
+    void CopySummary();
+
     TMainForm& FForm;
     TQtBinder FBinder;
     TQtScale FScale{1.0};
@@ -106,6 +115,7 @@ private:
     std::vector<QWidget*> FRowControls;
     bool FShown = false;
     TQtLineEdit* FEstimatedTime = nullptr;
+    QAction* FCopySummary = nullptr;
 };
 
 } // namespace zovorad

@@ -120,10 +120,10 @@ TQtMeasureWindow::TQtMeasureWindow(TRateMeter& Meter, std::chrono::milliseconds 
 
     FChart = new TQtRateChart(this);
 
-    FStop = new QPushButton(QStringLiteral("Stop"), this);
+    FStop = new QPushButton(QStringLiteral("&Stop"), this);
     FStop->setObjectName(QStringLiteral("btnStop"));
     FStop->setToolTip(QStringLiteral("End the measurement now and keep its rate"));
-    FCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    FCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     FCancel->setObjectName(QStringLiteral("btnCancel"));
     FStop->setDefault(true);
     connect(FStop, &QPushButton::clicked, this, [this] {

@@ -97,6 +97,17 @@ void TakeName(const TControl& Model, QObject& Object) {
     }
 }
 
+// The name and the screen reader's texts of the model.
+void TakeIdentity(const TControl& Model, QWidget& Widget) {
+    TakeName(Model, Widget);
+    if (!Model.AccessibleName.empty()) {
+        Widget.setAccessibleName(ToQString(Model.AccessibleName));
+    }
+    if (!Model.AccessibleDescription.empty()) {
+        Widget.setAccessibleDescription(ToQString(Model.AccessibleDescription));
+    }
+}
+
 // Registers Redraw as the model's view and runs it once. Redraw gets the
 // widget, which it is not called for once the widget is gone.
 template <class TWidget, class TModel, class TRedraw>
@@ -166,13 +177,33 @@ void TQtBinder::Dispatch(const std::function<void()>& Handler) {
 }
 
 void TQtBinder::BindCommon(TControl& Model, QWidget* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     Observe(Model, Widget, [](TControl& M, QWidget& W) { RedrawCommon(M, W); });
 }
 
+void TQtBinder::Register(const TControl& Model, QWidget* Widget) {
+    TakeIdentity(Model, *Widget);
+    FWidgets[&Model] = Widget;
+    // Labels bound before the control that they name.
+    for (auto [First, Last] = FPendingBuddies.equal_range(&Model); First != Last;) {
+        if (First->second) {
+            First->second->setBuddy(Widget);
+        }
+        First = FPendingBuddies.erase(First);
+    }
+}
+
 void TQtBinder::Bind(TLabel& Model, QLabel* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     Widget->setTextFormat(Qt::PlainText);
+    if (Model.FocusControl) {
+        const auto Bound = FWidgets.find(Model.FocusControl);
+        if (Bound != FWidgets.end() && Bound->second) {
+            Widget->setBuddy(Bound->second);
+        } else {
+            FPendingBuddies.emplace(Model.FocusControl, Widget);
+        }
+    }
     Observe(Model, Widget, [](TLabel& M, QLabel& W) {
         RedrawCommon(M, W);
         W.setText(ToQString(M.Caption));
@@ -180,7 +211,7 @@ void TQtBinder::Bind(TLabel& Model, QLabel* Widget) {
 }
 
 void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     Widget->setButtonSymbols(Model.Increment > 0 ? QAbstractSpinBox::UpDownArrows
                                                  : QAbstractSpinBox::NoButtons);
     QLineEdit* Editor = Widget->Editor();
@@ -248,7 +279,7 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
 }
 
 void TQtBinder::Bind(TEdit& Model, QLineEdit* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     auto Redraw = Observe(Model, Widget, [](TEdit& M, QLineEdit& W) {
         RedrawCommon(M, W);
         const QString Text = ToQString(M.Text());
@@ -264,7 +295,7 @@ void TQtBinder::Bind(TEdit& Model, QLineEdit* Widget) {
 }
 
 void TQtBinder::Bind(TResultField& Model, QLineEdit* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     Widget->setReadOnly(true);
     // Drawn on the window's colour, as read-only results look apart from
     // the inputs.
@@ -282,7 +313,7 @@ void TQtBinder::Bind(TResultField& Model, QLineEdit* Widget) {
 }
 
 void TQtBinder::Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictures) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     Widget->setEditable(false);
     // The wheel changes the entry only once the list has the focus, which a
     // click or Tab gives it.
@@ -319,7 +350,7 @@ void TQtBinder::Bind(TComboBox& Model, QComboBox* Widget, TPictureProvider Pictu
 }
 
 void TQtBinder::Bind(TCheckBox& Model, QCheckBox* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     auto Redraw = Observe(Model, Widget, [](TCheckBox& M, QCheckBox& W) {
         RedrawCommon(M, W);
         W.setText(ToQString(M.Caption));
@@ -335,7 +366,7 @@ void TQtBinder::Bind(TCheckBox& Model, QCheckBox* Widget) {
 }
 
 void TQtBinder::Bind(TButton& Model, QAbstractButton* Widget, QMenu* DropdownMenu) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     if (Model.Picture >= 0 && ButtonPictures) {
         Widget->setIcon(ButtonPictures(Model.Picture));
     }
@@ -371,7 +402,7 @@ void TQtBinder::Bind(TButton& Model, QAbstractButton* Widget, QMenu* DropdownMen
 }
 
 void TQtBinder::Bind(TPopupMenu& Model, QMenu* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     auto Actions = std::make_shared<std::map<TMenuItem*, QPointer<QAction>>>();
     for (TMenuItem* Item : Model.Items) {
         auto* Action = new QAction(Widget);
@@ -411,7 +442,7 @@ void TQtBinder::Bind(TPopupMenu& Model, QMenu* Widget) {
 }
 
 void TQtBinder::Bind(TListView& Model, QTreeView* Widget) {
-    TakeName(Model, *Widget);
+    Register(Model, Widget);
     auto* Rows = new TQtListModel(Model, Widget);
     Widget->setModel(Rows);
     Widget->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -16,13 +16,15 @@
 
 #include <QAbstractSpinBox>
 #include <QIcon>
+#include <QLabel>
+#include <QPointer>
 #include <functional>
+#include <map>
 #include <string>
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -80,6 +82,8 @@ public:
     // has one), then follows its enabled, visible and hint states.
     void BindCommon(TControl& Model, QWidget* Widget);
 
+    // A label with a FocusControl becomes the buddy of that control's widget,
+    // bound before or after it: Alt and the caption's marked letter focus it.
     void Bind(TLabel& Model, QLabel* Widget);
     // Typing goes through TNumericField::UserEdit: an edit that the model
     // refuses is undone (text and cursor as before the key); leaving the
@@ -115,8 +119,14 @@ public:
     TButton* CancelButton() const { return FCancelButton; }
 
 private:
+    // Names the widget after the model, gives it the model's screen reader
+    // texts and remembers it as the model's widget.
+    void Register(const TControl& Model, QWidget* Widget);
+
     IMessageBoxes& FBoxes;
     TButton* FCancelButton = nullptr;
+    std::map<const TControl*, QPointer<QWidget>> FWidgets;
+    std::multimap<const TControl*, QPointer<QLabel>> FPendingBuddies;
 };
 
 // Text conversions between the models (UTF-8) and Qt; line breaks of the

@@ -17,6 +17,7 @@ void TQtMessageBoxes::MessageBox(const std::string& Text, const std::string& Cap
     QMessageBox Box(Icon == TMsgIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
                     ToQString(Caption), ToQString(Text), QMessageBox::Ok, FrontWindow());
     Box.setTextFormat(Qt::PlainText);
+    Box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
     Box.exec();
 }
 

@@ -182,7 +182,8 @@ void PaintClear(QPainter& P, const TInk& Ink) {
 
 void PaintApplication(QPainter& P, const TInk&) {
     // Drawn on the same 16-unit grid: a blue tile with a clock face and a
-    // transfer arrow beneath it. resources/zovorad.svg is the same picture.
+    // transfer arrow beneath it. The icon files of the desktop are rendered from
+    // this drawing at build time (app/RenderIcons.cpp).
     QLinearGradient Tile(0, 0.5, 0, 15.5);
     Tile.setColorAt(0, QColor(0x3a, 0x7b, 0xd0));
     Tile.setColorAt(1, QColor(0x1a, 0x47, 0x86));

@@ -95,10 +95,10 @@ TQtProgressDialog::TQtProgressDialog(const TWorkView& View, QWidget* Parent) : Q
         return Button;
     };
     if (View.CanStop) {
-        FStopButton = AddButton(QStringLiteral("btnStop"), QStringLiteral("Stop"));
+        FStopButton = AddButton(QStringLiteral("btnStop"), QStringLiteral("&Stop"));
         connect(FStopButton, &QPushButton::clicked, this, [this] { Stop(); });
     }
-    FCancelButton = AddButton(QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    FCancelButton = AddButton(QStringLiteral("btnCancel"), QStringLiteral("&Cancel"));
     connect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
     Layout->addLayout(Buttons);
 

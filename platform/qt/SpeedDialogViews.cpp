@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -159,6 +160,27 @@ QTreeView* ReportList(TQtDialogFrame& Frame, TListView& Model) {
     return Widget;
 }
 
+// Widens a list whose first column stretches so that this column shows
+// every row's text in full beside the other columns, up to nine tenths of
+// the screen's free width; the dialog grows with it and keeps that size.
+void WidenForFirstColumn(QTreeView* List) {
+    List->ensurePolished();
+    // The tree's own hint (indentation included), public through its base.
+    const QAbstractItemView* View = List;
+    int Needed = View->sizeHintForColumn(0) + 2 * List->frameWidth();
+    for (int Column = 1; Column < List->model()->columnCount(); ++Column) {
+        Needed += List->columnWidth(Column);
+    }
+    if (List->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        Needed += List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List);
+    }
+    int Limit = Needed;
+    if (const QScreen* Screen = List->screen()) {
+        Limit = Screen->availableGeometry().width() * 9 / 10;
+    }
+    List->setFixedWidth(std::max(List->width(), std::min(Needed, Limit)));
+}
+
 // The period's fields in GroupBox1: years, months and weeks in a row, days
 // to seconds in two columns of label and field below them.
 QGroupBox* PeriodBox(TQtDialogFrame& Frame, TTimeDialog& Form) {
@@ -261,9 +283,9 @@ void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, Gap);
     QTreeView* List = ReportList(Frame, Form.ListView);
     // The speed column keeps its width, or the width of its widest text when
-    // the font needs more, and the name column takes the rest of the list
-    // (about its own width): every speed stays in view and no horizontal
-    // scrolling is needed; a label too long for its column is elided and
+    // the font needs more, and the name column takes the rest of the list,
+    // which is wide enough for every name: no horizontal scrolling is
+    // needed. Only on a screen too narrow for that is a name elided and
     // shown whole as a tooltip.
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Group rows are two lines high; item rows are indented no further than
@@ -275,6 +297,7 @@ void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
         1, std::max(Frame.Scaled(Form.ListView.Columns[1].Width), List->columnWidth(1)));
     List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     List->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    WidenForFirstColumn(List);
     Frame.Root()->addWidget(List);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
     Frame.Finish({&Form.ListView, &Form.btnOk, &Form.btnCancel});
@@ -299,6 +322,7 @@ void BuildAdaptersView(TAdaptersDialog& Form, TQtDialog& Dialog) {
     }
     List->setRootIsDecorated(false);
     List->setIndentation(0);
+    WidenForFirstColumn(List);
     Frame.Root()->addWidget(List);
 
     auto* Buttons = new QHBoxLayout;

@@ -14,7 +14,7 @@ void ConfigureApplication() {
     // The name only: a display name would be appended to every window title.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     QApplication::setOrganizationName(QString::fromUtf8(OrganisationName));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zovorad"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.dazuvi.Zovorad"));
     QApplication::setWindowIcon(ApplicationIcon());
 }
 

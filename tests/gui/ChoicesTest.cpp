@@ -93,7 +93,7 @@ private slots:
 
     void togglingDecimalUnitsRecalculatesAndKeepsTheTypedNumbers() {
         Open();
-        QCOMPARE(Text("chkDecimalUnits"), QStringLiteral("Decimal units"));
+        QCOMPARE(Text("chkDecimalUnits"), QStringLiteral("Decimal &units"));
         QCOMPARE(Tip("chkDecimalUnits"),
                  QStringLiteral("1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s"));
         Estimate("1", "GB", "1", "Mbps");

@@ -101,8 +101,8 @@ private slots:
         QVERIFY(!Find<QToolButton>("btnEta")->isChecked());
 
         // Captions and hints.
-        QCOMPARE(Find<QLabel>("lblEfficiency")->text(), QStringLiteral("Network efficiency:"));
-        QCOMPARE(Text("btnEta"), QStringLiteral("ETA:"));
+        QCOMPARE(Find<QLabel>("lblEfficiency")->text(), QStringLiteral("&Network efficiency:"));
+        QCOMPARE(Text("btnEta"), QStringLiteral("&ETA:"));
         QCOMPARE(Tip("btnEta"), QStringLiteral("Press to change ETA format"));
         QCOMPARE(Tip("btnDataSize"), QStringLiteral("Get data size"));
         QCOMPARE(Tip("btnTransferCalc"), QStringLiteral("Convert transfer speed to bandwidth"));
@@ -611,7 +611,7 @@ private slots:
         Click("btnAbout");
         QCOMPARE(Boxes->Messages.size(), std::size_t(2));
         QCOMPARE(Boxes->Messages[1].Caption, std::string("About"));
-        QCOMPARE(Boxes->Messages[1].ButtonCaption, std::string("OK"));
+        QCOMPARE(Boxes->Messages[1].ButtonCaption, std::string("&OK"));
         QVERIFY(Boxes->Messages[1].Text.rfind("Zovorad\r\nVersion 1.2\r\n", 0) == 0);
     }
 };

@@ -632,7 +632,7 @@ private slots:
         OnNextDialog([&](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Remote file size"));
             QCOMPARE(In<QLabel>(Dialog, "Label1")->text(),
-                     QStringLiteral("Type URL to remote file (HTTP/HTTPS):"));
+                     QStringLiteral("Type &URL to remote file (HTTP/HTTPS):"));
             QVERIFY(!In(Dialog, "btnOk")->isEnabled());
             // Without a scheme the address is asked over http.
             Type(In(Dialog, "edtUrl"), QStringLiteral("127.0.0.1:%1/file.bin").arg(Server.Port()));

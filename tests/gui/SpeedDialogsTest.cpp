@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -234,9 +235,8 @@ private slots:
         QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
     }
 
-    // A label too long for its column is elided on screen and shown whole
-    // when the mouse rests on it; a group row shows its subtitle below the
-    // header.
+    // Even the longest label shows whole, so no tooltip repeats it; a group
+    // row shows its subtitle below the header.
     void presetsAreReadable() {
         Scripts->Expect([](TQtDialog& Dialog) {
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
@@ -259,7 +259,7 @@ private slots:
             const QString Long = QStringLiteral(
                 "Ultra Wide SCSI (16 bits/20 MHz)/Ultra-2 SCSI 40 (Fast-40 SCSI) (8 bits/40 MHz)");
             QCOMPARE(test::CellText(ChildRow(Buses, 29)), Long);
-            QCOMPARE(TipOver(ChildRow(Buses, 29), 0), Long);
+            QCOMPARE(TipOver(ChildRow(Buses, 29), 0), QString());
             QCOMPARE(TipOver(ChildRow(test::TopRow(List, 0), 35), 0), QString()); // "E1" fits
             QCOMPARE(TipOver(ChildRow(Buses, 29), 1), QString());                 // "320 Mbps"
 
@@ -541,6 +541,50 @@ private slots:
     }
 
     // --- Windows ------------------------------------------------------------
+
+    // Every row of the list shows its whole name at the size the dialog
+    // opens with: nothing is elided.
+    void listsShowEveryNameInFull_data() {
+        QTest::addColumn<QString>("Item");
+        QTest::newRow("bandwidth presets") << "miPresets";
+        QTest::newRow("network cards") << "miAdapters";
+    }
+
+    void listsShowEveryNameInFull() {
+        QFETCH(QString, Item);
+        Wiring->Adapters.Add("eth0", "Intel Corporation Ethernet Controller I225-V (rev 03)",
+                             1000000000);
+        Wiring->Adapters.Add("wlp2s0",
+                             "Intel Corporation Wi-Fi 6 AX200 (Wireless-AC 9560 160MHz, "
+                             "Killer Wi-Fi 6 AX1650i 160MHz)",
+                             0);
+        Scripts->Expect([](TQtDialog& Dialog) {
+            auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
+            int Rows = 0;
+            std::function<void(const QModelIndex&)> Check = [&](const QModelIndex& Parent) {
+                for (int Row = 0; Row < List->model()->rowCount(Parent); ++Row) {
+                    const QModelIndex Index = List->model()->index(Row, 0, Parent);
+                    if (List->model()->hasChildren(Index)) {
+                        Check(Index); // a group
+                        continue;
+                    }
+                    ++Rows;
+                    List->scrollTo(Index);
+                    // A list as wide as the screen allows may still elide
+                    // (the test screen is small); any narrower one may not.
+                    const bool AtScreenLimit =
+                        List->width() >= List->screen()->availableGeometry().width() * 9 / 10;
+                    QVERIFY2(AtScreenLimit || List->visualRect(Index).width() >=
+                                                  List->sizeHintForIndex(Index).width(),
+                             qPrintable(test::CellText(Index)));
+                }
+            };
+            Check(QModelIndex());
+            QVERIFY(Rows >= 2);
+            QTest::keyClick(&Dialog, Qt::Key_Escape);
+        });
+        ChooseMenuItem("btnPresets", Item.toLatin1().constData());
+    }
 
     // Each dialog: its title and controls, a fixed size, centred on the main
     // window, and no control clipped, outside its parent or overlapping a

@@ -59,7 +59,9 @@ private slots:
         QTest::addColumn<QString>("Dialog");
         QTest::addColumn<QString>("Control");
         QTest::addColumn<int>("Width");
-        for (const int Width : {266, 400}) {
+        // The list is at least as wide as its longest preset name needs,
+        // which the model's own 266 is not: these places are wider still.
+        for (const int Width : {700, 800}) {
             QTest::addRow("presets list %d", Width) << "presets"
                                                     << "ListView" << Width;
         }

@@ -46,8 +46,8 @@ TEST_F(AdaptersDialogTest, ListsTheAdaptersByDescription) {
     EXPECT_EQ(Columns, (std::vector<std::string>{"Name", "Link speed", "Receive", "Send"}));
     EXPECT_TRUE(Dialog.ListView.ShowColumnHeaders);
     EXPECT_TRUE(Dialog.ListView.Groups.empty());
-    EXPECT_EQ(Dialog.btnRefresh.Caption, "Refresh");
-    EXPECT_EQ(Dialog.btnUseRate.Caption, "Use current rate");
+    EXPECT_EQ(Dialog.btnRefresh.Caption, "&Refresh");
+    EXPECT_EQ(Dialog.btnUseRate.Caption, "&Use current rate");
     EXPECT_EQ(Rows(Dialog), (std::vector<std::string>{
                                 "lo", "Intel Corporation 82540EM Gigabit Ethernet Controller"}));
     EXPECT_EQ(Dialog.ListView.ItemIndex(), -1);

@@ -45,7 +45,7 @@ TEST_F(TimeDialogTest, OpensWithTheEstimatorsSizeAndNothingElse) {
     EXPECT_EQ(Dialog->edtDataSize.Value(), 700);
     EXPECT_EQ(Dialog->edtDataSize.Text(), "700.00");
     EXPECT_EQ(Dialog->GroupBox1.Caption, "Time");
-    EXPECT_EQ(Dialog->cbUseNewSize.Caption, "Use new data size in estimator");
+    EXPECT_EQ(Dialog->cbUseNewSize.Caption, "&Use new data size in estimator");
     EXPECT_TRUE(Dialog->cbUseNewSize.Checked());
     EXPECT_FALSE(Dialog->cbUseNewSize.Enabled()) << "size and unit are the constructor's";
     EXPECT_FALSE(Dialog->btnOk.Enabled()) << "the period is zero";

@@ -122,14 +122,32 @@ TEST(MainWindowStartUp, MenusOpenWithTheirCommands) {
 
 // --- Results -------------------------------------------------------------------------
 
-struct TResultCase {
-    const char* Name;
+// The inputs of an estimate as the user gives them.
+struct TInputs {
     const char* Size;
     const char* SizeUnit;
     const char* Bandwidth;
     const char* BandwidthUnit;
     const char* Efficiency;
-    bool Short;
+    bool Short; // the short ETA form
+};
+
+// The user chooses the units, types the inputs and picks the ETA form.
+void EnterInputs(TMainWindow& W, const TInputs& C) {
+    test::TCountingMainForm& F = W.Form;
+    W.Choose(F.cbSizeUnit, C.SizeUnit);
+    W.Choose(F.cbBandwidthUnit, C.BandwidthUnit);
+    W.Type(F.edtDataSize, C.Size);
+    W.Type(F.edtBandwidth, C.Bandwidth);
+    W.Type(F.edtNetworkEfficiency, C.Efficiency);
+    if (C.Short) {
+        F.btnEta.Click();
+    }
+}
+
+struct TResultCase {
+    const char* Name;
+    TInputs In;
     const char* Speed;
     const char* Length;
     const char* LengthHint;
@@ -145,14 +163,7 @@ TEST_P(MainWindowResults, ShowsSpeedLengthAndEta) {
     const TResultCase& C = GetParam();
     TMainWindow W;
     test::TCountingMainForm& F = W.Form;
-    W.Choose(F.cbSizeUnit, C.SizeUnit);
-    W.Choose(F.cbBandwidthUnit, C.BandwidthUnit);
-    W.Type(F.edtDataSize, C.Size);
-    W.Type(F.edtBandwidth, C.Bandwidth);
-    W.Type(F.edtNetworkEfficiency, C.Efficiency);
-    if (C.Short) {
-        F.btnEta.Click();
-    }
+    EnterInputs(W, C.In);
     EXPECT_EQ(F.edtActualSpeed.Text(), C.Speed);
     EXPECT_EQ(F.edtContentLength.Text(), C.Length);
     EXPECT_EQ(F.edtContentLength.Hint(), C.LengthHint);
@@ -326,6 +337,80 @@ TEST(MainWindowResults, TheEtaButtonSwitchesTheFormatAndRecalculates) {
     EXPECT_EQ(F.edtEstimatedTime.Text(), "2 hours, 23 minutes, 43 seconds");
     EXPECT_EQ(W.Form.Calculations, 2);
 }
+
+// --- Summary line ---------------------------------------------------------------
+
+struct TSummaryCase {
+    const char* Name;
+    TLocaleSeparators Locale;
+    TInputs In;
+    const char* Summary;
+};
+void PrintTo(const TSummaryCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
+class MainWindowSummary : public testing::TestWithParam<TSummaryCase> {};
+
+TEST_P(MainWindowSummary, JoinsTheInputsAndResultsInOneLineWithFullStops) {
+    const TSummaryCase& C = GetParam();
+    TMainWindow W(C.Locale);
+    EnterInputs(W, C.In);
+    EXPECT_EQ(W.Form.SummaryText(), C.Summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowSummary,
+    testing::Values(
+        TSummaryCase{"Dvd",
+                     {".", ","},
+                     "4.7",
+                     "GB",
+                     "100",
+                     "Mbps",
+                     "95",
+                     false,
+                     "4.70 GB at 100.000 Mbps, 95 % efficiency: 11.88 MB/s, 6 minutes, 45 seconds"},
+        TSummaryCase{"ShortFormWithDecimals",
+                     {".", ","},
+                     "1",
+                     "GB",
+                     "1",
+                     "Mbps",
+                     "95",
+                     true,
+                     "1.00 GB at 1.000 Mbps, 95 % efficiency: 121.6 KB/s, 2 hours, 23 minutes, "
+                     "43.16 seconds"},
+        // The fields show "0,50" and "1,500"; the line keeps full stops.
+        TSummaryCase{"CommaLocale",
+                     {",", "."},
+                     "0,5",
+                     "GB",
+                     "1,5",
+                     "Mbps",
+                     "95",
+                     false,
+                     "0.50 GB at 1.500 Mbps, 95 % efficiency: 182.4 KB/s, 47 minutes, 54 seconds"},
+        TSummaryCase{"WholeUnits",
+                     {".", ","},
+                     "1000",
+                     "B",
+                     "8000",
+                     "bps",
+                     "100",
+                     false,
+                     "1000 B at 8000 bps, 100 % efficiency: 1000 B/s, 1 second"},
+        TSummaryCase{"NoEfficiency",
+                     {".", ","},
+                     "700",
+                     "MB",
+                     "8",
+                     "Mbps",
+                     "0",
+                     false,
+                     "700.00 MB at 8.000 Mbps, 0 % efficiency: 0 B/s, never"},
+        TSummaryCase{"NoResultNoLine", {".", ","}, "0", "MB", "8", "Mbps", "95", false, ""}),
+    [](const testing::TestParamInfo<TSummaryCase>& Info) { return std::string(Info.param.Name); });
 
 // --- Efficiency and units ---------------------------------------------------------------
 
@@ -534,7 +619,7 @@ TEST(MainWindowBoxes, HelpAndAboutShowTheirTexts) {
 
     const auto& About = W.Boxes.Messages[1];
     EXPECT_EQ(About.Caption, "About");
-    EXPECT_EQ(About.ButtonCaption, "OK");
+    EXPECT_EQ(About.ButtonCaption, "&OK");
     EXPECT_EQ(About.Text, "Zovorad\r\nVersion 1.2\r\n\r\nCopyright (C) Dazuvi\r\nAll rights "
                           "reserved.\r\n\r\nhttps://www.dazuvi.com");
 }
