@@ -246,6 +246,25 @@ TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheTransferSpeedAndTheBandwidthFo
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
+// With decimal units on, the measured pace is written in powers of 1000:
+// 13.5 MiB over 2 s is 7,077,888 bytes a second, 7.078 MB/s and not the
+// binary 6.750 read as millions of bytes.
+TEST_F(SpeedCommandsTest, AMeasuredDownloadIsWrittenInTheMultiplesInForce) {
+    Form.chkDecimalUnits.UserClick();
+    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1536 * 1024, 0.25, 9, {}};
+    Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
+        D.edtUrl.UserEdit("example.com/test.bin");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miMeasureSpeed.Click();
+
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "7.078");
+    EXPECT_EQ(Unit(Form.cbTransferUnit), "MB/s");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "56.624");
+    EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
 TEST_F(SpeedCommandsTest, AFailedOrCancelledMeasurementChangesNothing) {
     TypeInputs();
     const std::string Before = Snapshot(Form);
