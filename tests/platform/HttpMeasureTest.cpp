@@ -177,6 +177,11 @@ TEST_F(MeasureHttpTest, FailuresAreExplainedWithTheDialogOpen) {
 // the resident memory where it was. The time limit keeps the run to a
 // second, however fast the machine.
 TEST_F(MeasureHttpTest, TheBodyIsNeverHeldInMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in a quarantine of its own, so the
+    // resident size grows with every buffer the transfer passes through.
+    GTEST_SKIP() << "resident memory is not the program's own under AddressSanitizer";
+#endif
     constexpr std::uint64_t Size = 64ull * 1024 * MiB;
     THttpTestServer Server([](const TRecordedRequest&) {
         return TReply{Response("200 OK", {"Content-Length: " + std::to_string(Size)}),
