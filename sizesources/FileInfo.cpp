@@ -1,6 +1,6 @@
 #include "sizesources/FileInfo.h"
 
-#include "sizesources/Utf8.h"
+#include "core/Utf8.h"
 
 #include <limits>
 

@@ -83,7 +83,8 @@ std::int64_t TRemoteDialog::AnnouncedSize(IHttpClient& Client, const std::string
 void TRemoteDialog::btnOkClick() {
     ModalResult = TModalResult::None;
     const std::string Text = edtUrl.Text();
-    if (RefuseOtherScheme(FBoxes, Text)) {
+    if (const std::string Refusal = UnsupportedAddressText(Text); !Refusal.empty()) {
+        ShowDefaultError(FBoxes, Refusal);
         return;
     }
     const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();

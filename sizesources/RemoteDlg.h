@@ -6,7 +6,7 @@
 
 #include "forms/BusyRunner.h"
 #include "forms/Controls.h"
-#include "sizesources/HttpClient.h"
+#include "core/HttpClient.h"
 
 #include <cstdint>
 #include <string>

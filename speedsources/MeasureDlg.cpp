@@ -114,7 +114,8 @@ void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMete
 void TMeasureDialog::btnOkClick() {
     ModalResult = TModalResult::None;
     const std::string Text = edtUrl.Text();
-    if (RefuseOtherScheme(FBoxes, Text)) {
+    if (const std::string Refusal = UnsupportedAddressText(Text); !Refusal.empty()) {
+        ShowDefaultError(FBoxes, Refusal);
         return;
     }
     TRateMeter Meter(FClock);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "forms/Controls.h"
-#include "sizesources/HttpClient.h"
+#include "core/HttpClient.h"
 #include "speedsources/Throughput.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // dialogs, on libcurl with OpenSSL.
 #pragma once
 
-#include "sizesources/HttpClient.h"
+#include "core/HttpClient.h"
 
 #include <memory>
 #include <string>

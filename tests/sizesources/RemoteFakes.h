@@ -1,7 +1,7 @@
 // A substitute for the HTTP client of the remote file size dialog.
 #pragma once
 
-#include "sizesources/HttpClient.h"
+#include "core/HttpClient.h"
 
 #include <atomic>
 #include <functional>

@@ -1,6 +1,7 @@
-// The HTTP client that the remote file size dialog asks for a file's length.
-// The dialog sees only these interfaces; the operating system's client lives
-// in the platform layer and tests substitute their own.
+// The HTTP client that the remote file size dialog asks for a file's length
+// and the download measurement times a download with. The dialogs see only
+// these interfaces; the operating system's client lives in the platform
+// layer and tests substitute their own.
 #pragma once
 
 #include <atomic>
@@ -107,12 +108,9 @@ std::string HttpRequestUrl(const std::string& Text);
 std::string UnsupportedScheme(const std::string& Text);
 // The message for an address with such a scheme.
 std::string UnsupportedSchemeText(const std::string& Scheme);
-
-class IMessageBoxes;
-
-// Shows the message of UnsupportedSchemeText when Text names another scheme
-// than http or https; true when it did (and nothing is to be requested).
-bool RefuseOtherScheme(IMessageBoxes& Boxes, const std::string& Text);
+// The message for a typed address that names another scheme than http or
+// https; empty when it may be requested.
+std::string UnsupportedAddressText(const std::string& Text);
 
 // How a request failed: the text and code of EHttpError, or the text of any
 // other error with the code -1.

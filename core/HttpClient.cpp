@@ -1,8 +1,7 @@
-#include "sizesources/HttpClient.h"
+#include "core/HttpClient.h"
 
 #include "core/Errors.h"
-#include "forms/Controls.h"
-#include "sizesources/StringUtils.h"
+#include "core/StringUtils.h"
 
 namespace zovorad {
 
@@ -41,13 +40,9 @@ std::string UnsupportedSchemeText(const std::string& Scheme) {
            "://.";
 }
 
-bool RefuseOtherScheme(IMessageBoxes& Boxes, const std::string& Text) {
+std::string UnsupportedAddressText(const std::string& Text) {
     const std::string Scheme = UnsupportedScheme(Text);
-    if (Scheme.empty()) {
-        return false;
-    }
-    Boxes.MessageBox(UnsupportedSchemeText(Scheme), ApplicationTitle, TMsgIcon::Error);
-    return true;
+    return Scheme.empty() ? std::string() : UnsupportedSchemeText(Scheme);
 }
 
 std::optional<THttpFailure> HttpFailureOf(const std::function<void()>& Request) {

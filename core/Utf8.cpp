@@ -1,4 +1,4 @@
-#include "sizesources/Utf8.h"
+#include "core/Utf8.h"
 
 namespace zovorad {
 

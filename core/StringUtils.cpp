@@ -1,6 +1,6 @@
-#include "sizesources/StringUtils.h"
+#include "core/StringUtils.h"
 
-#include "sizesources/Utf8.h"
+#include "core/Utf8.h"
 
 #include <locale>
 #include <stdexcept>

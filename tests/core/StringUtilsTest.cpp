@@ -1,4 +1,4 @@
-#include "sizesources/StringUtils.h"
+#include "core/StringUtils.h"
 
 #include <gtest/gtest.h>
 
