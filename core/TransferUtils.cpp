@@ -379,8 +379,11 @@ std::string FormatPresetSpeed(Extended Value, TBandwidthUnit Unit) {
 
 namespace {
 
-// The breakdown units in whole seconds, from the largest.
-constexpr std::uint64_t WholeUnitSeconds[] = {31536000, 2592000, 604800, 86400, 3600, 60};
+// The breakdown units of EstimateTransfer in whole seconds, from the largest.
+constexpr std::uint64_t WholeUnitSeconds[] = {
+    static_cast<std::uint64_t>(BreakdownYear),  static_cast<std::uint64_t>(BreakdownMonth),
+    static_cast<std::uint64_t>(SecondsPerWeek), static_cast<std::uint64_t>(SecondsPerDay),
+    static_cast<std::uint64_t>(SecondsPerHour), static_cast<std::uint64_t>(SecondsPerMinute)};
 
 // Adds Minutes whole minutes to the breakdown and breaks its units down
 // again below the largest unit of the form (years in the long form, days in

@@ -170,7 +170,8 @@ void TAdaptersDialog::btnUseRateClick() {
     if (!Rate) {
         return;
     }
-    FRate = MakeTransferSpeed(std::max(Rate->Received, Rate->Sent));
+    FRateBytesPerSecond = std::max(Rate->Received, Rate->Sent);
+    FRate = MakeTransferSpeed(FRateBytesPerSecond);
     FRateChosen = true;
     ModalResult = TModalResult::Ok;
 }

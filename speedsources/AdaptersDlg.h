@@ -33,6 +33,8 @@ public:
     bool RateChosen() const { return FRateChosen; }
     // The chosen rate, the larger of the card's receive and send rates.
     const TTransferSpeed& Rate() const { return FRate; }
+    // The same rate in bytes per second.
+    Extended RateBytesPerSecond() const { return FRateBytesPerSecond; }
 
     TListView ListView;
     TButton btnRefresh{this};
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<TNetworkCards> FNetworkCards;
     TCounterRates FRates;
     bool FRateChosen = false;
+    Extended FRateBytesPerSecond = 0;
     TTransferSpeed FRate;
 };
 

@@ -12,15 +12,6 @@
 
 namespace zovorad {
 
-namespace {
-
-// A measured speed, given in binary multiples, in the multiples in force.
-TTransferSpeed InMultiples(const TTransferSpeed& Speed, TMultiples Multiples) {
-    return MakeTransferSpeed(Speed.Value * UnitMultiple(Speed.Unit, TMultiples::Binary), Multiples);
-}
-
-} // namespace
-
 // Each command frees its dialog in every case: the unique_ptr does it when
 // the command returns or an error leaves it.
 
@@ -44,7 +35,7 @@ void TMainForm::miAdaptersClick() {
     }
     if (Dialog->RateChosen()) {
         // What the card moves right now: the pace of a running transfer.
-        ApplyTransferSpeed(InMultiples(Dialog->Rate(), Multiples()));
+        ApplyTransferSpeed(MakeTransferSpeed(Dialog->RateBytesPerSecond(), Multiples()));
         return;
     }
     // A card reports its link speed in steps of 1000, whatever the
@@ -97,7 +88,7 @@ void TMainForm::miMeasureSpeedClick() {
     }
     std::unique_ptr<TMeasureDialog> Dialog = FServices.SpeedSources->CreateMeasureDialog();
     if (Dialog->Execute()) {
-        ApplyTransferSpeed(InMultiples(Dialog->Speed(), Multiples()));
+        ApplyTransferSpeed(MakeTransferSpeed(Dialog->BytesPerSecond(), Multiples()));
     }
 }
 
