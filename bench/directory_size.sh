@@ -105,6 +105,9 @@ while made < total:
     top += 1
 print("tree: %d files, %d top folders" % (made, top), file=sys.stderr)
 PY
+    # Written out before any timing: a writeback under way would slow every
+    # tool.
+    sync
     echo "tree: generated, $FILES files"
 else
     echo "tree: $TREE"

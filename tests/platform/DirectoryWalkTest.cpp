@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace zovorad {
@@ -316,6 +317,35 @@ void FileAt(int Fd, const char* Name, off_t Size) {
     ASSERT_GE(File, 0);
     ASSERT_EQ(ftruncate(File, Size), 0);
     close(File);
+}
+
+// The walker threads read sizes relative to a working folder of their own;
+// the process's working folder, which relative paths start from, stays put.
+TEST(WalkTest, TheProcessWorkingFolderStaysWhereItWas) {
+    TTempTree Tree;
+    std::int64_t Expected = 0;
+    for (int D = 0; D < 40; ++D) {
+        const std::string Folder = "d" + std::to_string(D);
+        Tree.Dir(Folder);
+        for (int F = 0; F < 8; ++F) {
+            Tree.File(Folder + "/f" + std::to_string(F), D + 1);
+            Expected += D + 1;
+        }
+    }
+    char Before[4096];
+    ASSERT_NE(getcwd(Before, sizeof Before), nullptr);
+    ASSERT_EQ(chdir(Tree.Root.c_str()), 0);
+    char Inside[4096];
+    ASSERT_NE(getcwd(Inside, sizeof Inside), nullptr);
+    for (const bool Batched : {false, true}) {
+        for (int Run = 0; Run < 2; ++Run) {
+            EXPECT_EQ(Walk(".", "*", 8, Batched), Expected) << Batched << ' ' << Run;
+            char After[4096];
+            ASSERT_NE(getcwd(After, sizeof After), nullptr);
+            EXPECT_STREQ(After, Inside);
+        }
+    }
+    ASSERT_EQ(chdir(Before), 0);
 }
 
 TEST(WalkTest, PathLengthDoesNotLimitTheWalk) {
