@@ -332,8 +332,11 @@ TEST(WalkTest, TheProcessWorkingFolderStaysWhereItWas) {
             Expected += D + 1;
         }
     }
-    char Before[4096];
-    ASSERT_NE(getcwd(Before, sizeof Before), nullptr);
+    struct TBack { // to the folder the test began in, whatever happens
+        char Folder[4096] = {};
+        ~TBack() { EXPECT_EQ(chdir(Folder), 0); }
+    } Back;
+    ASSERT_NE(getcwd(Back.Folder, sizeof Back.Folder), nullptr);
     ASSERT_EQ(chdir(Tree.Root.c_str()), 0);
     char Inside[4096];
     ASSERT_NE(getcwd(Inside, sizeof Inside), nullptr);
@@ -345,7 +348,6 @@ TEST(WalkTest, TheProcessWorkingFolderStaysWhereItWas) {
             EXPECT_STREQ(After, Inside);
         }
     }
-    ASSERT_EQ(chdir(Before), 0);
 }
 
 TEST(WalkTest, PathLengthDoesNotLimitTheWalk) {
