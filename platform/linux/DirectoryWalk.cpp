@@ -15,9 +15,9 @@
 #include <linux/magic.h>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <sched.h>
 #include <sys/statfs.h>
 #include <system_error>
 #include <thread>
@@ -237,10 +237,11 @@ public:
     const std::string& FirstLeftOut() const { return FFirstLeftOut; }
 
     // Takes jobs until the tree is done; a failure stops every walker and is
-    // kept for the caller. A helper thread gives itself a working folder of
-    // its own first (see StatFolder).
-    void Run(bool Helper) {
-        FOwnWorkingFolder = Helper && unshare(CLONE_FS) == 0;
+    // kept for the caller. A walker on a thread of its own gives itself a
+    // working folder of its own first (see StatFolder); the reporter runs on
+    // the calling thread, whose working folder stays the process's.
+    void Run() {
+        FOwnWorkingFolder = !FReporter && unshare(CLONE_FS) == 0;
         try {
             TJob Job;
             while (FShared.Take(Job, FReporter ? this : nullptr)) {
@@ -278,6 +279,9 @@ private:
     void WalkJob(TJob& Job);
     bool ReadDirectory(int Fd, std::string& SubDirs);
     int StatFolder(int Fd);
+    int StatEntry(int Fd, const char* Name, struct stat& S) {
+        return fstatat(StatFolder(Fd), Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT);
+    }
     bool StatPending(int Fd);
     bool OpenChild(std::size_t Parent, const std::string& Name, int& Fd, TDirId& Id);
     bool IsAncestor(std::size_t Parent, const TDirId& Id) const;
@@ -306,7 +310,7 @@ private:
     const bool FReporter;
     bool FOwnWorkingFolder = false; // this thread's working folder is its own
     int FStatFolder = -1;           // what sizes are read relative to; -1: not chosen yet
-    std::string FPath; // the folder being read
+    std::string FPath;              // the folder being read
     std::string FShownFolder;
     std::vector<TDirId> FJobAncestors; // of the job's folder
     std::vector<TLevel> FStack;        // the job's folder at the bottom
@@ -424,8 +428,7 @@ bool TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
             }
             if (Entry->d_type == DT_UNKNOWN) {
                 // The file system does not give the type: ask the entry.
-                if (fstatat(StatFolder(Fd), Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) !=
-                    0) {
+                if (StatEntry(Fd, Name, S) != 0) {
                     Complete = Complete && Vanished(errno);
                     continue;
                 }
@@ -448,7 +451,7 @@ bool TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
     return Complete;
 }
 
-// The folder to read the sizes of Fd's entries relative to. A helper thread
+// The folder to read the sizes of Fd's entries relative to. A walker
 // with a working folder of its own moves into Fd and reads them relative to
 // it: a name looked up from the working folder does not touch the handle
 // table, which every thread of the process shares, so the threads do not
@@ -468,7 +471,7 @@ bool TWalker::StatPending(int Fd) {
     bool Complete = true;
     const auto StatOne = [&](const char* Name) {
         struct stat S;
-        if (fstatat(StatFolder(Fd), Name, &S, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+        if (StatEntry(Fd, Name, S) != 0) {
             Complete = Complete && Vanished(errno);
         } else if (!S_ISDIR(S.st_mode)) {
             Add(S.st_size);
@@ -696,12 +699,12 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
     std::vector<std::thread> Helpers;
     for (std::size_t I = 1; I < Threads; ++I) {
         try {
-            Helpers.emplace_back([&Walker = *Walkers[I]] { Walker.Run(true); });
+            Helpers.emplace_back([&Walker = *Walkers[I]] { Walker.Run(); });
         } catch (const std::system_error&) {
             break; // no thread: the others take its share
         }
     }
-    Walkers[0]->Run(false); // the caller's working folder stays as it is
+    Walkers[0]->Run();
     for (std::thread& Helper : Helpers) {
         Helper.join();
     }
