@@ -166,5 +166,5 @@ cache=warm
 awk -v w="$mw" -v d="$md" -v g="$mg" -v runs="$RUNS" -v cache="$cache" -v threads="$THREADS" 'BEGIN {
     printf "%s cache, median of %d runs: walk %.1f ms (threads %s), du %.1f ms, gdu %.1f ms\n",
         cache, runs, w / 1e6, threads == 0 ? "default" : threads, d / 1e6, g / 1e6
-    printf "ratio walk/du: %.2f, walk/gdu: %.2f\n", w / d, w / g
+    printf "ratio walk/du: %.3f, walk/gdu: %.3f\n", w / d, w / g
 }'
