@@ -4,7 +4,7 @@
 
 namespace zovorad {
 
-TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapterSource& Source,
+TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetworkCardSource& Source,
                                  ISteadyClock& Clock)
     : TForm(Host), FBoxes(Boxes), FSource(Source), FClock(Clock) {
     Caption = "Network cards";
@@ -45,40 +45,32 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapte
     tmrRates.Interval = 1000;
     tmrRates.OnTimer = [this] { tmrRatesTimer(); };
 
-    FormCreate();
-    FNetworkCards = std::make_unique<TNetworkCards>(Source);
-    if (FNetworkCards->Count() != 0) {
-        FillAdapterList();
-    }
+    FillAdapterList();
     ReadCounters();
 }
 
-TAdaptersDialog::~TAdaptersDialog() {
-    FormDestroy();
+namespace {
+
+bool KnownSpeed(const std::optional<std::uint64_t>& BitsPerSecond) {
+    return BitsPerSecond.value_or(0) != 0;
 }
 
-void TAdaptersDialog::FormCreate() {
-    UpdateButtons();
-}
+} // namespace
 
-void TAdaptersDialog::FormDestroy() {
-    FNetworkCards.reset();
-}
-
-std::string TAdaptersDialog::LinkSpeedText(std::uint64_t BitsPerSecond) {
-    if (BitsPerSecond == 0) {
+std::string TAdaptersDialog::LinkSpeedText(const std::optional<std::uint64_t>& BitsPerSecond) {
+    if (!KnownSpeed(BitsPerSecond)) {
         return "unknown";
     }
     // Network cards count in steps of 1000, as the bandwidth takes it.
-    return MakeBandwidth(0, static_cast<Extended>(BitsPerSecond)).Description;
+    return MakeBandwidth(0, static_cast<Extended>(*BitsPerSecond)).Description;
 }
 
 void TAdaptersDialog::FillAdapterList() {
-    for (std::uint16_t I = 0; I < FNetworkCards->Count(); ++I) {
-        const TAdapter Card = FNetworkCards->Adapters(I);
+    FCards = FSource.ListCards();
+    for (const TNetworkCard& Card : FCards) {
         TListItem& Item = ListView.Add();
         Item.Caption = Card.Description;
-        Item.SubItems = {LinkSpeedText(Card.Speed), {}, {}};
+        Item.SubItems = {LinkSpeedText(Card.LinkSpeed), {}, {}};
     }
     for (int Row = 0; Row < ListView.Count(); ++Row) {
         ShowRate(Row);
@@ -87,7 +79,7 @@ void TAdaptersDialog::FillAdapterList() {
 }
 
 void TAdaptersDialog::ShowRate(int Row) {
-    const auto Rate = FRates.Rate(FNetworkCards->Adapters(static_cast<std::uint16_t>(Row)).Name);
+    const auto Rate = FRates.Rate(FCards[static_cast<std::size_t>(Row)].Name);
     TListItem& Item = ListView.Item(Row);
     Item.SubItems[colReceive] = Rate ? MakeTransferSpeed(Rate->Received).Description : "";
     Item.SubItems[colSend] = Rate ? MakeTransferSpeed(Rate->Sent).Description : "";
@@ -96,30 +88,22 @@ void TAdaptersDialog::ShowRate(int Row) {
 void TAdaptersDialog::ReadCounters() {
     const TTimePoint Now = FClock.Now();
     for (int Row = 0; Row < ListView.Count(); ++Row) {
-        const std::string Name = FNetworkCards->Adapters(static_cast<std::uint16_t>(Row)).Name;
-        TIfCounters Counters;
-        const bool Read = FSource.GetIfCounters(Name, Counters);
-        FRates.Update(Name, Now, Read ? std::optional(Counters) : std::nullopt);
+        const std::string& Name = FCards[static_cast<std::size_t>(Row)].Name;
+        FRates.Update(Name, Now, FSource.ReadCounters(Name));
         ShowRate(Row);
     }
     ListView.ItemsChanged();
     UpdateButtons();
 }
 
-TAdapter TAdaptersDialog::Adapter() const {
+TNetworkCard TAdaptersDialog::Card() const {
     const int Index = ListView.ItemIndex();
-    if (Index < 0 || !FNetworkCards) {
-        return {};
-    }
-    return FNetworkCards->Adapters(static_cast<std::uint16_t>(Index));
+    return Index < 0 ? TNetworkCard{} : FCards[static_cast<std::size_t>(Index)];
 }
 
 std::optional<TCardRate> TAdaptersDialog::SelectedRate() const {
     const int Index = ListView.ItemIndex();
-    if (Index < 0 || !FNetworkCards) {
-        return std::nullopt;
-    }
-    return FRates.Rate(FNetworkCards->Adapters(static_cast<std::uint16_t>(Index)).Name);
+    return Index < 0 ? std::nullopt : FRates.Rate(FCards[static_cast<std::size_t>(Index)].Name);
 }
 
 void TAdaptersDialog::UpdateButtons() {
@@ -140,24 +124,21 @@ void TAdaptersDialog::ListViewDblClick() {
 void TAdaptersDialog::btnRefreshClick() {
     const int Remembered = ListView.ItemIndex();
     ListView.Clear();
-    FNetworkCards->Refresh();
-    if (FNetworkCards->Count() != 0) {
-        FillAdapterList();
-        // By position, not by adapter: the same row number is selected again,
-        // whatever adapter it now shows.
-        if (Remembered >= 0 && Remembered < ListView.Count()) {
-            ListView.SetItemIndex(Remembered);
-        }
+    FillAdapterList();
+    // By position, not by card: the same row number is selected again,
+    // whatever card it now shows.
+    if (Remembered >= 0 && Remembered < ListView.Count()) {
+        ListView.SetItemIndex(Remembered);
     }
     UpdateButtons();
 }
 
 void TAdaptersDialog::btnOkClick() {
     ModalResult = TModalResult::None;
-    const TAdapter Card = Adapter();
-    if (Card.Speed == 0) {
+    const TNetworkCard Chosen = Card();
+    if (!KnownSpeed(Chosen.LinkSpeed)) {
         // Taken as 0 bps it would wipe the bandwidth the user had.
-        FBoxes.MessageBox("The link speed of the card \"" + Card.Description + "\" is not known.",
+        FBoxes.MessageBox("The link speed of the card \"" + Chosen.Description + "\" is not known.",
                           ApplicationTitle, TMsgIcon::Error);
         return;
     }

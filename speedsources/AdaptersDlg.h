@@ -4,12 +4,12 @@
 #pragma once
 
 #include "forms/Controls.h"
-#include "speedsources/TCPIPInfo.h"
+#include "speedsources/NetworkCards.h"
 #include "speedsources/Throughput.h"
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zovorad {
 
@@ -18,16 +18,14 @@ public:
     // Column of each card's texts in the list's SubItems.
     enum TColumn { colLinkSpeed, colReceive, colSend };
 
-    // Builds a fresh inventory from Source and takes the first reading of
-    // every card's byte counters; Source, Boxes and Clock must outlive the
-    // dialog.
-    TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapterSource& Source, ISteadyClock& Clock);
-    ~TAdaptersDialog() override;
+    // Lists the cards of Source and takes the first reading of every card's
+    // byte counters; Source, Boxes and Clock must outlive the dialog.
+    TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetworkCardSource& Source,
+                    ISteadyClock& Clock);
 
-    // The inventory's record of the selected row; a record with every field
-    // zero or empty when no row is selected. After a true Execute with OK
-    // its Speed is known (not 0).
-    TAdapter Adapter() const;
+    // The card of the selected row; an empty record when no row is
+    // selected. After a true Execute with OK its link speed is known.
+    TNetworkCard Card() const;
     // After a true Execute: true when the user chose the card's current rate
     // ("Use current rate") instead of its link speed.
     bool RateChosen() const { return FRateChosen; }
@@ -43,11 +41,10 @@ public:
     TButton btnCancel{this};
     TTimer tmrRates; // reads the counters again every second
 
-    // The text of a link speed in the list: "1 Gbps", or "unknown" for 0.
-    static std::string LinkSpeedText(std::uint64_t BitsPerSecond);
+    // The text of a link speed in the list: "1 Gbps", or "unknown" for an
+    // unknown speed or 0.
+    static std::string LinkSpeedText(const std::optional<std::uint64_t>& BitsPerSecond);
 
-    void FormCreate();
-    void FormDestroy();
     void ListViewSelectItem(TListItem& Item, bool Selected);
     void ListViewDblClick();
     void btnRefreshClick();
@@ -64,9 +61,9 @@ private:
     void UpdateButtons();
 
     IMessageBoxes& FBoxes;
-    IAdapterSource& FSource;
+    INetworkCardSource& FSource;
     ISteadyClock& FClock;
-    std::unique_ptr<TNetworkCards> FNetworkCards;
+    std::vector<TNetworkCard> FCards; // one per row, in the system's order
     TCounterRates FRates;
     bool FRateChosen = false;
     Extended FRateBytesPerSecond = 0;

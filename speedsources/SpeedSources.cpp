@@ -14,7 +14,7 @@ std::unique_ptr<TPresetsDialog> TSpeedSources::CreatePresetsDialog() {
 }
 
 std::unique_ptr<TAdaptersDialog> TSpeedSources::CreateAdaptersDialog() {
-    return std::make_unique<TAdaptersDialog>(FServices.Host, FServices.Boxes, FServices.Adapters,
+    return std::make_unique<TAdaptersDialog>(FServices.Host, FServices.Boxes, FServices.Cards,
                                              FServices.Clock);
 }
 

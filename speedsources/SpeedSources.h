@@ -13,7 +13,7 @@ class TTimeDialog;
 class TMeasureDialog;
 class IModalHost;
 class IMessageBoxes;
-class IAdapterSource;
+class INetworkCardSource;
 class ISteadyClock;
 class IHttpClientFactory;
 class IMeasureRunner;
@@ -37,7 +37,7 @@ struct TSpeedSourceServices {
     IModalHost& Host;
     IMessageBoxes& Boxes;
     const TLocaleSeparators& Locale;
-    IAdapterSource& Adapters;
+    INetworkCardSource& Cards;
     ISteadyClock& Clock;
     IHttpClientFactory& Http;
     IMeasureRunner& MeasureRunner;

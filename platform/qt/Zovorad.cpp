@@ -26,7 +26,7 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
       FSizeSources(FHost, FBoxes, TDirectoryServices{FFileSystem, FMeasure, FVolumes, FPicker},
                    FHttp, FBusy),
       FMeasureRunner(FWorker),
-      FSpeedSources({FHost, FBoxes, FLocale, Options.Adapters ? *Options.Adapters : FSystemAdapters,
+      FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
                      FSteadyClock, FHttp, FMeasureRunner}),
       FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,

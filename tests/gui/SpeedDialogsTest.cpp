@@ -52,7 +52,7 @@ struct TSpeedWindow {
         TZovoradOptions Result;
         Result.Boxes = &Boxes;
         Result.Locale = TLocaleSeparators{};
-        Result.Adapters = &Adapters;
+        Result.Cards = &Adapters;
         return Result;
     }
 
@@ -309,7 +309,7 @@ private slots:
         Wiring->Adapters.Add("eth0", "Gigabit Ethernet card", 1000000000);
         Wiring->Adapters.Add("eth1", "Fast Ethernet card", 100000000);
         Wiring->Adapters.Add("eth2", "10 Gigabit card", 10000000000u);
-        Wiring->Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::NoRow, 131);
+        Wiring->Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::UnknownSpeed);
         TypeInto(Window(), "edtDataSize", "700");
         Scripts->Expect([Row, How](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Network cards"));
@@ -337,7 +337,7 @@ private slots:
     // A card whose link speed is unknown does not wipe the bandwidth: the
     // dialog says so and stays open.
     void networkCardWithoutKnownSpeedKeepsTheBandwidth() {
-        Wiring->Adapters.Add("lo", "lo", 0, 24);
+        Wiring->Adapters.Add("lo", "lo", 0);
         TypeInto(Window(), "edtDataSize", "700");
         TypeInto(Window(), "edtBandwidth", "8");
         Scripts->Expect([this](TQtDialog& Dialog) {

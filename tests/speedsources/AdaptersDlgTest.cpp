@@ -34,8 +34,8 @@ protected:
 };
 
 TEST_F(AdaptersDialogTest, ListsTheAdaptersByDescription) {
-    Source.Add("lo", "lo", 0, 24);
-    Source.Add("eth0", "  Intel Corporation 82540EM Gigabit Ethernet Controller ", 1000000000);
+    Source.Add("lo", "lo", 0);
+    Source.Add("eth0", "Intel Corporation 82540EM Gigabit Ethernet Controller", 1000000000);
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
 
     EXPECT_EQ(Dialog.Caption, "Network cards");
@@ -53,8 +53,8 @@ TEST_F(AdaptersDialogTest, ListsTheAdaptersByDescription) {
     EXPECT_EQ(Dialog.ListView.ItemIndex(), -1);
     EXPECT_FALSE(Dialog.btnOk.Enabled());
     EXPECT_FALSE(Dialog.btnUseRate.Enabled());
-    EXPECT_EQ(Dialog.Adapter().Description, "") << "nothing selected: the empty record";
-    EXPECT_EQ(Dialog.Adapter().Speed, 0u);
+    EXPECT_EQ(Dialog.Card().Description, "") << "nothing selected: the empty record";
+    EXPECT_FALSE(Dialog.Card().LinkSpeed.has_value());
 }
 
 TEST_F(AdaptersDialogTest, NoAdaptersLeaveOnlyRefreshAndCancel) {
@@ -81,11 +81,11 @@ TEST_F(AdaptersDialogTest, EqualDescriptionsAreTwoRowsWithTheirOwnAdapters) {
     ASSERT_EQ(Rows(Dialog), (std::vector<std::string>{"Realtek USB GbE", "Realtek USB GbE"}));
 
     Dialog.ListView.UserSelect(0);
-    EXPECT_EQ(Dialog.Adapter().Name, "eth0");
-    EXPECT_EQ(Dialog.Adapter().Speed, 100000000u);
+    EXPECT_EQ(Dialog.Card().Name, "eth0");
+    EXPECT_EQ(Dialog.Card().LinkSpeed, 100000000u);
     Dialog.ListView.UserSelect(1);
-    EXPECT_EQ(Dialog.Adapter().Name, "eth1");
-    EXPECT_EQ(Dialog.Adapter().Speed, 1000000000u);
+    EXPECT_EQ(Dialog.Card().Name, "eth1");
+    EXPECT_EQ(Dialog.Card().LinkSpeed, 1000000000u);
 }
 
 struct TRefreshCase {
@@ -119,7 +119,7 @@ TEST_P(AdaptersRefreshTest, RefreshKeepsThePositionWhileItExists) {
     EXPECT_EQ(Dialog.btnOk.Enabled(), Case.SelectedAfter >= 0);
     if (Case.SelectedAfter >= 0) {
         // The row, not the adapter: it now shows another adapter.
-        EXPECT_EQ(Dialog.Adapter().Name, "new" + std::to_string(Case.SelectedAfter));
+        EXPECT_EQ(Dialog.Card().Name, "new" + std::to_string(Case.SelectedAfter));
     }
 }
 
@@ -154,8 +154,8 @@ TEST_F(AdaptersDialogTest, DoubleClickPicksTheSelectedRow) {
         D.ListView.UserDblClick();
     });
     ASSERT_TRUE(Dialog.Execute());
-    EXPECT_EQ(Dialog.Adapter().Description, "B");
-    EXPECT_EQ(Dialog.Adapter().Speed, 100000000u);
+    EXPECT_EQ(Dialog.Card().Description, "B");
+    EXPECT_EQ(Dialog.Card().LinkSpeed, 100000000u);
 }
 
 // Each card's link speed shows beside its name, so that a card whose speed
@@ -166,7 +166,7 @@ TEST_F(AdaptersDialogTest, LinkSpeedsShowBesideTheNames) {
         const char* Text;
     } Cases[] = {
         {0, "unknown"},
-        {TRecordedAdapterSource::NoRow, "unknown"},
+        {TRecordedAdapterSource::UnknownSpeed, "unknown"},
         {10000000, "10 Mbps"},
         {54000000, "54 Mbps"},
         {1000000000, "1 Gbps"},
@@ -190,10 +190,10 @@ TEST_F(AdaptersDialogTest, LinkSpeedsShowBesideTheNames) {
 // 0 bps: the dialog says so instead and stays open for another choice.
 TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedIsExplainedAndTheDialogStays) {
     for (const std::optional<std::uint64_t> Speed :
-         {std::optional<std::uint64_t>{0}, TRecordedAdapterSource::NoRow}) {
+         {std::optional<std::uint64_t>{0}, TRecordedAdapterSource::UnknownSpeed}) {
         Source.Adapters.clear();
         Boxes.Messages.clear();
-        Source.Add("lo", "lo", Speed, 24);
+        Source.Add("lo", "lo", Speed);
         Source.Add("eth0", "Gigabit card", 1000000000);
         TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
         Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -208,7 +208,7 @@ TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedIsExplainedAndTheDialogStays) {
         });
         ASSERT_TRUE(Dialog.Execute());
         EXPECT_FALSE(Dialog.RateChosen());
-        EXPECT_EQ(Dialog.Adapter().Speed, 1000000000u);
+        EXPECT_EQ(Dialog.Card().LinkSpeed, 1000000000u);
     }
 }
 
@@ -229,7 +229,7 @@ protected:
 
 TEST_F(AdapterRatesTest, RatesFollowTheCountersOnceASecond) {
     Source.Add("eth0", "Card", 1000000000);
-    Source.Add("lo", "lo", 0, 24);
+    Source.Add("lo", "lo", 0);
     Source.Counters["eth0"] = {1000000, 5000};
     Source.Counters["lo"] = {0, 0};
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
@@ -255,7 +255,7 @@ TEST_F(AdapterRatesTest, RatesFollowTheCountersOnceASecond) {
 TEST_F(AdapterRatesTest, ACounterThatGoesBackReadsZeroForThatSecond) {
     Source.Add("eth0", "Card", 1000000000);
     const struct {
-        TIfCounters Reading;
+        TCardCounters Reading;
         const char* Received;
         const char* Sent;
     } Series[] = {
@@ -307,7 +307,7 @@ TEST_F(AdapterRatesTest, ACardThatDisappearsLosesItsRate) {
 // "Use current rate" takes the larger of the selected card's two rates as
 // a transfer speed, also for a card whose link speed is unknown.
 TEST_F(AdapterRatesTest, UseCurrentRateTakesTheLargerRate) {
-    Source.Add("lo", "lo", 0, 24);
+    Source.Add("lo", "lo", 0);
     Source.Add("eth0", "Card", 1000000000);
     Source.Counters["lo"] = {0, 0};
     Source.Counters["eth0"] = {0, 0};

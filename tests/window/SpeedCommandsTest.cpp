@@ -149,7 +149,7 @@ class CardCommandTest : public SpeedCommandsTest,
                         public ::testing::WithParamInterface<TCardCase> {};
 
 TEST_P(CardCommandTest, TheLinkSpeedBecomesTheBandwidthInStepsOf1000) {
-    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("lo", "lo", 0);
     Adapters.Add("eth0", "Card", GetParam().Speed);
     TypeInputs();
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, CardCommandTest,
 // A card whose link speed is not known (loopback, a virtual card, a card
 // without interface row) leaves the bandwidth as the user had it.
 TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
-    Adapters.Add("lo", "lo", 0, 24);
-    Adapters.Add("veth0", "veth0", TRecordedAdapterSource::NoRow);
+    Adapters.Add("lo", "lo", 0);
+    Adapters.Add("veth0", "veth0", TRecordedAdapterSource::UnknownSpeed);
     TypeInputs();
     const std::string Before = Snapshot(Form);
     for (int Row : {0, 1}) {
@@ -204,7 +204,7 @@ TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
 // "Use current rate" puts the card's present pace into the transfer speed,
 // as "Time to speed..." puts its result, and the converter follows.
 TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
-    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("lo", "lo", 0);
     Adapters.Counters["lo"] = {0, 0};
     Type(Form.edtBandwidth, "8");
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
