@@ -5,16 +5,20 @@
 namespace zovorad {
 
 TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetworkCardSource& Source,
-                                 ISteadyClock& Clock)
-    : TForm(Host), FBoxes(Boxes), FSource(Source), FClock(Clock) {
+                                 ISteadyClock& Clock, TMultiples Multiples)
+    : TForm(Host), FBoxes(Boxes), FSource(Source), FClock(Clock), FMultiples(Multiples) {
     Caption = "Network cards";
     ClientWidth = 482;
     ClientHeight = 134;
 
     ListView.Name = "ListView";
     ListView.SetBounds(8, 8, 466, 89);
-    ListView.Columns = {
-        {"Name", 226, false}, {"Link speed", 80, true}, {"Receive", 80, true}, {"Send", 80, true}};
+    // The name a Linux user knows the card by first, its hardware beside it.
+    ListView.Columns = {{"Name", 70, false},
+                        {"Description", 156, false},
+                        {"Link speed", 80, true},
+                        {"Receive", 80, true},
+                        {"Send", 80, true}};
     ListView.ShowColumnHeaders = true;
     ListView.AccessibleName = "Network cards";
     ListView.OnSelectItem = [this](TListItem& Item, bool Selected) {
@@ -69,8 +73,8 @@ void TAdaptersDialog::FillAdapterList() {
     FCards = FSource.ListCards();
     for (const TNetworkCard& Card : FCards) {
         TListItem& Item = ListView.Add();
-        Item.Caption = Card.Description;
-        Item.SubItems = {LinkSpeedText(Card.LinkSpeed), {}, {}};
+        Item.Caption = Card.Name;
+        Item.SubItems = {Card.Description, LinkSpeedText(Card.LinkSpeed), {}, {}};
     }
     for (int Row = 0; Row < ListView.Count(); ++Row) {
         ShowRate(Row);
@@ -81,8 +85,11 @@ void TAdaptersDialog::FillAdapterList() {
 void TAdaptersDialog::ShowRate(int Row) {
     const auto Rate = FRates.Rate(FCards[static_cast<std::size_t>(Row)].Name);
     TListItem& Item = ListView.Item(Row);
-    Item.SubItems[colReceive] = Rate ? MakeTransferSpeed(Rate->Received).Description : "";
-    Item.SubItems[colSend] = Rate ? MakeTransferSpeed(Rate->Sent).Description : "";
+    const auto Text = [this](Extended BytesPerSecond) {
+        return MakeTransferSpeed(BytesPerSecond, FMultiples).Description;
+    };
+    Item.SubItems[colReceive] = Rate ? Text(Rate->Received) : "";
+    Item.SubItems[colSend] = Rate ? Text(Rate->Sent) : "";
 }
 
 void TAdaptersDialog::ReadCounters() {
@@ -138,7 +145,7 @@ void TAdaptersDialog::btnOkClick() {
     const TNetworkCard Chosen = Card();
     if (!KnownSpeed(Chosen.LinkSpeed)) {
         // Taken as 0 bps it would wipe the bandwidth the user had.
-        FBoxes.MessageBox("The link speed of the card \"" + Chosen.Description + "\" is not known.",
+        FBoxes.MessageBox("The link speed of the card \"" + Chosen.Name + "\" is not known.",
                           ApplicationTitle, TMsgIcon::Error);
         return;
     }
@@ -151,8 +158,15 @@ void TAdaptersDialog::btnUseRateClick() {
     if (!Rate) {
         return;
     }
-    FRateBytesPerSecond = std::max(Rate->Received, Rate->Sent);
-    FRate = MakeTransferSpeed(FRateBytesPerSecond);
+    const Extended Fastest = std::max(Rate->Received, Rate->Sent);
+    if (Fastest <= 0) {
+        // Taken as 0 B/s it would wipe the speed the user had.
+        FBoxes.MessageBox("The card \"" + Card().Name + "\" is not moving any data right now.",
+                          ApplicationTitle, TMsgIcon::Error);
+        return;
+    }
+    FRateBytesPerSecond = Fastest;
+    FRate = MakeTransferSpeed(FRateBytesPerSecond, FMultiples);
     FRateChosen = true;
     ModalResult = TModalResult::Ok;
 }

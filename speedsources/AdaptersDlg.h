@@ -1,5 +1,5 @@
-// The network cards dialog: the machine's network adapters by description,
-// with each card's link speed and the rates at which it receives and sends
+// The network cards dialog: the machine's network cards by name, each with
+// the description of its hardware, its link speed and the rates at which it receives and sends
 // right now, returning the card that the user picks or its current rate.
 #pragma once
 
@@ -16,12 +16,13 @@ namespace zovorad {
 class TAdaptersDialog : public TForm {
 public:
     // Column of each card's texts in the list's SubItems.
-    enum TColumn { colLinkSpeed, colReceive, colSend };
+    enum TColumn { colDescription, colLinkSpeed, colReceive, colSend };
 
     // Lists the cards of Source and takes the first reading of every card's
-    // byte counters; Source, Boxes and Clock must outlive the dialog.
+    // byte counters; Source, Boxes and Clock must outlive the dialog. The
+    // rates are shown in Multiples.
     TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetworkCardSource& Source,
-                    ISteadyClock& Clock);
+                    ISteadyClock& Clock, TMultiples Multiples = TMultiples::Binary);
 
     // The card of the selected row; an empty record when no row is
     // selected. After a true Execute with OK its link speed is known.
@@ -29,7 +30,8 @@ public:
     // After a true Execute: true when the user chose the card's current rate
     // ("Use current rate") instead of its link speed.
     bool RateChosen() const { return FRateChosen; }
-    // The chosen rate, the larger of the card's receive and send rates.
+    // The chosen rate, the larger of the card's receive and send rates;
+    // never 0: an idle card's rate is refused with a message.
     const TTransferSpeed& Rate() const { return FRate; }
     // The same rate in bytes per second.
     Extended RateBytesPerSecond() const { return FRateBytesPerSecond; }
@@ -63,6 +65,7 @@ private:
     IMessageBoxes& FBoxes;
     INetworkCardSource& FSource;
     ISteadyClock& FClock;
+    TMultiples FMultiples;
     std::vector<TNetworkCard> FCards; // one per row, in the system's order
     TCounterRates FRates;
     bool FRateChosen = false;

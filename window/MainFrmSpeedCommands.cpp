@@ -29,7 +29,7 @@ void TMainForm::miAdaptersClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
-    std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog();
+    std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog(Multiples());
     if (!Dialog->Execute()) {
         return;
     }

@@ -213,9 +213,6 @@ TNetworkCard DescribeInterface(const std::string& Name, const TLinuxNetPaths& Pa
     TNetworkCard Card;
     Card.Name = Name;
     Card.Description = DeviceDescription(Dir, Paths);
-    if (Card.Description.empty()) {
-        Card.Description = Name;
-    }
     // Reading the speed fails (EINVAL) for links without one: loopback,
     // virtual and disconnected interfaces.
     long long Megabits = 0;

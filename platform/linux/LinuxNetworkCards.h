@@ -57,7 +57,8 @@ std::string LookupIdsName(std::istream& Ids, std::uint16_t Vendor, std::uint16_t
 // virtual interface or an unknown device.
 std::string DeviceDescription(const std::string& InterfaceDir, const TLinuxNetPaths& Paths);
 
-// The card of the interface Name under Paths.SysClassNet.
+// The card of the interface Name under Paths.SysClassNet; its description
+// is empty when no device is known behind it.
 TNetworkCard DescribeInterface(const std::string& Name, const TLinuxNetPaths& Paths);
 
 } // namespace linuxnet

@@ -31,7 +31,6 @@ TEST(LinuxNetworkCards, TheLiveListHasLoopbackWithoutLinkSpeed) {
     const TNetworkCard* Lo = Find(Cards, "lo");
     ASSERT_NE(Lo, nullptr) << "every Linux system has the loopback interface";
     EXPECT_FALSE(Lo->LinkSpeed.has_value()) << "loopback has no link speed";
-    EXPECT_FALSE(Lo->Description.empty());
 }
 
 TEST(LinuxNetworkCards, EveryInterfaceOfTheSystemIsListed) {
@@ -270,10 +269,10 @@ TEST_F(SysTreeTest, DescriptionsNameTheDeviceBehindTheInterface) {
     EXPECT_EQ(linuxnet::DeviceDescription(Platform, Paths), "");
     EXPECT_EQ(linuxnet::DeviceDescription(Bridge, Paths), "");
 
-    // Without databases the name of the interface stands in.
+    // Without databases nothing is known of the device.
     Paths.PciIds = {(Root / "missing.ids").string()};
     EXPECT_EQ(linuxnet::DeviceDescription(Pci, Paths), "");
-    EXPECT_EQ(linuxnet::DescribeInterface("enp0s3", Paths).Description, "enp0s3");
+    EXPECT_EQ(linuxnet::DescribeInterface("enp0s3", Paths).Description, "");
 }
 
 TEST_F(SysTreeTest, TheCardsOfATreeInTheOrderOfTheirIndices) {
@@ -292,7 +291,7 @@ TEST_F(SysTreeTest, TheCardsOfATreeInTheOrderOfTheirIndices) {
     ASSERT_EQ(Names, (std::vector<std::string>{"lo", "enp0s3", "wlan0", "eth1"}));
     EXPECT_EQ(Cards[1].Description, "Intel Corporation 82540EM Gigabit Ethernet Controller");
     EXPECT_EQ(Cards[1].LinkSpeed, 1000000000u) << "bits per second";
-    EXPECT_EQ(Cards[0].Description, "lo") << "without a device the name stands in";
+    EXPECT_EQ(Cards[0].Description, "") << "no device behind it";
     EXPECT_FALSE(Cards[0].LinkSpeed.has_value()) << "no speed file";
     EXPECT_EQ(Cards[2].LinkSpeed, 54000000u);
     EXPECT_FALSE(Cards[3].LinkSpeed.has_value()) << "a cable pulled out reads -1";

@@ -225,6 +225,43 @@ TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
+// An idle card gives no speed: the message is told and the user's speed
+// stays as it was.
+TEST_F(SpeedCommandsTest, UseCurrentRateOfAnIdleCardKeepsTheSpeed) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    Adapters.Counters["eth0"] = {4096, 4096};
+    Type(Form.edtTransferSpeed, "2");
+    const std::string Before = Snapshot(Form);
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        D.ListView.UserSelect(0);
+        Clock.Advance(1);
+        D.tmrRates.OnTimer();
+        UserClick(Boxes, D.btnUseRate);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miAdapters.Click();
+    EXPECT_EQ(Snapshot(Form), Before);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, "The card \"eth0\" is not moving any data right now.");
+}
+
+// With "Decimal units" checked the cards dialog shows its rates in steps of
+// 1000, as the window does.
+TEST_F(SpeedCommandsTest, TheCardsRatesFollowDecimalUnits) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    Adapters.Counters["eth0"] = {0, 0};
+    Form.chkDecimalUnits.UserClick();
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        Adapters.Counters["eth0"] = {2500000, 0};
+        Clock.Advance(1);
+        D.tmrRates.OnTimer();
+        EXPECT_EQ(D.ListView.Item(0).SubItems.at(TAdaptersDialog::colReceive), "2.5 MB/s");
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miAdapters.Click();
+}
+
 // --- Measured download ---------------------------------------------------------------
 
 TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheTransferSpeedAndTheBandwidthFollows) {
