@@ -67,10 +67,11 @@ private:
     TLinuxFileSystem FFileSystem;
     TLinuxVolumeServices FVolumes;
     TQtDirectoryMeasure FMeasure;
-    TQtFolderPicker FPicker;
+    TQtFolderPicker FFolderPicker;
+    TQtFilePicker FFilePicker;
     TCurlHttpClientFactory FHttp;
     TQtBusyRunner FBusy;
-    TQtSizeSources FSizeSources;
+    TSizeSources FSizeSources;
 
     // The speed commands: presets, network cards with their live rates,
     // transfer time, measured downloads (with the size commands' client).

@@ -34,6 +34,7 @@ protected:
     }
 
     TScriptedHost Host;
+    TInlineBusyRunner Inline;
     TRecordingMessageBoxes Boxes;
     TCurlHttpClientFactory Http;
     bool StayedOpen = false;
@@ -51,7 +52,7 @@ TEST_F(RemoteDialogHttpTest, FileLengthOverHttpAndHttps) {
              PlainAddress, "HTTP://" + PlainAddress, Secure.Url("/b.zip"),
              "HTTPS://127.0.0.1:" + std::to_string(Secure.Port()) + "/b.zip"}) {
         SCOPED_TRACE(Address);
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         EXPECT_TRUE(Request(Dialog, Address));
         EXPECT_EQ(Dialog.DataSize(), 1048576);
     }
@@ -85,7 +86,7 @@ TEST_F(RemoteDialogHttpTest, TheFirstByteNamesTheLengthTheHeadersKeptBack) {
             return {Response("206 Partial Content", {"Content-Range: bytes 0-0/123456"}),
                     PacedBody(1 << 20, 0)};
         });
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         EXPECT_TRUE(Request(Dialog, Server.Url("/live.bin")));
         EXPECT_EQ(Dialog.DataSize(), 123456);
         const auto Requests = Server.Requests();
@@ -99,7 +100,7 @@ TEST_F(RemoteDialogHttpTest, TheFirstByteNamesTheLengthTheHeadersKeptBack) {
 TEST_F(RemoteDialogHttpTest, NoSizeAnywhereLeavesTheDialogOpenWithAMessage) {
     THttpTestServer Server(
         [](const TRecordedRequest&) { return Response("200 OK", {"Transfer-Encoding: chunked"}); });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     const std::string Address = Server.Url("/live");
     EXPECT_FALSE(Request(Dialog, Address));
     EXPECT_TRUE(StayedOpen);
@@ -114,7 +115,7 @@ TEST_F(RemoteDialogHttpTest, NoSizeAnywhereLeavesTheDialogOpenWithAMessage) {
 TEST_F(RemoteDialogHttpTest, NotFoundShowsTheStatusLine) {
     THttpTestServer Server(
         [](const TRecordedRequest&) { return Response("404 Not Found", {"Content-Length: 0"}); });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     const std::string Address = Server.Url("/missing.iso");
     EXPECT_FALSE(Request(Dialog, Address));
     EXPECT_TRUE(StayedOpen);
@@ -152,7 +153,7 @@ TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
              "127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip"}) {
         SCOPED_TRACE(Address);
         Boxes.Messages.clear();
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         EXPECT_FALSE(Request(Dialog, Address));
         EXPECT_TRUE(StayedOpen);
         EXPECT_EQ(AddressAfter, Address);
