@@ -18,8 +18,9 @@ std::uint64_t TSizeSources::FileSizeOf(const std::string& FileName) {
 
 std::unique_ptr<TDirectoryDialog> TSizeSources::CreateDirectoryDialog() {
     return std::make_unique<TDirectoryDialog>(
-        FServices.Host, TDirectoryServices{FServices.FileSystem, FServices.Measure,
-                                           FServices.Volumes, FServices.FolderPicker});
+        FServices.Host,
+        TDirectoryServices{FServices.FileSystem, FServices.Measure, FServices.Volumes,
+                           FServices.FolderPicker, FServices.HomeFolder});
 }
 
 std::unique_ptr<TVolumesDialog> TSizeSources::CreateVolumesDialog() {

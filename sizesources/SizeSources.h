@@ -57,6 +57,8 @@ struct TSizeSourceServices {
     IFilePicker& FilePicker;
     IHttpClientFactory& Http;
     IBusyRunner& Runner;
+    // The user's home folder, which "~" stands for; empty: "~" is a name.
+    std::string HomeFolder = {};
 };
 
 // Creates the real dialogs with what they need from the outside world.
