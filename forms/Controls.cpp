@@ -586,7 +586,12 @@ bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted
             return false;
         }
     }
-    const std::string Text = Head + Number.Number + Tail;
+    // In the locale's own decimal separator, as the field shows numbers.
+    std::string Typed;
+    for (const char C : Number.Number) {
+        Typed += C == '.' ? FLocale.Decimal : std::string(1, C);
+    }
+    const std::string Text = Head + Typed + Tail;
     Extended Value = 0;
     if (!ParseText(Text, Value) || !CheckInRange(Clamp(Value), Unit)) {
         return false;

@@ -342,11 +342,17 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
                              return;
                          }
                          // A key that cannot form a number is dropped: the text and
-                         // the cursor are as they were before it.
+                         // the cursor are as they were before it. (A message on the
+                         // way, of a number out of range, may have taken the focus
+                         // and had the text shown in the field's format.)
+                         const QString Now = ToQString(Model.Text());
                          const int Restored =
-                             std::clamp(static_cast<int>(Cursor - (NewText.size() - Before.size())),
-                                        0, static_cast<int>(Before.size()));
-                         Editor->setText(Before);
+                             Now != Before
+                                 ? static_cast<int>(Now.size())
+                                 : std::clamp(
+                                       static_cast<int>(Cursor - (NewText.size() - Before.size())),
+                                       0, static_cast<int>(Before.size()));
+                         Editor->setText(Now);
                          Editor->setCursorPosition(Restored);
                      });
     QObject::connect(Widget, &QAbstractSpinBox::editingFinished, Widget, [this, &Model, Redraw] {

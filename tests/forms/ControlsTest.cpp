@@ -475,6 +475,13 @@ INSTANTIATE_TEST_SUITE_P(
         // a negative number is taken in by the lower limit, as typed
         TPasteCase{"7", "", "-5", "", true, "0.00", 0, "MB"}));
 
+TEST(NumericField, APasteShowsTheLocalesDecimalSeparator) {
+    TNumericField Field(Comma, TValueKind::Real, 2);
+    EXPECT_TRUE(Field.UserPaste("", "1,234.5", ""));
+    EXPECT_EQ(Field.Text(), "1234,5");
+    EXPECT_EQ(Field.Value(), 1234.5L);
+}
+
 TEST(NumericField, APasteWithAUnitChoosesTheUnitBeforeTheNumberInOneStep) {
     TPasteField F;
     ASSERT_TRUE(F.Field.UserEdit("700"));
