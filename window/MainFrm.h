@@ -25,6 +25,8 @@ public:
     virtual int TextWidth(const std::string& Text) = 0;
     // Inner width in pixels of edtEstimatedTime, where its text is drawn.
     virtual int EstimatedTimeInnerWidth() = 0;
+    // Inner width in pixels of edtContentLength.
+    virtual int ContentLengthInnerWidth() = 0;
 };
 
 // What the window needs from the outside world. Everything referred to must
@@ -202,6 +204,9 @@ private:
     void SetupControls();
     void BindEvents();
     void ShowRangeError();
+    // Whether a data size of Value in the size unit of that ordinal is a
+    // byte count that the estimate can take (below 2^63).
+    bool SizeInRange(Extended Value, int Unit) const;
     // Runs Writes with every recalculation held back, then recalculates
     // once if any was asked for: the results, and a range message, come
     // from the final inputs alone and not from a mix of new and old ones

@@ -71,6 +71,10 @@ int TQtTextMeasure::EstimatedTimeInnerWidth() {
     return FField ? FField->InnerTextWidth() : std::numeric_limits<int>::max();
 }
 
+int TQtTextMeasure::ContentLengthInnerWidth() {
+    return FLengthField ? FLengthField->InnerTextWidth() : std::numeric_limits<int>::max();
+}
+
 // ---------------------------------------------------------------------------
 // TMainWindowView
 
@@ -184,6 +188,9 @@ QHBoxLayout* TMainWindowView::ResultsRow() {
         Layout->addWidget(Label(*Caption));
         TQtLineEdit* Edit = Result(*Field);
         Edit->SetPreferredWidth(FScale(Field->Width) / 2);
+        if (Field == &FForm.edtContentLength) {
+            FContentLength = Edit;
+        }
         Layout->addWidget(Edit, Field->Width);
     }
     return Layout;

@@ -38,9 +38,10 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
       FWindow(FForm, FBoxes) {
     RegisterSizeDialogViews(FHost);
     RegisterSpeedDialogViews(FHost);
-    // The estimated time is measured in the window's own field, and the
-    // window is the parent of every dialog.
+    // The estimated time and the byte count are measured in the window's
+    // own fields, and the window is the parent of every dialog.
     FTextMeasure.SetField(FWindow.EstimatedTimeField());
+    FTextMeasure.SetLengthField(FWindow.ContentLengthField());
     FHost.SetParent(&FWindow);
 }
 

@@ -147,6 +147,22 @@ TEST_F(SizeCommandsTest, DirectoryTreeIsPutInBytes) {
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
+// A tree of more than 10^15 bytes is taken to its last byte.
+TEST_F(SizeCommandsTest, ALargeTreeIsPutInBytesToItsLastDigit) {
+    TypeInputs();
+    Measure.Answer = [](const std::string&, const std::string&) {
+        return test::Measured(1'154'487'209'164'800);
+    };
+    Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miDirectory.Click();
+    ExpectBytes("1154487209164800");
+    EXPECT_EQ(Form.edtDataSize.Text(), "1154487209164800");
+    EXPECT_EQ(Form.edtContentLength.Text(), "1,154,487,209,164,800 Bytes");
+}
+
 // The size of what could be read is taken; then the user is told that it
 // is short, and by which folders.
 TEST_F(SizeCommandsTest, LeftOutFoldersAreToldAfterTheSizeIsTaken) {
