@@ -76,6 +76,7 @@ void TDirectoryDialog::btnOkClick() {
     ModalResult = TModalResult::None;
     const std::string Path = edtDirectory.Text();
     TDirectorySize Measured;
+    bool Volume = false;
     try {
         if (FServices.FileSystem.IsVolumeRoot(Path) && !cbProcessVolume.Checked()) {
             // The volume's total size; the mask is not used.
@@ -84,6 +85,7 @@ void TDirectoryDialog::btnOkClick() {
                 throw std::runtime_error("Can not read the size of the volume '" + Path + "'.");
             }
             Measured.Bytes = Space.Total;
+            Volume = true;
         } else {
             Measured = FServices.Measure.DirectorySize(Path, edtMask.Text());
         }
@@ -95,6 +97,13 @@ void TDirectoryDialog::btnOkClick() {
         throw std::runtime_error("Can not read the directory '" + Path + "'.");
     }
     FSize = Measured.Bytes;
+    if (Volume) {
+        FFiles = GetUsedFileEntries(FServices.Volumes, Path);
+        FFileSizes.reset();
+    } else {
+        FFiles = Measured.Files;
+        FFileSizes = Measured.Sizes;
+    }
     FLeftOutFolders = Measured.LeftOutFolders;
     FFirstLeftOut = Measured.FirstLeftOut;
     ModalResult = TModalResult::Ok;

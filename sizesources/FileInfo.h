@@ -2,6 +2,8 @@
 // file-system services that measure files and trees.
 #pragma once
 
+#include "core/TransferPlan.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -125,6 +127,9 @@ struct TDirectorySize {
     std::int64_t LeftOutFolders = 0;
     // The path of the first of them in byte order; empty when there is none.
     std::string FirstLeftOut;
+    // How many matching files there are, and their sizes.
+    std::uint64_t Files = 0;
+    TFileSizeHistogram Sizes{};
 };
 
 // The measure of a directory tree: the sum of the sizes of all files under
