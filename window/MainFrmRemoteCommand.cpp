@@ -16,7 +16,7 @@ void TMainForm::miRemoteFileClick() {
     std::unique_ptr<TRemoteDialog> Dialog = FServices.SizeSources->CreateRemoteDialog();
     if (Dialog->Execute()) {
         // The dialog closes with OK only once the server has named a length.
-        SetSizeInBytes(static_cast<Extended>(Dialog->DataSize()));
+        SetSourceSize(static_cast<Extended>(Dialog->DataSize()), 1);
     }
 }
 

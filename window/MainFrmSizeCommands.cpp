@@ -28,7 +28,7 @@ void TMainForm::miLocalFileClick() {
                                    TMsgIcon::Error);
         return;
     }
-    SetSizeInBytes(static_cast<Extended>(Size));
+    SetSourceSize(static_cast<Extended>(Size), 1);
 }
 
 // Each dialog is freed in every case: the unique_ptr does it when the
@@ -40,7 +40,7 @@ void TMainForm::miVolumeClick() {
     }
     std::unique_ptr<TVolumesDialog> Dialog = FServices.SizeSources->CreateVolumesDialog();
     if (Dialog->Execute()) {
-        SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
+        SetSourceSize(static_cast<Extended>(Dialog->Size()), Dialog->FileEntries());
     }
 }
 
@@ -50,7 +50,8 @@ void TMainForm::miDirectoryClick() {
     }
     std::unique_ptr<TDirectoryDialog> Dialog = FServices.SizeSources->CreateDirectoryDialog();
     if (Dialog->Execute()) {
-        SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
+        SetSourceSize(static_cast<Extended>(Dialog->Size()), Dialog->Files(),
+                      Dialog->FileSizes());
         // The size is taken, but the user must know that it is short.
         if (Dialog->LeftOutFolders() > 0) {
             FServices.Boxes.MessageBox(

@@ -1,6 +1,8 @@
 // The choices that the estimator window remembers from one run to the next.
 #pragma once
 
+#include "core/TransferPlan.h"
+
 namespace zovorad {
 
 // The user's standing choices; the defaults are the start-up state.
@@ -10,6 +12,8 @@ struct TChoices {
     bool ConvertAutomatically = true; // "Convert automatically"
     bool UseTheSameMultiple = true;   // "Use the same multiple"
     bool SetMaximumEfficiency = true; // "Set maximum efficiency"
+    bool DetailsOpen = false;         // the details part open
+    TTransferWay TransferWay = TTransferWay::DataOnly; // "Moved as"
     bool operator==(const TChoices&) const = default;
 };
 
