@@ -69,6 +69,7 @@ void TMainForm::SetupDetails() {
     // opens below it, and the bottom rows move down (PlaceDetails).
     btnDetails.Name = "btnDetails";
     btnDetails.Caption = "Deta&ils";
+    btnDetails.Flat = true;
     btnDetails.SetBounds(LabelLeft, Bevel2.Top, ButtonWidth, RowHeight);
     btnDetails.AccessibleDescription =
         "Show or hide the number of files, the round trip and the way the data moves";

@@ -22,7 +22,26 @@ const TChoiceKey ChoiceKeys[] = {
     {"ConvertAutomatically", &TChoices::ConvertAutomatically},
     {"UseTheSameMultiple", &TChoices::UseTheSameMultiple},
     {"SetMaximumEfficiency", &TChoices::SetMaximumEfficiency},
+    {"DetailsOpen", &TChoices::DetailsOpen},
 };
+
+// The way the data moves, by a name of its own that no reordering of the
+// list changes.
+constexpr const char* TransferWayKey = "TransferWay";
+const char* const TransferWayNames[TransferWayCount] = {
+    "DataOnly",          "TarStream",   "Rsync", "RsyncOverSsh", "HttpOneConnection",
+    "HttpConnectionPerFile", "Custom",
+};
+
+std::optional<TTransferWay> ReadTransferWay(const QSettings& Settings) {
+    const QString Text = Settings.value(QString::fromLatin1(TransferWayKey)).toString();
+    for (int I = 0; I < TransferWayCount; ++I) {
+        if (Text == QLatin1String(TransferWayNames[I])) {
+            return static_cast<TTransferWay>(I);
+        }
+    }
+    return std::nullopt;
+}
 
 std::unique_ptr<QSettings> OpenSettings() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -62,6 +81,13 @@ TChoices TQtSettings::Load() {
         }
         Choices.*K.Choice = *Value;
     }
+    if (Settings->contains(QString::fromLatin1(TransferWayKey))) {
+        const std::optional<TTransferWay> Way = ReadTransferWay(*Settings);
+        if (!Way) {
+            return Defaults;
+        }
+        Choices.TransferWay = *Way;
+    }
     return Choices;
 }
 
@@ -71,6 +97,8 @@ void TQtSettings::Save(const TChoices& Choices) {
     for (const TChoiceKey& K : ChoiceKeys) {
         Settings->setValue(QString::fromLatin1(K.Key), Choices.*K.Choice);
     }
+    Settings->setValue(QString::fromLatin1(TransferWayKey),
+                       QString::fromLatin1(TransferWayNames[static_cast<int>(Choices.TransferWay)]));
     Settings->sync();
 }
 

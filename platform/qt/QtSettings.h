@@ -19,7 +19,7 @@ public:
     // A file that cannot be read, or that holds something other than the
     // choices, gives every default; nothing is reported.
     TChoices Load() override;
-    // Writes all five choices; a file that cannot be written keeps nothing.
+    // Writes every choice; a file that cannot be written keeps nothing.
     void Save(const TChoices& Choices) override;
 
     // The configuration file, such as ~/.config/Dazuvi/Zovorad.conf.
