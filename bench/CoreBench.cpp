@@ -98,6 +98,18 @@ void BM_TransferPlanFullHistogram(benchmark::State& State) {
 }
 BENCHMARK(BM_TransferPlanFullHistogram)->Arg(0)->Arg(1);
 
+// What the directory walk adds per file to keep the sizes.
+void BM_FileSizeHistogramAdd(benchmark::State& State) {
+    TFileSizeHistogram Histogram;
+    std::uint64_t Size = 1;
+    for (auto _ : State) {
+        Size = Size * 6364136223846793005u + 1442695040888963407u;
+        Histogram.Add(Size >> (Size & 63));
+        benchmark::DoNotOptimize(Histogram);
+    }
+}
+BENCHMARK(BM_FileSizeHistogramAdd);
+
 } // namespace
 
 BENCHMARK_MAIN();
