@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sizesources/VolumeInfo.h"
+#include "core/TransferUtils.h"
 #include "forms/Controls.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
     // The listed volumes, entry i belonging to entry i of cbDrives.
     const std::vector<TVolumeRoot>& Drives() const { return FDrives; }
 
+    // Sizes show in these multiples; binary until set.
+    void SetMultiples(TMultiples Multiples);
+
     void FormCreate();
     void cbDrivesChange();
     void btnRefreshClick();
@@ -51,12 +55,14 @@ private:
     void ListReadyDrives(std::vector<TVolumeRoot>& Drives);
     void FillDriveCombo(TComboBox& Combo, const std::vector<TVolumeRoot>& Drives, int PrevIndex);
     void UpdateOk();
+    std::string RowText(std::int64_t RawSize) const;
 
     IVolumeServices& FVolumes;
     std::vector<TVolumeRoot> FDrives;
     std::int64_t FSize = 0;
     std::optional<std::uint64_t> FFileEntries;
     bool FRowsMeasured = false; // the rows hold the space of a readable volume
+    TMultiples FMultiples = TMultiples::Binary;
 };
 
 } // namespace zovorad

@@ -3,6 +3,8 @@
 
 #include "core/TransferPlan.h"
 
+#include <string>
+
 namespace zovorad {
 
 // The user's standing choices; the defaults are the start-up state.
@@ -14,6 +16,11 @@ struct TChoices {
     bool SetMaximumEfficiency = true; // "Set maximum efficiency"
     bool DetailsOpen = false;         // the details part open
     TTransferWay TransferWay = TTransferWay::DataOnly; // "Moved as"
+    // What the source dialogs open with. Addresses are never kept: they may
+    // hold a password.
+    std::string Folder;        // the directory dialog's folder
+    std::string Mask = "*";    // and its mask
+    int MeasureSeconds = 10;   // the longest time of a download measurement
     bool operator==(const TChoices&) const = default;
 };
 
