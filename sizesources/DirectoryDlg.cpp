@@ -126,6 +126,13 @@ void TDirectoryDialog::btnOkClick() {
         throw std::runtime_error(NoMatchText(Path, edtMask.Text()));
     }
     FSize = Measured.Bytes;
+    if (Walked) {
+        FFiles = static_cast<std::uint64_t>(Measured.Files);
+        FFileSizes = Measured.Sizes;
+    } else {
+        FFiles = GetUsedFileEntries(FServices.Volumes, Path);
+        FFileSizes.reset();
+    }
     FLeftOutFolders = Measured.LeftOutFolders;
     FFirstLeftOut = Measured.FirstLeftOut;
     ModalResult = TModalResult::Ok;

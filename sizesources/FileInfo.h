@@ -2,6 +2,7 @@
 // that measure files and trees.
 #pragma once
 
+#include "core/TransferPlan.h"
 #include "core/TransferUtils.h"
 
 #include <cstdint>
@@ -150,8 +151,9 @@ struct TDirectorySize {
     std::int64_t LeftOutFolders = 0;
     // The path of the first of them in byte order; empty when there is none.
     std::string FirstLeftOut;
-    // The number of matching files counted in Bytes.
+    // The number of matching files counted in Bytes, and their sizes.
     std::int64_t Files = 0;
+    TFileSizeHistogram Sizes{};
 };
 
 // The measure of a directory tree: the sum of the sizes of all files under
