@@ -31,7 +31,8 @@ TDirectorySize WindowsDirectorySize(const std::string& Directory, const std::str
 // its helper threads), without progress or cancellation.
 class TWindowsDirectoryMeasure : public IDirectoryMeasure {
 public:
-    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) override {
+    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
+                                 TMultiples /*ProgressMultiples*/) override {
         return WindowsDirectorySize(Directory, Mask);
     }
 };

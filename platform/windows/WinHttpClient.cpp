@@ -8,6 +8,7 @@
 // After windows.h, which it needs.
 #include <winhttp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -69,8 +70,9 @@ struct TAddress {
     std::string PathAndQuery; // "/" at least; no fragment
 };
 
-[[noreturn]] void Fail(const std::string& Text) {
-    throw EHttpError(Text, -1);
+[[noreturn]] void Fail(const std::string& Text, THttpFailureKind Kind = THttpFailureKind::Other,
+                       long Seconds = 0) {
+    throw EHttpError(Text, -1, Kind, Seconds);
 }
 
 TAddress ParseAddress(const std::string& Url) {
@@ -83,7 +85,8 @@ TAddress ParseAddress(const std::string& Url) {
     if (EqualsNoCase(Address.Scheme, "https")) {
         Address.Secure = true;
     } else if (!EqualsNoCase(Address.Scheme, "http")) {
-        Fail("Protocol \"" + Address.Scheme + "\" not supported");
+        Fail("Protocol \"" + Address.Scheme + "\" not supported",
+             THttpFailureKind::RedirectElsewhere);
     }
     const std::size_t HostStart = SchemeEnd + 3;
     std::size_t HostEnd = Url.find_first_of("/?#", HostStart);
@@ -229,37 +232,41 @@ struct TRequestHandle {
     }
 };
 
-// The text of a failure before any status line, as the Linux client words
-// it where the two meet.
-std::string FailureText(DWORD Error, DWORD SecureFlags, const TAddress& Address) {
+// A failure before any status line, worded as the Linux client words it
+// where the two meet. (A time-out is the waiting step's to word.)
+[[noreturn]] void FailWith(DWORD Error, DWORD SecureFlags, const TAddress& Address) {
+    using enum THttpFailureKind;
     const std::string Port = std::to_string(Address.Port);
     switch (Error) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-        return "Could not resolve host: " + Address.Host;
+        Fail("Could not resolve host: " + Address.Host, NameNotFound);
     case ERROR_WINHTTP_CANNOT_CONNECT:
-        return "Failed to connect to " + Address.Host + " port " + Port +
-               ": Couldn't connect to server";
-    case ERROR_WINHTTP_TIMEOUT:
-        return "Operation timed out";
+        Fail("Failed to connect to " + Address.Host + " port " + Port +
+                 ": Couldn't connect to server",
+             Refused);
     case ERROR_WINHTTP_CONNECTION_ERROR:
-        return "Recv failure: Connection reset by peer";
+        Fail("Recv failure: Connection reset by peer", ConnectionLost);
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-        return "Weird server reply";
+        Fail("Weird server reply", NoAnswer);
     case ERROR_WINHTTP_SECURE_FAILURE:
         if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
-            return "SSL: no alternative certificate subject name matches target host name '" +
-                   Address.Host + "'";
+            Fail("SSL: no alternative certificate subject name matches target host name '" +
+                     Address.Host + "'",
+                 Certificate);
         }
         if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) {
-            return "SSL certificate problem: unable to get local issuer certificate";
+            Fail("SSL certificate problem: unable to get local issuer certificate", Certificate);
         }
         if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) {
-            return "SSL certificate problem: certificate has expired";
+            Fail("SSL certificate problem: certificate has expired", Certificate);
         }
-        return "SSL connect error with " + Address.Host + " port " + Port;
+        if (SecureFlags != 0) {
+            Fail("SSL certificate problem with " + Address.Host, Certificate);
+        }
+        Fail("SSL connect error with " + Address.Host + " port " + Port, NotHttps);
     default:
-        return "Failure with " + Address.Host + " port " + Port + " (WinHTTP error " +
-               std::to_string(Error) + ")";
+        Fail("Failure with " + Address.Host + " port " + Port + " (WinHTTP error " +
+             std::to_string(Error) + ")");
     }
 }
 
@@ -295,7 +302,7 @@ public:
         FConnection.reset(
             WinHttpConnect(Session, WideFromUtf8(FAddress.Host).c_str(), FAddress.Port, 0));
         if (!FConnection) {
-            Fail(FailureText(GetLastError(), 0, FAddress));
+            FailWith(GetLastError(), 0, FAddress);
         }
         const wchar_t* Verb = Kind == TRequestKind::Head ? L"HEAD" : L"GET";
         FRequestHandle.Handle = WinHttpOpenRequest(FConnection.get(), Verb,
@@ -305,7 +312,7 @@ public:
                                           (FAddress.Secure ? WINHTTP_FLAG_SECURE : 0));
         FRequest = FRequestHandle.Handle;
         if (FRequest == nullptr) {
-            Fail(FailureText(GetLastError(), 0, FAddress));
+            FailWith(GetLastError(), 0, FAddress);
         }
         // The session's time limits, again: not every WinHTTP passes them on.
         const TWinHttpLimits Limits = LimitsOf(FOptions);
@@ -327,8 +334,9 @@ public:
         });
         // Connecting and the TLS handshake happen while the request is sent.
         Await(std::chrono::milliseconds(FOptions.ConnectTimeoutMs), [this] {
-            return "Connection timed out after " + std::to_string(FOptions.ConnectTimeoutMs) +
-                   " milliseconds";
+            Fail("Connection timed out after " + std::to_string(FOptions.ConnectTimeoutMs) +
+                     " milliseconds",
+                 THttpFailureKind::ConnectTimeout, std::max(1L, FOptions.ConnectTimeoutMs / 1000));
         });
         Start([&] { return WinHttpReceiveResponse(FRequest, nullptr); });
         AwaitStalled();
@@ -387,7 +395,8 @@ private:
 
     // Waits for the step to end, looking at the cancel flag and the sink
     // meanwhile. False when the sink ended the transfer.
-    template <class TTimeoutText> bool Await(TClock::duration Limit, TTimeoutText TimeoutText) {
+    // FailTimedOut raises the failure of a step that ran out of time.
+    template <class TFailTimedOut> bool Await(TClock::duration Limit, TFailTimedOut FailTimedOut) {
         const auto Deadline = TClock::now() + Limit;
         std::unique_lock<std::mutex> Guard(FCompletion.Lock);
         while (!FCompletion.Changed.wait_for(Guard, CancelPoll,
@@ -401,7 +410,7 @@ private:
                 return false;
             }
             if (TClock::now() >= Deadline) {
-                Fail(TimeoutText());
+                FailTimedOut();
             }
             Guard.lock();
         }
@@ -412,15 +421,19 @@ private:
             if (Cancelled(FCancel)) {
                 throw EAbort();
             }
-            Fail(FailureText(Error, Flags, FAddress));
+            if (Error == ERROR_WINHTTP_TIMEOUT) {
+                FailTimedOut();
+            }
+            FailWith(Error, Flags, FAddress);
         }
         return true;
     }
 
     bool AwaitStalled() {
         return Await(std::chrono::seconds(FOptions.StallTimeoutSeconds), [this] {
-            return "Operation too slow. Less than 1 bytes/sec transferred the last " +
-                   std::to_string(FOptions.StallTimeoutSeconds) + " seconds";
+            Fail("Operation too slow. Less than 1 bytes/sec transferred the last " +
+                     std::to_string(FOptions.StallTimeoutSeconds) + " seconds",
+                 THttpFailureKind::Stalled, FOptions.StallTimeoutSeconds);
         });
     }
 
@@ -432,7 +445,7 @@ private:
         if (!WinHttpQueryHeaders(FRequest, WINHTTP_QUERY_RAW_HEADERS_CRLF,
                                  WINHTTP_HEADER_NAME_BY_INDEX, Raw.data(), &Size,
                                  WINHTTP_NO_HEADER_INDEX)) {
-            Fail("Weird server reply");
+            Fail("Weird server reply", THttpFailureKind::NoAnswer);
         }
         Raw.resize(Size / sizeof(wchar_t));
         const std::string Head = Utf8FromWide(Raw);
@@ -514,7 +527,7 @@ TOutcome Perform(const std::string& Url, TRequestKind Kind, const THttpClientOpt
                                     : WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!Session) {
-        Fail("Can not create the HTTP client");
+        Fail("Cannot create the HTTP client");
     }
     const TWinHttpLimits Limits = LimitsOf(Options);
     WinHttpSetTimeouts(Session.get(), 0, Limits.ConnectMs, Limits.StallMs, Limits.StallMs);
@@ -529,7 +542,8 @@ TOutcome Perform(const std::string& Url, TRequestKind Kind, const THttpClientOpt
         if (FollowRedirects && IsRedirect(Response.Status) && !Response.Location.empty()) {
             if (Redirects == TWinHttpClient::MaxRedirects) {
                 Fail("Maximum (" + std::to_string(TWinHttpClient::MaxRedirects) +
-                     ") redirects followed");
+                         ") redirects followed",
+                     THttpFailureKind::TooManyRedirects);
             }
             Current = EncodeUrl(ResolveLocation(Current, Response.Location));
             ParseAddress(Current); // another scheme fails here, before it is asked
