@@ -3,6 +3,8 @@
 #include "core/Errors.h"
 #include "core/StringUtils.h"
 
+#include <charconv>
+
 namespace zovorad {
 
 std::string HttpRequestUrl(const std::string& Text) {
@@ -188,6 +190,47 @@ std::string HidePassword(const std::string& Text, const std::string& Url) {
     // The password quoted anywhere else, such as in a client's message.
     ReplaceAll(Result, Url.substr(Info.Colon, Info.End + 1 - Info.Colon), ":***@");
     return Result;
+}
+
+std::int64_t ParseContentLength(std::string_view Value) {
+    Value = TrimSpace(Value);
+    if (Value.empty()) {
+        return -1;
+    }
+    for (char C : Value) {
+        if (C < '0' || C > '9') {
+            return -1;
+        }
+    }
+    std::int64_t Result = 0;
+    const auto [End, Error] = std::from_chars(Value.data(), Value.data() + Value.size(), Result);
+    if (Error == std::errc::result_out_of_range) {
+        return HttpLengthTooLarge;
+    }
+    if (Error != std::errc() || End != Value.data() + Value.size()) {
+        return -1;
+    }
+    return Result;
+}
+
+std::int64_t ContentRangeTotal(std::string_view Value) {
+    Value = TrimSpace(Value);
+    if (Value.size() < 6 || !EqualsNoCase(Value.substr(0, 6), "bytes ")) {
+        return -1;
+    }
+    const std::size_t Slash = Value.find('/');
+    if (Slash == std::string_view::npos) {
+        return -1;
+    }
+    const std::string_view Range = TrimSpace(Value.substr(6, Slash - 6));
+    const std::size_t Dash = Range.find('-');
+    const bool Satisfied = Dash != std::string_view::npos &&
+                           ParseContentLength(Range.substr(0, Dash)) >= 0 &&
+                           ParseContentLength(Range.substr(Dash + 1)) >= 0;
+    if (Range != "*" && !Satisfied) {
+        return -1;
+    }
+    return ParseContentLength(Value.substr(Slash + 1));
 }
 
 } // namespace zovorad

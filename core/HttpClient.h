@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zovorad {
 
@@ -143,6 +144,17 @@ std::string UnsupportedSchemeText(const std::string& Scheme);
 // The message for a typed address that names another scheme than http or
 // https; empty when it may be requested.
 std::string UnsupportedAddressText(const std::string& Text);
+
+// Header values as the clients read them.
+// A Content-Length value: one or more decimal digits (spaces around them
+// allowed) that fit a signed 64-bit number. More digits than fit read as
+// HttpLengthTooLarge; anything else (a sign, a list, other characters) reads
+// as -1.
+std::int64_t ParseContentLength(std::string_view Value);
+// The whole length that a Content-Range value names after its "/":
+// "bytes 0-0/123456" and "bytes */123456" give 123456; an unknown length
+// ("bytes 0-0/*"), another unit or a malformed value give -1.
+std::int64_t ContentRangeTotal(std::string_view Value);
 
 // How a request failed: the text, code, kind and seconds of EHttpError, or
 // the text of any other error with the code -1.

@@ -7,8 +7,6 @@
 
 namespace zovorad {
 
-static_assert(sizeof(wchar_t) >= 4, "wide characters must hold every Unicode code point");
-
 namespace {
 
 // The case mapping of the user's locale. A locale without Unicode case
@@ -38,6 +36,12 @@ bool SameIgnoringCase(char32_t A, char32_t B) {
     if (A == B) {
         return true;
     }
+    // Where a wide character is a UTF-16 unit (Windows), a character beyond
+    // it has no case mapping to ask: it matches itself only.
+    constexpr char32_t WideLimit = sizeof(wchar_t) >= 4 ? 0x10FFFF : 0xFFFF;
+    if (A > WideLimit || B > WideLimit) {
+        return false;
+    }
     const auto& Mapping = CaseMapping();
     const auto WA = static_cast<wchar_t>(A);
     const auto WB = static_cast<wchar_t>(B);
@@ -60,6 +64,30 @@ bool StrStartsWith(const std::string& Prefix, const std::string& Text, bool Case
         }
     }
     return true;
+}
+
+bool EqualsNoCase(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) {
+        return false;
+    }
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
+        if (Lower(A[I]) != Lower(B[I])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view TrimSpace(std::string_view Text) {
+    const auto IsSpace = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
+    while (!Text.empty() && IsSpace(Text.front())) {
+        Text.remove_prefix(1);
+    }
+    while (!Text.empty() && IsSpace(Text.back())) {
+        Text.remove_suffix(1);
+    }
+    return Text;
 }
 
 } // namespace zovorad

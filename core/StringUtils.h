@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zovorad {
 
@@ -11,5 +12,11 @@ namespace zovorad {
 // ignoring letter case unless CaseSensitive. An empty Prefix is a prefix of
 // every text.
 bool StrStartsWith(const std::string& Prefix, const std::string& Text, bool CaseSensitive);
+
+// Equal texts, ASCII letters compared without their case.
+bool EqualsNoCase(std::string_view A, std::string_view B);
+
+// Text without the spaces, tabs and line ends around it.
+std::string_view TrimSpace(std::string_view Text);
 
 } // namespace zovorad

@@ -1,5 +1,7 @@
 #include "core/TransferUtils.h"
 
+#include "core/ExtendedChars.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -440,7 +442,7 @@ std::string FormatDuration(const TTransferPeriod& Period, bool RoundSeconds) {
         S = static_cast<Extended>(RoundToInt64(S));
     std::string SecondsText = S != 0 ? FormatFloat(DecimalsFormat(S), S) : std::string();
     Extended Shown = 0;
-    std::from_chars(SecondsText.data(), SecondsText.data() + SecondsText.size(), Shown);
+    ExtendedFromChars(SecondsText.data(), SecondsText.data() + SecondsText.size(), Shown);
     if (Shown >= 60) {
         const bool LongForm = RoundSeconds || P.Years != 0 || P.Months != 0 || P.Weeks != 0;
         const Extended FullMinutes = std::floor(Shown / 60);

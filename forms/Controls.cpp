@@ -1,5 +1,7 @@
 #include "forms/Controls.h"
 
+#include "core/ExtendedChars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -358,7 +360,7 @@ bool TNumericField::ParseText(const std::string& Text, Extended& Result) const {
         return false;
     }
     Extended Value = 0;
-    auto [End, Ec] = std::from_chars(First, Last, Value, std::chars_format::general);
+    auto [End, Ec] = ExtendedFromChars(First, Last, Value);
     if (End != Last) {
         return false;
     }

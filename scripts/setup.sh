@@ -17,6 +17,16 @@ ZOVORAD_PACKAGES=(
     appstream desktop-file-utils mandoc
 )
 
+# The cross-build for Windows and its tests under Wine (scripts/test-windows):
+# MinGW-w64 with posix threads, Wine (wine64 runs the 64-bit programs; the
+# `wine` package adds the launcher of that name where it is available) and
+# GoogleTest's sources, compiled for Windows with the tests.
+ZOVORAD_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    wine64
+    googletest
+)
+
 zovorad_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"

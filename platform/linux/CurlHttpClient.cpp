@@ -1,6 +1,7 @@
 #include "platform/linux/CurlHttpClient.h"
 
 #include "core/Errors.h"
+#include "core/StringUtils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,54 +47,6 @@ struct TTransfer {
 
 bool Cancelled(const std::atomic<bool>* Cancel) {
     return Cancel && Cancel->load();
-}
-
-bool EqualsNoCase(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) {
-        return false;
-    }
-    for (std::size_t I = 0; I < A.size(); ++I) {
-        const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
-        if (Lower(A[I]) != Lower(B[I])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view TrimSpace(std::string_view Text) {
-    const auto IsSpace = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
-    while (!Text.empty() && IsSpace(Text.front())) {
-        Text.remove_prefix(1);
-    }
-    while (!Text.empty() && IsSpace(Text.back())) {
-        Text.remove_suffix(1);
-    }
-    return Text;
-}
-
-// A Content-Length value: one or more decimal digits that fit a signed
-// 64-bit number. More digits than fit read as HttpLengthTooLarge; anything
-// else (a sign, a list, other characters) reads as -1.
-std::int64_t ParseContentLength(std::string_view Value) {
-    Value = TrimSpace(Value);
-    if (Value.empty()) {
-        return -1;
-    }
-    for (char C : Value) {
-        if (C < '0' || C > '9') {
-            return -1;
-        }
-    }
-    std::int64_t Result = 0;
-    const auto [End, Error] = std::from_chars(Value.data(), Value.data() + Value.size(), Result);
-    if (Error == std::errc::result_out_of_range) {
-        return HttpLengthTooLarge;
-    }
-    if (Error != std::errc() || End != Value.data() + Value.size()) {
-        return -1;
-    }
-    return Result;
 }
 
 // The status code of a status line ("HTTP/1.1 206 Partial Content"); -1
@@ -271,29 +224,6 @@ template <class T> void SetOption(CURL* Handle, CURLoption Option, T Value) {
     if (Code != CURLE_OK) {
         throw EHttpError(curl_easy_strerror(Code), -1);
     }
-}
-
-// The whole length that a Content-Range value names after its "/":
-// "bytes 0-0/123456" and "bytes */123456" give 123456; an unknown length
-// ("bytes 0-0/*"), another unit or a malformed value give -1.
-std::int64_t ContentRangeTotal(std::string_view Value) {
-    Value = TrimSpace(Value);
-    if (Value.size() < 6 || !EqualsNoCase(Value.substr(0, 6), "bytes ")) {
-        return -1;
-    }
-    const std::size_t Slash = Value.find('/');
-    if (Slash == std::string_view::npos) {
-        return -1;
-    }
-    const std::string_view Range = TrimSpace(Value.substr(6, Slash - 6));
-    const std::size_t Dash = Range.find('-');
-    const bool Satisfied = Dash != std::string_view::npos &&
-                           ParseContentLength(Range.substr(0, Dash)) >= 0 &&
-                           ParseContentLength(Range.substr(Dash + 1)) >= 0;
-    if (Range != "*" && !Satisfied) {
-        return -1;
-    }
-    return ParseContentLength(Value.substr(Slash + 1));
 }
 
 // The failure of a finished transfer, with what it means for the user.

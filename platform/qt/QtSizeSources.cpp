@@ -1,6 +1,7 @@
 #include "platform/qt/QtSizeSources.h"
 
 #include "core/DigitalUtils.h"
+#include "platform/SystemServices.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"
 
@@ -62,7 +63,7 @@ TQtDirectoryMeasure::TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk)
     if (!FWalk) {
         FWalk = [](const std::string& Directory, const std::string& Mask,
                    const TWalkOptions& Options) {
-            return LinuxDirectorySize(Directory, Mask, Options);
+            return SystemDirectorySize(Directory, Mask, Options);
         };
     }
 }

@@ -3,11 +3,11 @@
 // asking a server) carried off the user-interface thread by TQtWorker.
 #pragma once
 
-#include "platform/linux/DirectoryWalk.h"
 #include "platform/qt/QtWorkers.h"
 #include "sizesources/DirectoryDlg.h"
 #include "sizesources/RemoteDlg.h"
 #include "sizesources/SizeSources.h"
+#include "sizesources/WalkOptions.h"
 
 #include <QString>
 #include <cstdint>
@@ -47,7 +47,7 @@ private:
 // counted and their bytes so far. Cancel ends the walk with EAbort.
 class TQtDirectoryMeasure : public IDirectoryMeasure {
 public:
-    // The synchronous walk; LinuxDirectorySize in the program.
+    // The synchronous walk; SystemDirectorySize in the program.
     using TWalk = std::function<TDirectorySize(
         const std::string& Directory, const std::string& Mask, const TWalkOptions& Options)>;
 

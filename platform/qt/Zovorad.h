@@ -4,10 +4,7 @@
 // from here.
 #pragma once
 
-#include "platform/linux/CurlHttpClient.h"
-#include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxNetworkCards.h"
-#include "platform/linux/LinuxVolumes.h"
+#include "platform/SystemServices.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtCalendar.h"
@@ -35,7 +32,7 @@ struct TZovoradOptions {
     std::optional<TLocaleSeparators> Locale; // empty: the system's
     THttpClientOptions Http;
     TQtWorkerOptions Workers;
-    TQtDirectoryMeasure::TWalk Walk;     // empty: LinuxDirectorySize
+    TQtDirectoryMeasure::TWalk Walk;     // empty: SystemDirectorySize
     INetworkCardSource* Cards = nullptr; // nullptr: the system's network cards
     ISettings* Settings = nullptr;       // nullptr: the user's configuration file
     IClock* Clock = nullptr;             // nullptr: the system clock
@@ -65,18 +62,18 @@ private:
     TQtWorker FWorker;
 
     // The size commands: files, directory trees, volumes, remote files.
-    TLinuxFileSystem FFileSystem;
-    TLinuxVolumeServices FVolumes;
+    TSystemFileSystem FFileSystem;
+    TSystemVolumeServices FVolumes;
     TQtDirectoryMeasure FMeasure;
     TQtFolderPicker FFolderPicker;
     TQtFilePicker FFilePicker;
-    TCurlHttpClientFactory FHttp;
+    TSystemHttpClientFactory FHttp;
     TQtBusyRunner FBusy;
     TSizeSources FSizeSources;
 
     // The speed commands: presets, network cards with their live rates,
     // transfer time, measured downloads (with the size commands' client).
-    TLinuxNetworkCardSource FSystemCards;
+    TSystemNetworkCardSource FSystemCards;
     TSteadyClock FSteadyClock;
     TQtMeasureRunner FMeasureRunner;
     TSpeedSources FSpeedSources;

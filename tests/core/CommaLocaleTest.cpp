@@ -22,6 +22,15 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace zovorad {
 namespace {
 
+#ifdef _WIN32
+constexpr const char* CommaLocaleNames[] = {"de-DE", "German_Germany.1252", "fr-FR", "French_France.1252"};
+constexpr bool CRuntimeLocaleOnly = true;
+#else
+constexpr const char* CommaLocaleNames[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8",
+                                            "nl_NL.UTF-8", "es_ES.UTF-8"};
+constexpr bool CRuntimeLocaleOnly = false;
+#endif
+
 // A locale with a comma as decimal separator. The build generates de_DE.UTF-8
 // into ZOVORAD_TEST_LOCALE_DIR when the system has none installed.
 class CommaLocale : public ::testing::Test {
@@ -44,24 +53,27 @@ protected:
     }
 
     void TearDown() override {
+#ifndef _WIN32
         if (FThreadLocale != static_cast<locale_t>(0)) {
             uselocale(LC_GLOBAL_LOCALE);
             freelocale(FThreadLocale);
         }
+#endif
         std::locale::global(FSavedGlobal);
         std::setlocale(LC_ALL, FSavedCLocale.c_str());
+#ifdef ZOVORAD_TEST_LOCALE_DIR
         if (FLocPathChanged) {
             if (FSavedLocPath)
                 setenv("LOCPATH", FSavedLocPath->c_str(), 1);
             else
                 unsetenv("LOCPATH");
         }
+#endif
     }
 
 private:
     bool Activate() {
-        for (const char* Name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8",
-                                 "nl_NL.UTF-8", "es_ES.UTF-8"}) {
+        for (const char* Name : CommaLocaleNames) {
             if (!std::setlocale(LC_ALL, Name))
                 continue;
             if (std::string(std::localeconv()->decimal_point) != ",")
@@ -69,12 +81,17 @@ private:
             try {
                 std::locale::global(std::locale(Name));
             } catch (const std::runtime_error&) {
-                continue;
+                // MinGW's standard library knows no named C++ locale; there
+                // the C runtime's locale is the one that formatting follows.
+                if (!CRuntimeLocaleOnly)
+                    continue;
             }
+#ifndef _WIN32
             // Also the per-thread numeric locale, which overrides the global one.
             FThreadLocale = newlocale(LC_NUMERIC_MASK, Name, static_cast<locale_t>(0));
             if (FThreadLocale != static_cast<locale_t>(0))
                 uselocale(FThreadLocale);
+#endif
             return true;
         }
         std::setlocale(LC_ALL, FSavedCLocale.c_str());
@@ -83,7 +100,9 @@ private:
 
     std::string FSavedCLocale;
     std::locale FSavedGlobal;
+#ifndef _WIN32
     locale_t FThreadLocale = static_cast<locale_t>(0);
+#endif
     bool FLocPathChanged = false;
     std::optional<std::string> FSavedLocPath;
 };

@@ -1,5 +1,6 @@
 // Properties over many random inputs (fixed seed, so every run is the same).
 #include "core/DigitalUtils.h"
+#include "core/ExtendedChars.h"
 #include "core/TransferUtils.h"
 
 #include <charconv>
@@ -18,7 +19,7 @@ constexpr Extended ExactSeconds = 1125899906842624.0L; // 2^50
 
 Extended ParseNumber(const std::string& Text) {
     Extended Value = 0;
-    const auto Result = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    const auto Result = ExtendedFromChars(Text.data(), Text.data() + Text.size(), Value);
     EXPECT_EQ(Result.ec, std::errc()) << Text;
     EXPECT_EQ(Result.ptr, Text.data() + Text.size()) << Text;
     return Value;

@@ -1,8 +1,7 @@
-// The libcurl client against servers of the test's own on 127.0.0.1, over
-// HTTP and HTTPS. No test reaches beyond the loopback interface: proxies are
+// The system's HTTP client against servers of the test's own on 127.0.0.1,
+// over HTTP and HTTPS. No test reaches beyond the loopback interface: proxies are
 // ignored and host names are never given to the system's resolver.
 #include "forms/Controls.h"
-#include "platform/linux/CurlHttpClient.h"
 #include "tests/platform/HttpTestServer.h"
 #include "tests/platform/LoopbackHttp.h"
 
@@ -23,7 +22,7 @@ THttpClientOptions LoopbackOptions() {
 // Head through a client set up as the dialog sets it up.
 THeadResult Head(const std::string& Url, THttpClientOptions Options = LoopbackOptions(),
                  const std::atomic<bool>* Cancel = nullptr) {
-    TCurlHttpClient Client(std::move(Options));
+    TSystemHttpClient Client(std::move(Options));
     Client.SetUserAgent(Agent);
     Client.SetFollowRedirects(true);
     return Client.Head(Url, Cancel);
@@ -49,6 +48,11 @@ enum class TScheme { Http, Https };
 // Each test runs against a plain and a TLS server.
 class HttpClientTest : public ::testing::TestWithParam<TScheme> {
 protected:
+    void SetUp() override {
+        if (GetParam() == TScheme::Https) {
+            ZOVORAD_SKIP_WITHOUT_LOOPBACK_TLS();
+        }
+    }
     template <class THandlerKind> std::unique_ptr<THttpTestServer> Serve(THandlerKind Handler) {
         if (GetParam() == TScheme::Http) {
             return std::make_unique<THttpTestServer>(std::move(Handler));
@@ -230,7 +234,7 @@ TEST_P(HttpClientTest, FinalResponseOutside2xxFailsAfterRedirects) {
 
 TEST_P(HttpClientTest, RedirectsAreFollowedOnlyWhenSwitchedOn) {
     const auto Server = Serve([](const TRecordedRequest&) { return Redirect("302 Found", "/b"); });
-    TCurlHttpClient Client(LoopbackOptions());
+    TSystemHttpClient Client(LoopbackOptions());
     try {
         Client.Head(Server->Url("/a"));
         ADD_FAILURE() << "a redirect that is not followed is no success";
@@ -309,7 +313,7 @@ TEST_P(HttpClientTest, CancelledBeforeTheStartSendsNothing) {
 // --- The first byte, for the whole length -------------------------------------------
 
 std::int64_t RangeTotal(const std::string& Url) {
-    TCurlHttpClient Client(LoopbackOptions());
+    TSystemHttpClient Client(LoopbackOptions());
     Client.SetUserAgent(Agent);
     Client.SetFollowRedirects(true);
     return Client.RangeTotal(Url);
@@ -412,7 +416,7 @@ public:
 };
 
 TGetResult Get(const std::string& Url, IHttpBodySink& Sink) {
-    TCurlHttpClient Client(LoopbackOptions());
+    TSystemHttpClient Client(LoopbackOptions());
     Client.SetUserAgent(Agent);
     Client.SetFollowRedirects(true);
     return Client.Get(Url, Sink);
@@ -474,6 +478,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, HttpClientTest, ::testing::Values(TScheme::Htt
 // TLS verification
 
 TEST(HttpsVerification, CertificateOfAnUnknownAuthorityIsRefused) {
+    ZOVORAD_SKIP_WITHOUT_LOOPBACK_TLS();
     THttpTestServer Server([](const TRecordedRequest&) { return Response("200 OK", {}); },
                            THttpTestServer::TMode::Https, &TTestPki::Get().Untrusted);
     const EHttpError Error = HeadError(Server.Url("/"));
@@ -483,6 +488,7 @@ TEST(HttpsVerification, CertificateOfAnUnknownAuthorityIsRefused) {
 }
 
 TEST(HttpsVerification, CertificateForAnotherHostIsRefused) {
+    ZOVORAD_SKIP_WITHOUT_LOOPBACK_TLS();
     THttpTestServer Server([](const TRecordedRequest&) { return Response("200 OK", {}); },
                            THttpTestServer::TMode::Https, &TTestPki::Get().OtherHost);
     const EHttpError Error = HeadError(Server.Url("/"));
@@ -522,6 +528,9 @@ TEST(HttpConnectFailure, FailsWithTheClientsDescriptionAndCodeMinusOne) {
         {"http://", ""},
     };
     for (const auto& Case : Cases) {
+        if (Case.Mentions == "resolve" && !LoopbackNameResolution) {
+            continue; // the question would reach the system's name server
+        }
         SCOPED_TRACE(Case.Url);
         const EHttpError Error = HeadError(Case.Url);
         EXPECT_EQ(Error.Code(), -1);

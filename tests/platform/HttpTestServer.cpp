@@ -1,10 +1,19 @@
 #include "tests/platform/HttpTestServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#ifdef _WIN32
+// Windows builds carry no TLS server: the HTTPS modes are not available.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#define ZOVORAD_TEST_SERVER_TLS 1
+#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -13,16 +22,94 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace zovorad::test {
 
 const std::string THttpTestServer::NoAnswer = "\x01no answer\x01";
 
 namespace {
+
+#ifdef _WIN32
+using socklen_t = int;
+constexpr int SendFlags = 0;
+constexpr int ShutBoth = SD_BOTH;
+
+int OpenStreamSocket() {
+    static const bool Started = [] {
+        WSADATA Data;
+        return WSAStartup(MAKEWORD(2, 2), &Data) == 0;
+    }();
+    return Started ? static_cast<int>(socket(AF_INET, SOCK_STREAM, 0)) : -1;
+}
+int AcceptSocket(int Listener) {
+    return static_cast<int>(accept(static_cast<SOCKET>(Listener), nullptr, nullptr));
+}
+void CloseSocket(int Socket) {
+    closesocket(static_cast<SOCKET>(Socket));
+}
+// Waits until Socket has data or is closed; false once the server stops.
+// (Under Wine a blocked recv does not wake when another thread shuts the
+// socket down, so the wait goes in steps.)
+bool AwaitData(int Socket, const std::atomic<bool>& Stopping) {
+    while (!Stopping) {
+        WSAPOLLFD Fd{static_cast<SOCKET>(Socket), POLLRDNORM, 0};
+        if (WSAPoll(&Fd, 1, 100) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+// Whether a connection waits on Listener; the stop flag is looked at
+// between waits of a tenth of a second.
+bool AwaitConnection(int Listener, int, const std::atomic<bool>& Stopping) {
+    while (!Stopping) {
+        WSAPOLLFD Fd{static_cast<SOCKET>(Listener), POLLRDNORM, 0};
+        const int Ready = WSAPoll(&Fd, 1, 100);
+        if (Ready < 0) {
+            return false;
+        }
+        if (Ready > 0) {
+            return !Stopping;
+        }
+    }
+    return false;
+}
+#else
+constexpr int SendFlags = MSG_NOSIGNAL;
+constexpr int ShutBoth = SHUT_RDWR;
+
+int OpenStreamSocket() {
+    return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+int AcceptSocket(int Listener) {
+    return accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+void CloseSocket(int Socket) {
+    close(Socket);
+}
+bool AwaitData(int, const std::atomic<bool>&) {
+    return true; // recv itself wakes when the socket is shut down
+}
+// Whether a connection waits on Listener; false once the wake pipe Wake
+// has something (the server is stopping).
+bool AwaitConnection(int Listener, int Wake, const std::atomic<bool>& Stopping) {
+    for (;;) {
+        pollfd Fds[2] = {{Listener, POLLIN, 0}, {Wake, POLLIN, 0}};
+        if (poll(Fds, 2, -1) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (Stopping || (Fds[1].revents & POLLIN)) {
+            return false;
+        }
+        if (Fds[0].revents & POLLIN) {
+            return true;
+        }
+    }
+}
+#endif
 
 bool EqualsNoCase(const std::string& A, const std::string& B) {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
@@ -78,10 +165,14 @@ std::string TRecordedRequest::Header(const std::string& Name) const {
     return {};
 }
 
+#ifdef ZOVORAD_TEST_SERVER_TLS
 struct THttpTestServer::TTls {
     SSL_CTX* Context = nullptr;
     ~TTls() { SSL_CTX_free(Context); }
 };
+#else
+struct THttpTestServer::TTls {};
+#endif
 
 THttpTestServer::THttpTestServer(THandler Handler, TMode Mode,
                                  const TServerCertificate* Certificate)
@@ -93,6 +184,7 @@ THttpTestServer::THttpTestServer(THandler Handler, TMode Mode,
 THttpTestServer::THttpTestServer(TStreamHandler Handler, TMode Mode,
                                  const TServerCertificate* Certificate)
     : FHandler(std::move(Handler)), FMode(Mode) {
+#ifdef ZOVORAD_TEST_SERVER_TLS
     // TLS writes go through write(), which raises SIGPIPE when the client has
     // gone; a test server takes that as the end of the connection.
     std::signal(SIGPIPE, SIG_IGN);
@@ -119,8 +211,14 @@ THttpTestServer::THttpTestServer(TStreamHandler Handler, TMode Mode,
             throw std::runtime_error("can not set up the TLS test server");
         }
     }
+#else
+    static_cast<void>(Certificate);
+    if (Mode == TMode::Https) {
+        throw std::logic_error("this build has no HTTPS test server");
+    }
+#endif
 
-    FListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    FListener = OpenStreamSocket();
     sockaddr_in Address{};
     Address.sin_family = AF_INET;
     Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -129,8 +227,11 @@ THttpTestServer::THttpTestServer(TStreamHandler Handler, TMode Mode,
     if (FListener < 0 ||
         bind(FListener, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 ||
         listen(FListener, 64) != 0 ||
-        getsockname(FListener, reinterpret_cast<sockaddr*>(&Address), &Length) != 0 ||
-        pipe2(FWakePipe, O_CLOEXEC) != 0) {
+        getsockname(FListener, reinterpret_cast<sockaddr*>(&Address), &Length) != 0
+#ifndef _WIN32
+        || pipe2(FWakePipe, O_CLOEXEC) != 0
+#endif
+    ) {
         throw std::runtime_error("can not start the test server");
     }
     FPort = ntohs(Address.sin_port);
@@ -139,21 +240,25 @@ THttpTestServer::THttpTestServer(TStreamHandler Handler, TMode Mode,
 
 THttpTestServer::~THttpTestServer() {
     FStopping = true;
+#ifndef _WIN32
     const char Wake = 0;
     (void)!write(FWakePipe[1], &Wake, 1);
+#endif
     FAcceptor.join();
     {
         std::lock_guard Lock(FMutex);
         for (int Socket : FOpenSockets) {
-            shutdown(Socket, SHUT_RDWR);
+            shutdown(Socket, ShutBoth);
         }
     }
     for (auto& Worker : FWorkers) {
         Worker.join();
     }
-    close(FListener);
+    CloseSocket(FListener);
+#ifndef _WIN32
     close(FWakePipe[0]);
     close(FWakePipe[1]);
+#endif
 }
 
 std::string THttpTestServer::Url(const std::string& Path) const {
@@ -167,18 +272,8 @@ std::vector<TRecordedRequest> THttpTestServer::Requests() const {
 }
 
 void THttpTestServer::AcceptLoop() {
-    for (;;) {
-        pollfd Fds[2] = {{FListener, POLLIN, 0}, {FWakePipe[0], POLLIN, 0}};
-        if (poll(Fds, 2, -1) < 0 && errno != EINTR) {
-            return;
-        }
-        if (FStopping || (Fds[1].revents & POLLIN)) {
-            return;
-        }
-        if (!(Fds[0].revents & POLLIN)) {
-            continue;
-        }
-        const int Socket = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+    while (AwaitConnection(FListener, FWakePipe[0], FStopping)) {
+        const int Socket = AcceptSocket(FListener);
         if (Socket < 0) {
             continue;
         }
@@ -190,6 +285,7 @@ void THttpTestServer::AcceptLoop() {
 }
 
 void THttpTestServer::Serve(int Socket) {
+#ifdef ZOVORAD_TEST_SERVER_TLS
     SSL* Tls = nullptr;
     if (FMode == TMode::Https) {
         Tls = SSL_new(FTls->Context);
@@ -200,20 +296,31 @@ void THttpTestServer::Serve(int Socket) {
             Tls = nullptr;
             std::lock_guard Lock(FMutex);
             FOpenSockets.erase(std::find(FOpenSockets.begin(), FOpenSockets.end(), Socket));
-            close(Socket);
+            CloseSocket(Socket);
             return;
         }
     }
+#endif
     const auto Receive = [&](char* Buffer, int Size) -> int {
-        return Tls ? SSL_read(Tls, Buffer, Size) : static_cast<int>(recv(Socket, Buffer, Size, 0));
+#ifdef ZOVORAD_TEST_SERVER_TLS
+        if (Tls) {
+            return SSL_read(Tls, Buffer, Size);
+        }
+#endif
+        return AwaitData(Socket, FStopping) ? static_cast<int>(recv(Socket, Buffer, Size, 0)) : 0;
+    };
+    const auto SendSome = [&](const char* Data, int Size) -> int {
+#ifdef ZOVORAD_TEST_SERVER_TLS
+        if (Tls) {
+            return SSL_write(Tls, Data, Size);
+        }
+#endif
+        return static_cast<int>(send(Socket, Data, Size, SendFlags));
     };
     const auto Send = [&](const std::string& Data) {
         std::size_t Sent = 0;
         while (Sent < Data.size()) {
-            const int Chunk = static_cast<int>(Data.size() - Sent);
-            const int N =
-                Tls ? SSL_write(Tls, Data.data() + Sent, Chunk)
-                    : static_cast<int>(send(Socket, Data.data() + Sent, Chunk, MSG_NOSIGNAL));
+            const int N = SendSome(Data.data() + Sent, static_cast<int>(Data.size() - Sent));
             if (N <= 0) {
                 return false;
             }
@@ -257,12 +364,14 @@ void THttpTestServer::Serve(int Socket) {
             break;
         }
     }
+#ifdef ZOVORAD_TEST_SERVER_TLS
     if (Tls) {
         SSL_free(Tls);
     }
+#endif
     std::lock_guard Lock(FMutex);
     FOpenSockets.erase(std::find(FOpenSockets.begin(), FOpenSockets.end(), Socket));
-    close(Socket);
+    CloseSocket(Socket);
 }
 
 std::string Response(const std::string& StatusAndReason, const std::vector<std::string>& Headers) {
@@ -313,7 +422,7 @@ TBodyWriter FastBody(std::uint64_t Total) {
 }
 
 TClosedLoopbackPort::TClosedLoopbackPort()
-    : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    : FSocket(OpenStreamSocket()) {
     sockaddr_in Address{};
     Address.sin_family = AF_INET;
     Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -326,7 +435,7 @@ TClosedLoopbackPort::TClosedLoopbackPort()
 }
 
 TClosedLoopbackPort::~TClosedLoopbackPort() {
-    close(FSocket);
+    CloseSocket(FSocket);
 }
 
 } // namespace zovorad::test

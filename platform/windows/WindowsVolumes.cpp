@@ -1,0 +1,203 @@
+#include "platform/windows/WindowsVolumes.h"
+
+#include "core/StringUtils.h"
+#include "platform/windows/WideText.h"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace zovorad {
+
+namespace {
+
+// No "insert a disk" or "drive not ready" dialog for the calls of this
+// thread while it lives.
+class TNoErrorDialogs {
+public:
+    TNoErrorDialogs() {
+        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &FPrevious);
+    }
+    ~TNoErrorDialogs() { SetThreadErrorMode(FPrevious, nullptr); }
+    TNoErrorDialogs(const TNoErrorDialogs&) = delete;
+    TNoErrorDialogs& operator=(const TNoErrorDialogs&) = delete;
+
+private:
+    DWORD FPrevious = 0;
+};
+
+std::string PictureOf(UINT DriveType) {
+    switch (DriveType) {
+    case DRIVE_REMOVABLE:
+        return "drive-removable-media";
+    case DRIVE_CDROM:
+        return "drive-optical";
+    case DRIVE_REMOTE:
+        return "folder-remote";
+    default:
+        return "drive-harddisk";
+    }
+}
+
+struct TSpace {
+    bool Ok = false;
+    std::int64_t Free = -1;
+    std::int64_t Total = -1;
+};
+
+TSpace ReadSpace(const std::wstring& Root) {
+    TNoErrorDialogs Quiet;
+    ULARGE_INTEGER FreeToCaller;
+    ULARGE_INTEGER TotalForCaller;
+    TSpace Space;
+    if (GetDiskFreeSpaceExW(Root.c_str(), &FreeToCaller, &TotalForCaller, nullptr) &&
+        FreeToCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX) &&
+        TotalForCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX)) {
+        Space.Ok = true;
+        Space.Free = static_cast<std::int64_t>(FreeToCaller.QuadPart);
+        Space.Total = static_cast<std::int64_t>(TotalForCaller.QuadPart);
+    }
+    return Space;
+}
+
+} // namespace
+
+// The network drives whose space query has not returned yet.
+struct TWindowsVolumeServices::THanging {
+    std::mutex Lock;
+    std::set<std::wstring> Roots;
+};
+
+std::wstring DriveRootOf(const std::string& Key) {
+    if (Key.empty()) {
+        return {};
+    }
+    const char Letter = Key[0];
+    const bool IsLetter = (Letter >= 'A' && Letter <= 'Z') || (Letter >= 'a' && Letter <= 'z');
+    const std::string Rest = Key.substr(1);
+    if (!IsLetter || !(Rest.empty() || Rest == ":" || Rest == ":\\" || Rest == ":/")) {
+        return {};
+    }
+    return std::wstring{static_cast<wchar_t>(Letter), L':', L'\\'};
+}
+
+TWindowsVolumeServices::TWindowsVolumeServices(std::chrono::milliseconds NetworkSpaceTimeout)
+    : FNetworkSpaceTimeout(NetworkSpaceTimeout), FHanging(std::make_shared<THanging>()) {}
+
+std::vector<TVolumeRoot> TWindowsVolumeServices::ListVolumeRoots() {
+    std::vector<TVolumeRoot> Roots;
+    wchar_t Buffer[4 * 26 + 1];
+    const DWORD Length = GetLogicalDriveStringsW(static_cast<DWORD>(std::size(Buffer)), Buffer);
+    if (Length == 0 || Length >= std::size(Buffer)) {
+        return Roots;
+    }
+    for (const wchar_t* Root = Buffer; *Root; Root += wcslen(Root) + 1) {
+        TVolumeRoot Volume;
+        Volume.Key = Utf8FromWide(std::wstring_view(Root, 2)); // "C:"
+        Volume.Picture = PictureOf(GetDriveTypeW(Root));
+        Roots.push_back(std::move(Volume));
+    }
+    return Roots;
+}
+
+bool TWindowsVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
+                                           std::int64_t& Total) {
+    const std::wstring Root = DriveRootOf(Key);
+    if (Root.empty()) {
+        return false;
+    }
+    TSpace Space;
+    if (GetDriveTypeW(Root.c_str()) != DRIVE_REMOTE) {
+        Space = ReadSpace(Root);
+    } else {
+        {
+            std::lock_guard<std::mutex> Guard(FHanging->Lock);
+            if (!FHanging->Roots.insert(Root).second) {
+                return false; // the last query still waits
+            }
+        }
+        struct TQuery {
+            std::mutex Lock;
+            std::condition_variable Done;
+            bool Finished = false;
+            TSpace Space;
+        };
+        auto Query = std::make_shared<TQuery>();
+        try {
+            std::thread([Query, Root, Hanging = FHanging] {
+                const TSpace Space = ReadSpace(Root);
+                {
+                    std::lock_guard<std::mutex> Guard(Hanging->Lock);
+                    Hanging->Roots.erase(Root);
+                }
+                std::lock_guard<std::mutex> Guard(Query->Lock);
+                Query->Space = Space;
+                Query->Finished = true;
+                Query->Done.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            std::lock_guard<std::mutex> Guard(FHanging->Lock);
+            FHanging->Roots.erase(Root);
+            return false;
+        }
+        std::unique_lock<std::mutex> Guard(Query->Lock);
+        if (!Query->Done.wait_for(Guard, FNetworkSpaceTimeout, [&] { return Query->Finished; })) {
+            return false;
+        }
+        Space = Query->Space;
+    }
+    if (!Space.Ok) {
+        return false;
+    }
+    FreeToCaller = Space.Free;
+    Total = Space.Total;
+    return true;
+}
+
+bool TWindowsVolumeServices::VolumeLabel(const std::string& Key, std::string& Label) {
+    const std::wstring Root = DriveRootOf(Key);
+    if (Root.empty()) {
+        return false;
+    }
+    TNoErrorDialogs Quiet;
+    wchar_t Name[MAX_PATH + 1];
+    if (!GetVolumeInformationW(Root.c_str(), Name, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                               nullptr, 0)) {
+        return false;
+    }
+    Label = Utf8FromWide(Name);
+    return true;
+}
+
+std::string TWindowsVolumeServices::ShellDisplayName(const std::string& Key) {
+    const std::wstring Root = DriveRootOf(Key);
+    if (Root.empty()) {
+        return {};
+    }
+    TNoErrorDialogs Quiet;
+    SHFILEINFOW Info{};
+    if (!SHGetFileInfoW(Root.c_str(), 0, &Info, sizeof(Info), SHGFI_DISPLAYNAME)) {
+        return {};
+    }
+    // Without the key, which the caption shows beside the name: the shell
+    // says "Local Disk (C:)", the caption "Local Disk (C:)" too.
+    std::string Name = Utf8FromWide(Info.szDisplayName);
+    const std::string Drive = Utf8FromWide(Root.substr(0, 2));
+    const std::string Suffix = " (" + Drive + ")";
+    if (Name.size() >= Suffix.size() &&
+        EqualsNoCase(std::string_view(Name).substr(Name.size() - Suffix.size()), Suffix)) {
+        Name.resize(Name.size() - Suffix.size());
+    }
+    if (EqualsNoCase(Name, Drive) || EqualsNoCase(Name, Utf8FromWide(Root)) ||
+        EqualsNoCase(Name, "(" + Drive + ")")) {
+        return {};
+    }
+    return Name;
+}
+
+} // namespace zovorad
