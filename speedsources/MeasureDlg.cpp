@@ -100,15 +100,17 @@ std::string TMeasureDialog::TooShortText(std::uint64_t Bytes, Extended Seconds) 
            "larger file or a longer time.";
 }
 
-void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter) {
+TGetResult TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter) {
     const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
     Client->SetUserAgent(HttpUserAgent);
     Client->SetFollowRedirects(true);
+    TGetResult Result;
     FRunner.Run(Meter, [&](const TMeasureFlags& Flags) {
         TMeterSink Sink(Meter, Flags, Seconds);
         Meter.Start();
-        Client->Get(Url, Sink, &Flags.Cancel);
+        Result = Client->Get(Url, Sink, &Flags.Cancel);
     });
+    return Result;
 }
 
 void TMeasureDialog::btnOkClick() {
@@ -120,9 +122,11 @@ void TMeasureDialog::btnOkClick() {
     }
     TRateMeter Meter(FClock);
     std::optional<THttpFailure> Failure;
+    TGetResult Download;
     try {
         Failure = HttpFailureOf([&] {
-            Measure(HttpRequestUrl(Text), static_cast<Extended>(edtSeconds.AsInteger()), Meter);
+            Download = Measure(HttpRequestUrl(Text),
+                               static_cast<Extended>(edtSeconds.AsInteger()), Meter);
         });
     } catch (const EAbort&) {
         return; // cancelled: nothing changes, nothing to explain
@@ -137,6 +141,10 @@ void TMeasureDialog::btnOkClick() {
     } else {
         FBytesPerSecond = Result.AverageRate;
         FSpeed = MakeTransferSpeed(FBytesPerSecond);
+        FHandshakeSeconds.reset();
+        if (Download.HandshakeSeconds) {
+            FHandshakeSeconds = static_cast<Extended>(*Download.HandshakeSeconds);
+        }
         ModalResult = TModalResult::Ok;
     }
 }

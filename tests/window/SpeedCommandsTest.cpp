@@ -229,8 +229,9 @@ TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
 
 TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheTransferSpeedAndTheBandwidthFollows) {
     Type(Form.edtDataSize, "700");
-    // Nine chunks of 1.5 MiB a quarter second apart: 13.5 MiB over 2 s.
-    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1536 * 1024, 0.25, 9, {}};
+    // Nine chunks of 1728 KiB a quarter second apart: the 13.5 MiB after
+    // the first one over 2 s.
+    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1728 * 1024, 0.25, 9, {}};
     Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
         D.edtUrl.UserEdit("example.com/test.bin");
         UserClick(Boxes, D.btnOk);
@@ -251,7 +252,7 @@ TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheTransferSpeedAndTheBandwidthFo
 // binary 6.750 read as millions of bytes.
 TEST_F(SpeedCommandsTest, AMeasuredDownloadIsWrittenInTheMultiplesInForce) {
     Form.chkDecimalUnits.UserClick();
-    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1536 * 1024, 0.25, 9, {}};
+    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1728 * 1024, 0.25, 9, {}};
     Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
         D.edtUrl.UserEdit("example.com/test.bin");
         UserClick(Boxes, D.btnOk);
