@@ -11,12 +11,16 @@ class TPresetsDialog;
 class TAdaptersDialog;
 class TTimeDialog;
 class TMeasureDialog;
+class TRoundTripDialog;
+class TProtocolOverheadDialog;
 class IModalHost;
 class IMessageBoxes;
 class IAdapterSource;
 class ISteadyClock;
 class IHttpClientFactory;
 class IMeasureRunner;
+class IRoundTripProbe;
+class IProbeRunner;
 struct TLocaleSeparators;
 
 class ISpeedSources {
@@ -29,6 +33,8 @@ public:
     virtual std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                           TMultiples Multiples) = 0;
     virtual std::unique_ptr<TMeasureDialog> CreateMeasureDialog() = 0;
+    virtual std::unique_ptr<TRoundTripDialog> CreateRoundTripDialog() = 0;
+    virtual std::unique_ptr<TProtocolOverheadDialog> CreateProtocolOverheadDialog() = 0;
 };
 
 // What the dialogs need from the outside world; everything referred to
@@ -41,6 +47,8 @@ struct TSpeedSourceServices {
     ISteadyClock& Clock;
     IHttpClientFactory& Http;
     IMeasureRunner& MeasureRunner;
+    IRoundTripProbe& Probe;
+    IProbeRunner& ProbeRunner;
 };
 
 // Creates the real dialogs with what they need from the outside world.
@@ -53,6 +61,8 @@ public:
     std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                   TMultiples Multiples) override;
     std::unique_ptr<TMeasureDialog> CreateMeasureDialog() override;
+    std::unique_ptr<TRoundTripDialog> CreateRoundTripDialog() override;
+    std::unique_ptr<TProtocolOverheadDialog> CreateProtocolOverheadDialog() override;
 
 private:
     TSpeedSourceServices FServices;

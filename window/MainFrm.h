@@ -72,6 +72,7 @@ public:
 
     TLabel lblEfficiency;
     TNumericField edtNetworkEfficiency;
+    TButton btnEfficiency; // menu button: the efficiency from the link
     TButton btn50;
     TButton btn80;
     TButton btn85;
@@ -117,6 +118,9 @@ public:
     TMenuItem miPresets;
     TMenuItem miAdapters;
     TMenuItem miMeasureSpeed;
+
+    TPopupMenu EfficiencyMenu;
+    TMenuItem miProtocolOverhead;
 
     // Every control, menu and menu item, in the order declared above.
     std::vector<TControl*> Controls();
@@ -188,6 +192,9 @@ public:
     void miAdaptersClick();
     void miTimetoSpeedClick();
     void miMeasureSpeedClick();
+    // Puts the share of the bandwidth that the link's protocols leave for
+    // data into the efficiency, in whole percent.
+    void miProtocolOverheadClick();
 
     // The texts of the Help and About boxes; Help names the multiples in
     // force.

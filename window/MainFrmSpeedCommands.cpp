@@ -1,9 +1,11 @@
 // The bandwidth and transfer speed commands of the main window: a preset, a
 // network card's link speed or current rate, the speed computed from a size
-// and a time, or the speed of a download.
+// and a time, or the speed of a download; and the efficiency that the link's
+// protocols leave.
 #include "speedsources/AdaptersDlg.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
+#include "speedsources/ProtocolOverheadDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
 #include "window/MainFrm.h"
@@ -89,6 +91,17 @@ void TMainForm::miMeasureSpeedClick() {
     std::unique_ptr<TMeasureDialog> Dialog = FServices.SpeedSources->CreateMeasureDialog();
     if (Dialog->Execute()) {
         ApplyTransferSpeed(MakeTransferSpeed(Dialog->BytesPerSecond(), Multiples()));
+    }
+}
+
+void TMainForm::miProtocolOverheadClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TProtocolOverheadDialog> Dialog =
+        FServices.SpeedSources->CreateProtocolOverheadDialog();
+    if (Dialog->Execute()) {
+        edtNetworkEfficiency.SetValue(Dialog->WholePercent());
     }
 }
 

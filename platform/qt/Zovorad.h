@@ -8,6 +8,8 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxVolumes.h"
+#include "platform/linux/SocketRoundTripProbe.h"
+#include "platform/qt/LinkDialogViews.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtCalendar.h"
 #include "platform/qt/MeasureWindow.h"
@@ -20,6 +22,7 @@
 #include "speedsources/Throughput.h"
 #include "window/MainFrm.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -39,6 +42,8 @@ struct TZovoradOptions {
     ISettings* Settings = nullptr;      // nullptr: the user's configuration file
     IClock* Clock = nullptr;            // nullptr: the system clock
     ILocalCalendar* Calendar = nullptr; // nullptr: the user's locale and time zone
+    // How long the round-trip probe waits for one handshake.
+    std::chrono::milliseconds ProbeTimeout = TSocketRoundTripProbe::DefaultTimeout;
 };
 
 // Everything one run of the program is made of. The members are built in
@@ -73,10 +78,13 @@ private:
     TQtSizeSources FSizeSources;
 
     // The speed commands: presets, network cards with their live rates,
-    // transfer time, measured downloads (with the size commands' client).
+    // transfer time, measured downloads (with the size commands' client),
+    // measured round trips and the protocol overhead.
     TLinuxAdapterSource FSystemAdapters;
     TSteadyClock FSteadyClock;
     TQtMeasureRunner FMeasureRunner;
+    TSocketRoundTripProbe FProbe;
+    TQtProbeRunner FProbeRunner;
     TSpeedSources FSpeedSources;
 
     // The remembered choices and the arrival time of the estimate.

@@ -3,10 +3,12 @@
 #include "speedsources/AdaptersDlg.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
+#include "speedsources/ProtocolOverheadDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
 #include "tests/speedsources/MeasureFakes.h"
 #include "tests/speedsources/RecordedAdapters.h"
+#include "tests/speedsources/RoundTripFakes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/MainFrm.h"
@@ -59,7 +61,9 @@ protected:
     TManualClock Clock;
     TFakeFactory Http;
     TFakeMeasureRunner Runner;
-    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Runner}};
+    test::TFakeProbe Probe;
+    test::TFakeProbeRunner ProbeRunner;
+    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Runner, Probe, ProbeRunner}};
     TMainFormServices Services{Boxes, Measure, Locale, Host, nullptr, &Sources};
     TMainForm Form{Services};
 };
@@ -282,6 +286,45 @@ TEST_F(SpeedCommandsTest, AFailedOrCancelledMeasurementChangesNothing) {
     Form.miMeasureSpeed.Click();
     EXPECT_EQ(Snapshot(Form), Before);
     EXPECT_EQ(Boxes.Messages.size(), 1u);
+}
+
+// --- Protocol overhead --------------------------------------------------------------
+
+// OK puts the link's share in whole percent into the efficiency, which
+// recalculates; Cancel changes nothing.
+TEST_F(SpeedCommandsTest, TheProtocolOverheadSetsTheEfficiency) {
+    TypeInputs();
+    const std::string Before = Snapshot(Form);
+    Host.Expect<TProtocolOverheadDialog>([&](TProtocolOverheadDialog& D) {
+        D.cbIpVersion.UserSelect(1);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miProtocolOverhead.Click();
+    EXPECT_EQ(Snapshot(Form), Before);
+
+    const struct {
+        int IpVersion;
+        bool Timestamps;
+        const char* Shown;
+        int Percent;
+    } Cases[] = {{0, true, "94.15 %", 94}, {0, false, "94.93 %", 95}, {1, true, "92.85 %", 93}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Shown);
+        Host.Expect<TProtocolOverheadDialog>([&](TProtocolOverheadDialog& D) {
+            D.cbIpVersion.UserSelect(Case.IpVersion);
+            if (!Case.Timestamps) {
+                D.chkTcpTimestamps.UserClick();
+            }
+            EXPECT_EQ(D.lblEfficiency.Caption, Case.Shown);
+            UserClick(Boxes, D.btnOk);
+        });
+        Form.miProtocolOverhead.Click();
+        EXPECT_EQ(Form.edtNetworkEfficiency.Text(), std::to_string(Case.Percent));
+        EXPECT_EQ(Form.btn95.Enabled(), Case.Percent != 95);
+    }
+    // 8 Mbps at 93 %: 1,048,576 x 0.93 bytes a second.
+    EXPECT_EQ(Form.edtActualSpeed.Text(), "952.32 KB/s");
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 // --- Time to speed -----------------------------------------------------------------

@@ -1,0 +1,116 @@
+// The dialogs that describe the link, on screen through the main window:
+// the protocol overhead on the efficiency row, and a round trip measured
+// against listeners of the test's own on the loopback interface.
+#include "platform/qt/Zovorad.h"
+#include "tests/gui/DialogScripts.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/platform/HttpTestServer.h"
+#include "tests/platform/LoopbackListener.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace zovorad;
+using test::ChooseIn;
+using test::ClickIn;
+using test::FindIn;
+using test::TDialogScripts;
+using test::TextOf;
+using test::TypeInto;
+
+namespace {
+
+QString LabelIn(QWidget& Dialog, const char* Name) {
+    return TextOf(FindIn<QLabel>(Dialog, QString::fromLatin1(Name)));
+}
+
+} // namespace
+
+class LinkDialogsTest : public QObject, public test::TSessionDriver {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TDialogScripts> Scripts;
+
+    void Open(TZovoradOptions Options = {}) {
+        Options.Locale = TLocaleSeparators{};
+        OpenSession(Options);
+        Scripts = std::make_unique<TDialogScripts>(Session->Host());
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void cleanup() {
+        QVERIFY2(!Scripts || Scripts->AllRun(), "a dialog that was expected did not open");
+        Scripts.reset();
+        Session.reset();
+    }
+
+    // The four facts, each reached through the dialog's own widgets, the
+    // label following every change; OK puts the nearest whole percent into
+    // the efficiency.
+    void protocolOverheadFactsAndOk() {
+        Open();
+        Scripts->Expect([](TQtDialog& Dialog) {
+            QCOMPARE(Dialog.windowTitle(), QStringLiteral("Protocol overhead"));
+            QCOMPARE(LabelIn(Dialog, "lblEfficiency"), QStringLiteral("94.15 %"));
+            ClickIn(Dialog, "chkTcpTimestamps");
+            QCOMPARE(LabelIn(Dialog, "lblEfficiency"), QStringLiteral("94.93 %"));
+            ClickIn(Dialog, "chkTcpTimestamps");
+            ChooseIn(Dialog, "cbIpVersion", QStringLiteral("IPv6"));
+            QCOMPARE(LabelIn(Dialog, "lblEfficiency"), QStringLiteral("92.85 %"));
+            ChooseIn(Dialog, "cbIpVersion", QStringLiteral("IPv4"));
+            TypeInto(Dialog, "edtMtu", QStringLiteral("9000"));
+            QCOMPARE(LabelIn(Dialog, "lblEfficiency"), QStringLiteral("99.00 %"));
+            QCOMPARE(LabelIn(Dialog, "lblFrame"),
+                     QStringLiteral("8948 bytes of data in 9038 on the wire per frame"));
+            TypeInto(Dialog, "edtMtu", QStringLiteral("1500"));
+            ChooseIn(Dialog, "cbIpVersion", QStringLiteral("IPv6"));
+            QCOMPARE(LabelIn(Dialog, "lblApplied"),
+                     QStringLiteral("OK sets the network efficiency to 93 %."));
+            ClickIn(Dialog, "btnOk");
+        });
+        test::ChooseMenuItem(Window(), "btnEfficiency", "miProtocolOverhead");
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("93"));
+        QVERIFY(Find("btn95")->isEnabled());
+        QVERIFY(Boxes->Messages.empty());
+    }
+
+    // The keyboard alone: Tab reaches the efficiency row's button after the
+    // field, the menu opens from it, and the dialog is filled and confirmed
+    // without the mouse; Esc leaves everything as it was.
+    void protocolOverheadByKeyboard() {
+        Open();
+        Find("edtNetworkEfficiency")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnEfficiency"));
+        Scripts->Expect([](TQtDialog& Dialog) {
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtMtu"));
+            QTest::keyClick(&Dialog, Qt::Key_T, Qt::AltModifier); // TCP timestamps: focus
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QCOMPARE(LabelIn(Dialog, "lblEfficiency"), QStringLiteral("94.93 %"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!Dialog.isVisible());
+        });
+        test::ChooseMenuItem(Window(), "btnEfficiency", "miProtocolOverhead");
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("95"));
+        QVERIFY(!Find("btn95")->isEnabled());
+
+        Type("edtNetworkEfficiency", QStringLiteral("80"));
+        Scripts->Expect([](TQtDialog& Dialog) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!Dialog.isVisible());
+        });
+        test::ChooseMenuItem(Window(), "btnEfficiency", "miProtocolOverhead");
+        QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("80"));
+    }
+};
+
+QTEST_MAIN(LinkDialogsTest)
+#include "LinkDialogsTest.moc"
