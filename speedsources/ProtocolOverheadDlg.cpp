@@ -82,6 +82,7 @@ TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host,
     cbIpVersion.AddItem("IPv4");
     cbIpVersion.AddItem("IPv6");
     cbIpVersion.SetItemIndex(0);
+    cbIpVersion.AccessibleName = "IP version";
     cbIpVersion.OnChange = [this] { Recalculate(); };
 
     chkTcpTimestamps.Name = "chkTcpTimestamps";
@@ -96,6 +97,7 @@ TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host,
         cbTunnel.AddItem(Tunnel);
     }
     cbTunnel.SetItemIndex(0);
+    cbTunnel.AccessibleName = "Tunnel";
     cbTunnel.AccessibleDescription = "A VLAN tag adds 4 bytes to each frame, PPPoE 8, WireGuard "
                                      "60 over IPv4 and 80 over IPv6";
     cbTunnel.OnChange = [this] { Recalculate(); };
@@ -149,8 +151,8 @@ void TProtocolOverheadDialog::Recalculate() {
     } else {
         FEfficiency = Share.Percent();
         lblEfficiency.SetCaption(LocalFixed(FEfficiency, 2, FLocale) + " %");
-        lblFrame.SetCaption(std::to_string(Share.Data) + " bytes of data in " +
-                            std::to_string(Share.Wire) + " on the wire per frame");
+        lblFrame.SetCaption(std::to_string(Share.Data) + " of " + std::to_string(Share.Wire) +
+                            " bytes per frame are data");
     }
     lblApplied.SetCaption(FEfficiency > 0 ? "OK sets the network efficiency to " +
                                                 std::to_string(WholePercent()) + " %."

@@ -58,7 +58,7 @@ public:
     TComboBox cbTunnel; // "None", "VLAN", "PPPoE", "WireGuard"
     TLabel lblEfficiencyCaption;
     TLabel lblEfficiency; // "94.15 %", or why there is none
-    TLabel lblFrame;      // "1448 bytes of data in 1538 on the wire per frame"
+    TLabel lblFrame;      // "1448 of 1538 bytes per frame are data"
     TLabel lblApplied;    // "OK sets the network efficiency to 94 %."
     TButton btnOk{this};  // enabled while there is an efficiency
     TButton btnCancel{this};

@@ -69,7 +69,7 @@ private slots:
             TypeInto(Dialog, "edtMtu", QStringLiteral("9000"));
             QCOMPARE(LabelIn(Dialog, "lblEfficiency"), QStringLiteral("99.00 %"));
             QCOMPARE(LabelIn(Dialog, "lblFrame"),
-                     QStringLiteral("8948 bytes of data in 9038 on the wire per frame"));
+                     QStringLiteral("8948 of 9038 bytes per frame are data"));
             TypeInto(Dialog, "edtMtu", QStringLiteral("1500"));
             ChooseIn(Dialog, "cbIpVersion", QStringLiteral("IPv6"));
             QCOMPARE(LabelIn(Dialog, "lblApplied"),

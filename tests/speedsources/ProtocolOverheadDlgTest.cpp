@@ -58,7 +58,7 @@ TEST_F(ProtocolOverheadDialogTest, FreshDialogShowsTheDefaultLink) {
               (std::vector<std::string>{"None", "VLAN", "PPPoE", "WireGuard"}));
     EXPECT_EQ(Dialog.cbTunnel.ItemIndex(), 0);
     EXPECT_EQ(Dialog.lblEfficiency.Caption, "94.15 %");
-    EXPECT_EQ(Dialog.lblFrame.Caption, "1448 bytes of data in 1538 on the wire per frame");
+    EXPECT_EQ(Dialog.lblFrame.Caption, "1448 of 1538 bytes per frame are data");
     EXPECT_EQ(Dialog.lblApplied.Caption, "OK sets the network efficiency to 94 %.");
     EXPECT_TRUE(Dialog.btnOk.Enabled());
     EXPECT_EQ(Dialog.btnOk.ModalResult, TModalResult::Ok);
@@ -82,7 +82,7 @@ TEST_F(ProtocolOverheadDialogTest, TheLabelFollowsEveryChange) {
     Dialog.edtMtu.UserEdit("1500");
     Dialog.cbTunnel.UserSelect(3);
     EXPECT_EQ(Dialog.lblEfficiency.Caption, "90.25 %"); // 1388 / 1538
-    EXPECT_EQ(Dialog.lblFrame.Caption, "1388 bytes of data in 1538 on the wire per frame");
+    EXPECT_EQ(Dialog.lblFrame.Caption, "1388 of 1538 bytes per frame are data");
 }
 
 // An MTU that the IP version does not allow, or that leaves no room for
