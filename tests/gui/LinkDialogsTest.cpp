@@ -2,6 +2,7 @@
 // the protocol overhead on the efficiency row, and a round trip measured
 // against listeners of the test's own on the loopback interface.
 #include "platform/qt/Zovorad.h"
+#include "speedsources/RoundTripDlg.h"
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/platform/HttpTestServer.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 using namespace zovorad;
@@ -39,6 +41,7 @@ private:
 
     void Open(TZovoradOptions Options = {}) {
         Options.Locale = TLocaleSeparators{};
+        Boxes->Messages.clear();
         OpenSession(Options);
         Scripts = std::make_unique<TDialogScripts>(Session->Host());
     }
@@ -109,6 +112,81 @@ private slots:
         });
         test::ChooseMenuItem(Window(), "btnEfficiency", "miProtocolOverhead");
         QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("80"));
+    }
+
+    // The round-trip dialog with the program's own probe and progress
+    // window: a listener of the test's own takes the handshakes; a port
+    // where nothing listens refuses them, and a listener whose queue is
+    // full leaves them unanswered until the time-out. Each failure is said
+    // with the dialog left open and the text kept.
+    void roundTripAgainstLoopback() {
+        TZovoradOptions Options;
+        Options.ProbeTimeout = std::chrono::milliseconds(300);
+        Open(Options);
+        const test::TLoopbackListener Listening;
+        const test::TClosedLoopbackPort Closed;
+        test::TLoopbackListener Full(AF_INET, 0);
+        Full.FillAcceptQueue();
+        const QString Refused = QStringLiteral("127.0.0.1:%1").arg(Closed.Port());
+        const QString Silent = QStringLiteral("127.0.0.1:%1").arg(Full.Port());
+        Scripts->Expect([&](TQtDialog& Dialog) {
+            QCOMPARE(Dialog.windowTitle(), QStringLiteral("Measure round trip"));
+            for (const auto& [Address, Says] :
+                 {std::pair{Refused, "was refused: nothing listens there."},
+                  std::pair{Silent, "within 300 milliseconds."}}) {
+                Boxes->Messages.clear();
+                TypeInto(Dialog, "edtHost", Address);
+                ClickIn(Dialog, "btnOk");
+                QVERIFY(Dialog.isVisible());
+                QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtHost"))), Address);
+                QCOMPARE(Boxes->Messages.size(), std::size_t(1));
+                const std::string& Text = Boxes->Messages[0].Text;
+                QVERIFY2(Text.rfind("Can not measure the round trip: no connection was made.", 0) ==
+                                 0 &&
+                             Text.find(Says) != std::string::npos,
+                         Text.c_str());
+            }
+            TypeInto(Dialog, "edtHost", QStringLiteral("127.0.0.1:%1").arg(Listening.Port()));
+            ClickIn(Dialog, "btnOk");
+            QVERIFY(!Dialog.isVisible());
+        });
+        std::unique_ptr<TRoundTripDialog> Dialog = Session->SpeedSources().CreateRoundTripDialog();
+        QVERIFY(Dialog->Execute());
+        QCOMPARE(Dialog->Handshakes().size(), std::size_t(5));
+        QVERIFY2(Dialog->Milliseconds() > 0 && Dialog->Milliseconds() < 100,
+                 qPrintable(QString::number(static_cast<double>(Dialog->Milliseconds()))));
+    }
+
+    // Cancel in the progress window ends a measurement that waits for an
+    // answer, with nothing said and the dialog open.
+    void roundTripCancelled() {
+        TZovoradOptions Options;
+        Options.Workers.ShowDelay = std::chrono::milliseconds(0);
+        Open(Options);
+        test::TLoopbackListener Full(AF_INET, 0);
+        Full.FillAcceptQueue();
+        bool Shown = false;
+        Scripts->Expect([&](TQtDialog& Dialog) {
+            TypeInto(Dialog, "edtHost", QStringLiteral("127.0.0.1:%1").arg(Full.Port()));
+            QTimer::singleShot(500, [&] {
+                for (QWidget* Top : QApplication::topLevelWidgets()) {
+                    if (Top->isVisible() && Top->objectName() == QLatin1String("ProgressDialog")) {
+                        Shown = true;
+                        QCOMPARE(Top->windowTitle(), QStringLiteral("Measuring round trip"));
+                        QCOMPARE(TextOf(FindIn(*Top, QStringLiteral("lblConnections"))),
+                                 QStringLiteral("0 of 5"));
+                        ClickIn(*Top, "btnCancel");
+                    }
+                }
+            });
+            ClickIn(Dialog, "btnOk"); // returns once the run has ended
+            QVERIFY(Dialog.isVisible());
+            ClickIn(Dialog, "btnCancel");
+        });
+        std::unique_ptr<TRoundTripDialog> Dialog = Session->SpeedSources().CreateRoundTripDialog();
+        QVERIFY(!Dialog->Execute());
+        QVERIFY(Shown);
+        QVERIFY(Boxes->Messages.empty());
     }
 };
 
