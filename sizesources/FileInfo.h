@@ -2,6 +2,7 @@
 // file-system services that measure files and trees.
 #pragma once
 
+#include "core/TransferPlan.h"
 #include "core/TransferUtils.h"
 
 #include <cstdint>
@@ -156,8 +157,10 @@ struct TDirectorySize {
     std::int64_t LeftOutFolders = 0;
     // The path of the first of them in byte order; empty when there is none.
     std::string FirstLeftOut;
-    // The number of matching files counted in Bytes.
-    std::int64_t Files = 0;
+    // How many matching files there are (those counted in Bytes), and
+    // their sizes.
+    std::uint64_t Files = 0;
+    TFileSizeHistogram Sizes{};
 };
 
 // The measure of a directory tree: the sum of the sizes of all files under

@@ -1,6 +1,8 @@
 // The choices that the estimator window remembers from one run to the next.
 #pragma once
 
+#include "core/TransferPlan.h"
+
 #include <string>
 
 namespace zovorad {
@@ -12,6 +14,8 @@ struct TChoices {
     bool ConvertAutomatically = true; // "Convert automatically"
     bool UseTheSameMultiple = true;   // "Use the same multiple"
     bool SetMaximumEfficiency = true; // "Set maximum efficiency"
+    bool DetailsOpen = false;         // the details part open
+    TTransferWay TransferWay = TTransferWay::DataOnly; // "Moved as"
     // What the source dialogs open with. Addresses are never kept: they may
     // hold a password.
     std::string Folder;        // the directory dialog's folder

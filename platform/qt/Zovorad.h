@@ -60,7 +60,6 @@ public:
     TMainForm& Form() { return FForm; }
     TMainWindowView& Window() { return FWindow; }
     TQtModalHost& Host() { return FHost; }
-    ISpeedSources& SpeedSources() { return FSpeedSources; }
 
 private:
     // The outside world of every window.

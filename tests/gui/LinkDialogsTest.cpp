@@ -2,7 +2,6 @@
 // the protocol overhead on the efficiency row, and a round trip measured
 // against listeners of the test's own on the loopback interface.
 #include "platform/qt/Zovorad.h"
-#include "speedsources/RoundTripDlg.h"
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/platform/HttpTestServer.h"
@@ -44,6 +43,13 @@ private:
         Boxes->Messages.clear();
         OpenSession(Options);
         Scripts = std::make_unique<TDialogScripts>(Session->Host());
+    }
+
+    // Opens the window's details and types a round trip.
+    void OpenDetailsWithRoundTrip(const QString& Ms) {
+        Click("btnDetails");
+        QVERIFY(Find("edtRoundTrip")->isVisible());
+        Type("edtRoundTrip", Ms);
     }
 
 private slots:
@@ -114,8 +120,8 @@ private slots:
         QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("80"));
     }
 
-    // The round-trip dialog with the program's own probe and progress
-    // window: a listener of the test's own takes the handshakes; a port
+    // "Measure..." beside the round trip, with the program's own probe and
+    // progress window: a listener of the test's own takes the handshakes; a port
     // where nothing listens refuses them, and a listener whose queue is
     // full leaves them unanswered until the time-out. Each failure is said
     // with the dialog left open and the text kept.
@@ -150,15 +156,16 @@ private slots:
             ClickIn(Dialog, "btnOk");
             QVERIFY(!Dialog.isVisible());
         });
-        std::unique_ptr<TRoundTripDialog> Dialog = Session->SpeedSources().CreateRoundTripDialog();
-        QVERIFY(Dialog->Execute());
-        QCOMPARE(Dialog->Handshakes().size(), std::size_t(5));
-        QVERIFY2(Dialog->Milliseconds() > 0 && Dialog->Milliseconds() < 100,
-                 qPrintable(QString::number(static_cast<double>(Dialog->Milliseconds()))));
+        OpenDetailsWithRoundTrip("99");
+        Click("btnMeasureRoundTrip");
+        // A loopback handshake: far below the 99 ms typed before.
+        const double Ms = Text("edtRoundTrip").toDouble();
+        QVERIFY2(Ms >= 0 && Ms < 50, qPrintable(Text("edtRoundTrip")));
     }
 
     // Cancel in the progress window ends a measurement that waits for an
-    // answer, with nothing said and the dialog open.
+    // answer, with nothing said, the dialog open and the round trip as it
+    // was.
     void roundTripCancelled() {
         TZovoradOptions Options;
         Options.Workers.ShowDelay = std::chrono::milliseconds(0);
@@ -183,10 +190,11 @@ private slots:
             QVERIFY(Dialog.isVisible());
             ClickIn(Dialog, "btnCancel");
         });
-        std::unique_ptr<TRoundTripDialog> Dialog = Session->SpeedSources().CreateRoundTripDialog();
-        QVERIFY(!Dialog->Execute());
+        OpenDetailsWithRoundTrip("99");
+        Click("btnMeasureRoundTrip");
         QVERIFY(Shown);
         QVERIFY(Boxes->Messages.empty());
+        QCOMPARE(Text("edtRoundTrip"), QStringLiteral("99.0"));
     }
 };
 

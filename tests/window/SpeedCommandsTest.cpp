@@ -4,6 +4,7 @@
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/ProtocolOverheadDlg.h"
+#include "speedsources/RoundTripDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
 #include "tests/speedsources/MeasureFakes.h"
@@ -353,6 +354,59 @@ TEST_F(SpeedCommandsTest, TheMeasuringDialogOpensWithTheLastAddressAndSeconds) {
     Expected.DecimalUnits = true;
     Expected.MeasureSeconds = 30;
     EXPECT_EQ(Form.Choices(), Expected);
+}
+
+// --- Round trips -------------------------------------------------------------------
+
+// The download's handshake took one round trip: it becomes the round trip.
+// A download that cannot tell it (through a proxy, after a redirect)
+// leaves the round trip as it was.
+TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheRoundTripFromItsHandshake) {
+    Type(Form.edtRoundTrip, "80");
+    for (const std::optional<double> Handshake : {std::optional<double>(0.02134),
+                                                  std::optional<double>()}) {
+        SCOPED_TRACE(Handshake ? "known" : "unknown");
+        Http.Log.GetAnswer = [&, Handshake](const std::string& Url, IHttpBodySink& Sink,
+                                            const std::atomic<bool>* Cancel) {
+            TGetResult Result = TPacedBody{Clock, 0.3, 1728 * 1024, 0.25, 9, {}}(Url, Sink, Cancel);
+            Result.HandshakeSeconds = Handshake;
+            return Result;
+        };
+        Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
+            D.edtUrl.UserEdit("example.com/test.bin");
+            UserClick(Boxes, D.btnOk);
+        });
+        Form.miMeasureSpeed.Click();
+        EXPECT_EQ(Form.edtTransferSpeed.Text(), "6.750");
+        EXPECT_EQ(Form.edtRoundTrip.Text(), "21.3");
+    }
+}
+
+// "Measure..." beside the round trip: the median of five handshakes in
+// milliseconds; a failed or cancelled measurement changes nothing.
+TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
+    Type(Form.edtRoundTrip, "80");
+    Probe.Answers = {test::TFakeProbe::Fails(TProbeFailure::Refused, "Refused.")};
+    Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
+        D.edtHost.UserEdit("backup.example");
+        UserClick(Boxes, D.btnOk);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        UserClick(Boxes, D.btnCancel);
+    });
+    UserClick(Boxes, Form.btnMeasureRoundTrip);
+    EXPECT_EQ(Form.edtRoundTrip.Text(), "80.0");
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+
+    Probe.Answers = {test::TFakeProbe::Took(0.0412), test::TFakeProbe::Took(0.0398),
+                     test::TFakeProbe::Took(0.2), test::TFakeProbe::Took(0.0405),
+                     test::TFakeProbe::Took(0.0401)};
+    Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
+        D.edtHost.UserEdit("backup.example");
+        UserClick(Boxes, D.btnOk);
+    });
+    UserClick(Boxes, Form.btnMeasureRoundTrip);
+    EXPECT_EQ(Form.edtRoundTrip.Text(), "40.5");
+    EXPECT_EQ(Probe.Calls.size(), 6u);
 }
 
 // --- Time to speed -----------------------------------------------------------------
