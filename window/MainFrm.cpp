@@ -1,3 +1,5 @@
+// The estimator window's model: its controls and menus, the estimate
+// computed from them, the unit conversions and the remembered choices.
 #include "window/MainFrm.h"
 
 #include "core/DigitalUtils.h"
@@ -471,12 +473,7 @@ void TMainForm::btnHelpClick() {
 }
 
 void TMainForm::btnAboutClick() {
-    ShowInformation("About", AboutText(), "&OK");
-}
-
-void TMainForm::ShowInformation(const std::string& Title, const std::string& Message,
-                                const std::string& ButtonCaption) {
-    FServices.Boxes.ShowInformation(Title, Message, ButtonCaption);
+    FServices.Boxes.ShowInformation("About", AboutText(), "&OK");
 }
 
 // ---------------------------------------------------------------------------

@@ -164,8 +164,6 @@ public:
     void btnClearClick();
     void btnHelpClick();
     void btnAboutClick();
-    void ShowInformation(const std::string& Title, const std::string& Message,
-                         const std::string& ButtonCaption);
 
     // The estimate as one line, e.g. "4.70 GB at 100.000 Mbps, 95 % efficiency:
     // 11.88 MB/s, 6 minutes, 45 seconds"; empty while there is no result.

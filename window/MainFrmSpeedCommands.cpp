@@ -33,7 +33,7 @@ void TMainForm::miAdaptersClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
-    std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog();
+    std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog(Multiples());
     if (!Dialog->Execute()) {
         return;
     }
@@ -45,7 +45,7 @@ void TMainForm::miAdaptersClick() {
     // A card reports its link speed in steps of 1000, whatever the
     // multiples in force: with decimal units 1 Gbps is then its rate. The
     // dialog closes with OK only for a card whose speed is known.
-    ApplyBandwidthPreset(MakeBandwidth(0, static_cast<Extended>(Dialog->Adapter().Speed)));
+    ApplyBandwidthPreset(MakeBandwidth(0, static_cast<Extended>(*Dialog->Card().LinkSpeed)));
 }
 
 void TMainForm::miTimetoSpeedClick() {

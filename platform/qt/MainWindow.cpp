@@ -289,7 +289,8 @@ QHBoxLayout* TMainWindowView::BottomRow() {
     // Help and About at the left, Clear at the right, "Decimal units" in
     // the middle of the space between them.
     QHBoxLayout* Layout = Row();
-    Layout->addWidget(PushButton(FForm.btnHelp));
+    FHelpButton = PushButton(FForm.btnHelp);
+    Layout->addWidget(FHelpButton);
     Layout->addWidget(PushButton(FForm.btnAbout));
     Layout->addStretch(1);
     auto* DecimalUnits = new QCheckBox(this);
@@ -368,12 +369,7 @@ QFrame* TMainWindowView::Line(TControl& Model) {
 
 void TMainWindowView::AddKeyboardCommands() {
     auto* Help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(Help, &QShortcut::activated, this, [this] {
-        if (auto* Button =
-                findChild<QAbstractButton*>(QString::fromStdString(FForm.btnHelp.Name))) {
-            Button->click();
-        }
-    });
+    connect(Help, &QShortcut::activated, this, [this] { FHelpButton->click(); });
 
     FCopySummary = new QAction(QStringLiteral("Copy &summary"), this);
     FCopySummary->setObjectName(QStringLiteral("actCopySummary"));

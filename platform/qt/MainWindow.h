@@ -118,6 +118,7 @@ private:
     std::vector<QWidget*> FRowControls;
     bool FShown = false;
     TQtLineEdit* FEstimatedTime = nullptr;
+    QPushButton* FHelpButton = nullptr; // F1 presses it
     QAction* FCopySummary = nullptr;
 };
 

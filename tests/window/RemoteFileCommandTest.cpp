@@ -27,10 +27,11 @@ public:
     }
     std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override {
         ++Created;
-        return std::make_unique<TRemoteDialog>(FHost, FBoxes, Http);
+        return std::make_unique<TRemoteDialog>(FHost, FBoxes, Http, Inline);
     }
 
     TFakeFactory Http;
+    TInlineBusyRunner Inline;
     int Created = 0;
 
 private:

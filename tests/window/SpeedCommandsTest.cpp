@@ -154,7 +154,7 @@ class CardCommandTest : public SpeedCommandsTest,
                         public ::testing::WithParamInterface<TCardCase> {};
 
 TEST_P(CardCommandTest, TheLinkSpeedBecomesTheBandwidthInStepsOf1000) {
-    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("lo", "lo", 0);
     Adapters.Add("eth0", "Card", GetParam().Speed);
     TypeInputs();
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -187,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, CardCommandTest,
 // A card whose link speed is not known (loopback, a virtual card, a card
 // without interface row) leaves the bandwidth as the user had it.
 TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
-    Adapters.Add("lo", "lo", 0, 24);
-    Adapters.Add("veth0", "veth0", TRecordedAdapterSource::NoRow);
+    Adapters.Add("lo", "lo", 0);
+    Adapters.Add("veth0", "veth0", TRecordedAdapterSource::UnknownSpeed);
     TypeInputs();
     const std::string Before = Snapshot(Form);
     for (int Row : {0, 1}) {
@@ -209,7 +209,7 @@ TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
 // "Use current rate" puts the card's present pace into the transfer speed,
 // as "Time to speed..." puts its result, and the converter follows.
 TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
-    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("lo", "lo", 0);
     Adapters.Counters["lo"] = {0, 0};
     Type(Form.edtBandwidth, "8");
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -228,6 +228,43 @@ TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
     EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
     EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 100);
     EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// An idle card gives no speed: the message is told and the user's speed
+// stays as it was.
+TEST_F(SpeedCommandsTest, UseCurrentRateOfAnIdleCardKeepsTheSpeed) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    Adapters.Counters["eth0"] = {4096, 4096};
+    Type(Form.edtTransferSpeed, "2");
+    const std::string Before = Snapshot(Form);
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        D.ListView.UserSelect(0);
+        Clock.Advance(1);
+        D.tmrRates.OnTimer();
+        UserClick(Boxes, D.btnUseRate);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miAdapters.Click();
+    EXPECT_EQ(Snapshot(Form), Before);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, "The card \"eth0\" is not moving any data right now.");
+}
+
+// With "Decimal units" checked the cards dialog shows its rates in steps of
+// 1000, as the window does.
+TEST_F(SpeedCommandsTest, TheCardsRatesFollowDecimalUnits) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    Adapters.Counters["eth0"] = {0, 0};
+    Form.chkDecimalUnits.UserClick();
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        Adapters.Counters["eth0"] = {2500000, 0};
+        Clock.Advance(1);
+        D.tmrRates.OnTimer();
+        EXPECT_EQ(D.ListView.Item(0).SubItems.at(TAdaptersDialog::colReceive), "2.5 MB/s");
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miAdapters.Click();
 }
 
 // --- Measured download ---------------------------------------------------------------
