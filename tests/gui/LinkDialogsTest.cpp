@@ -40,6 +40,7 @@ private:
 
     void Open(TZovoradOptions Options = {}) {
         Options.Locale = TLocaleSeparators{};
+        Settings.Reset(); // the details start closed
         Boxes->Messages.clear();
         OpenSession(Options);
         Scripts = std::make_unique<TDialogScripts>(Session->Host());

@@ -234,7 +234,8 @@ TEST_F(MeasureDialogTest, SizesAndRatesFollowTheMultiples) {
     Http.Log.GetAnswer = TPacedBody{Clock, 0, 500 * 1000, 0.25, 8, {}};
     TypeAndOk(Dialog, "example.com/file");
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
-    EXPECT_EQ(Dialog.Speed().Description, "2.29 MB/s"); // 4,000,000 bytes in 1.75 s
+    // 3,500,000 bytes after the first arrival in 1.75 s.
+    EXPECT_EQ(Dialog.Speed().Description, "2 MB/s");
 }
 
 // The address of each press of OK is offered next time, sent or not.

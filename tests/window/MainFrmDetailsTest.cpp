@@ -1,7 +1,11 @@
 // The details part of the estimator window: opening it, the ways and their
 // numbers, the Custom switch, the files from the sources, the parts of the
 // time in the ETA's hint, bad input and the choices kept between runs.
-#include "sizesources/StandardSizeSources.h"
+#include "forms/BusyRunner.h"
+#include "sizesources/DirectoryDlg.h"
+#include "sizesources/SizeSources.h"
+#include "sizesources/VolumesDlg.h"
+#include "tests/sizesources/RemoteFakes.h"
 #include "tests/sizesources/SizeSourceFakes.h"
 #include "tests/window/WindowTestSupport.h"
 
@@ -269,17 +273,17 @@ protected:
     test::TFixedWidthMeasure TextMeasure;
     TLocaleSeparators Locale{".", ","};
     test::TScriptedHost Host;
-    class TSources : public TStandardSizeSources {
+    // The file-open dialog: the user picks one file.
+    class TOneFilePicker : public IFilePicker {
     public:
-        using TStandardSizeSources::TStandardSizeSources;
-        bool OpenFile(std::string& FileName) override {
+        bool PickFile(std::string& FileName) override {
             FileName = "/home/ann/movie.mkv";
             return true;
         }
-        std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override {
-            throw std::logic_error("no remote dialog here");
-        }
-    } Sources{Host, TDirectoryServices{Files, Measure, Volumes, Picker}};
+    } FilePicker;
+    test::TFakeFactory Http;
+    TInlineBusyRunner Runner;
+    TSizeSources Sources{{Host, Boxes, Files, Measure, Volumes, Picker, FilePicker, Http, Runner}};
     TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
     TMainForm Form{Services};
 };
