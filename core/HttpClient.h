@@ -87,6 +87,11 @@ struct TGetResult {
     int StatusCode = -1;
     // False: the body arrived to its end; true: the sink ended the transfer.
     bool EndedBySink = false;
+    // The seconds that the TCP handshake with the server took (the connect
+    // alone: no name resolution, no TLS), when the download opened one new
+    // connection straight to the server. Unknown when a proxy may have been
+    // in the way, a redirect was followed or a kept connection was used.
+    std::optional<double> HandshakeSeconds;
 };
 
 // One client for one exchange at a time, over HTTP or HTTPS (with

@@ -115,6 +115,13 @@ public:
     std::string Caption;
     // Alt and the caption's marked letter move the focus here.
     TControl* FocusControl = nullptr;
+    // A new caption while the label is shown (a live result).
+    void SetCaption(const std::string& Value) {
+        if (Caption != Value) {
+            Caption = Value;
+            Changed();
+        }
+    }
 };
 
 // ---------------------------------------------------------------------------

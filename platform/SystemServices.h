@@ -20,6 +20,7 @@
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxNetworkCards.h"
 #include "platform/linux/LinuxVolumes.h"
+#include "platform/linux/SocketRoundTripProbe.h"
 #endif
 
 namespace zovorad {
@@ -41,6 +42,7 @@ using TSystemVolumeServices = TLinuxVolumeServices;
 using TSystemHttpClient = TCurlHttpClient;
 using TSystemHttpClientFactory = TCurlHttpClientFactory;
 using TSystemNetworkCardSource = TLinuxNetworkCardSource;
+using TSystemRoundTripProbe = TSocketRoundTripProbe;
 
 inline TDirectorySize SystemDirectorySize(const std::string& Directory, const std::string& Mask,
                                           const TWalkOptions& Options) {

@@ -109,15 +109,17 @@ std::string TMeasureDialog::NothingReceivedText(Extended Seconds) {
            "later.";
 }
 
-void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter) {
+TGetResult TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter) {
     const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
     Client->SetUserAgent(HttpUserAgent);
     Client->SetFollowRedirects(true);
+    TGetResult Result;
     FRunner.Run(Meter, [&](const TMeasureFlags& Flags) {
         TMeterSink Sink(Meter, Flags, Seconds);
         Meter.Start();
-        Client->Get(Url, Sink, &Flags.Cancel);
+        Result = Client->Get(Url, Sink, &Flags.Cancel);
     });
+    return Result;
 }
 
 void TMeasureDialog::btnOkClick() {
@@ -131,9 +133,10 @@ void TMeasureDialog::btnOkClick() {
     TRateMeter Meter(FClock, FMultiples);
     const std::string Url = HttpRequestUrl(Text);
     std::optional<THttpFailure> Failure;
+    TGetResult Download;
     try {
         Failure = HttpFailureOf([&] {
-            Measure(Url, static_cast<Extended>(edtSeconds.AsInteger()), Meter);
+            Download = Measure(Url, static_cast<Extended>(edtSeconds.AsInteger()), Meter);
         });
     } catch (const EAbort&) {
         return; // cancelled: nothing changes, nothing to explain
@@ -149,6 +152,10 @@ void TMeasureDialog::btnOkClick() {
     } else {
         FBytesPerSecond = Result.AverageRate;
         FSpeed = MakeTransferSpeed(FBytesPerSecond, FMultiples);
+        FHandshakeSeconds.reset();
+        if (Download.HandshakeSeconds) {
+            FHandshakeSeconds = static_cast<Extended>(*Download.HandshakeSeconds);
+        }
         ModalResult = TModalResult::Ok;
     }
 }

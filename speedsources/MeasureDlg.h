@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zovorad {
@@ -68,6 +69,10 @@ public:
     // record.
     Extended BytesPerSecond() const { return FBytesPerSecond; }
     const TTransferSpeed& Speed() const { return FSpeed; }
+    // After a true Execute: the seconds that the TCP handshake with the
+    // server took, when the download opened a new connection straight to it
+    // (not through a proxy); otherwise nothing.
+    const std::optional<Extended>& HandshakeSeconds() const { return FHandshakeSeconds; }
     // The address as typed at the last press of OK; empty until then.
     const std::string& ConfirmedUrl() const { return FConfirmedUrl; }
     // Sizes and rates show in these multiples; binary until set.
@@ -91,8 +96,8 @@ public:
 
 private:
     // Runs the download of Url with a time limit of Seconds; the meter has
-    // counted its body when it returns.
-    void Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter);
+    // counted its body when it returns. Returns how the download ended.
+    TGetResult Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter);
 
     IMessageBoxes& FBoxes;
     IHttpClientFactory& FHttp;
@@ -100,6 +105,7 @@ private:
     ISteadyClock& FClock;
     Extended FBytesPerSecond = 0;
     TTransferSpeed FSpeed;
+    std::optional<Extended> FHandshakeSeconds;
     std::string FConfirmedUrl;
     TMultiples FMultiples = TMultiples::Binary;
 };

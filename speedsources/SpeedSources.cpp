@@ -3,6 +3,8 @@
 #include "speedsources/AdaptersDlg.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
+#include "speedsources/ProtocolOverheadDlg.h"
+#include "speedsources/RoundTripDlg.h"
 #include "speedsources/TimeDlg.h"
 
 namespace zovorad {
@@ -28,6 +30,15 @@ std::unique_ptr<TMeasureDialog> TSpeedSources::CreateMeasureDialog() {
     return std::make_unique<TMeasureDialog>(FServices.Host, FServices.Boxes, FServices.Locale,
                                             FServices.Http, FServices.MeasureRunner,
                                             FServices.Clock);
+}
+
+std::unique_ptr<TRoundTripDialog> TSpeedSources::CreateRoundTripDialog() {
+    return std::make_unique<TRoundTripDialog>(FServices.Host, FServices.Boxes, FServices.Probe,
+                                              FServices.ProbeRunner);
+}
+
+std::unique_ptr<TProtocolOverheadDialog> TSpeedSources::CreateProtocolOverheadDialog() {
+    return std::make_unique<TProtocolOverheadDialog>(FServices.Host, FServices.Locale);
 }
 
 } // namespace zovorad

@@ -11,12 +11,16 @@ class TPresetsDialog;
 class TAdaptersDialog;
 class TTimeDialog;
 class TMeasureDialog;
+class TRoundTripDialog;
+class TProtocolOverheadDialog;
 class IModalHost;
 class IMessageBoxes;
 class INetworkCardSource;
 class ISteadyClock;
 class IHttpClientFactory;
 class IMeasureRunner;
+class IRoundTripProbe;
+class IProbeRunner;
 struct TLocaleSeparators;
 
 class ISpeedSources {
@@ -30,6 +34,8 @@ public:
     virtual std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                           TMultiples Multiples) = 0;
     virtual std::unique_ptr<TMeasureDialog> CreateMeasureDialog() = 0;
+    virtual std::unique_ptr<TRoundTripDialog> CreateRoundTripDialog() = 0;
+    virtual std::unique_ptr<TProtocolOverheadDialog> CreateProtocolOverheadDialog() = 0;
 };
 
 // What the dialogs need from the outside world; everything referred to
@@ -42,6 +48,8 @@ struct TSpeedSourceServices {
     ISteadyClock& Clock;
     IHttpClientFactory& Http;
     IMeasureRunner& MeasureRunner;
+    IRoundTripProbe& Probe;
+    IProbeRunner& ProbeRunner;
 };
 
 // Creates the real dialogs with what they need from the outside world.
@@ -54,6 +62,8 @@ public:
     std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                   TMultiples Multiples) override;
     std::unique_ptr<TMeasureDialog> CreateMeasureDialog() override;
+    std::unique_ptr<TRoundTripDialog> CreateRoundTripDialog() override;
+    std::unique_ptr<TProtocolOverheadDialog> CreateProtocolOverheadDialog() override;
 
 private:
     TSpeedSourceServices FServices;

@@ -59,6 +59,7 @@ void TRateMeter::Start() {
     FStarted = true;
     FBytes = 0;
     FFirst.reset();
+    FFirstCount = 0;
     FBuckets.clear();
     FRecent.clear();
 }
@@ -71,6 +72,7 @@ void TRateMeter::Add(std::uint64_t Count) {
     const TTimePoint Now = FClock.Now();
     if (!FFirst) {
         FFirst = Now;
+        FFirstCount = Count;
     }
     FLast = Now;
     FBytes += Count;
@@ -102,7 +104,10 @@ TRateSnapshot TRateMeter::Snapshot() {
     }
     Result.BodySeconds = SecondsBetween(*FFirst, FLast);
     if (Result.BodySeconds > 0) {
-        Result.AverageRate = static_cast<Extended>(FBytes) / Result.BodySeconds;
+        // The bytes of the first arrival came before the clock of the body
+        // started: they took the time up to the first byte, which is not
+        // counted. Only what followed them counts against the time.
+        Result.AverageRate = static_cast<Extended>(FBytes - FFirstCount) / Result.BodySeconds;
     }
     std::uint64_t Recent = 0;
     for (const TArrival& Arrival : FRecent) {

@@ -70,7 +70,9 @@ struct TRateSnapshot {
     Extended Elapsed = 0;          // seconds since the measurement started
     Extended BodySeconds = 0;      // from the first body byte to the latest one
     Extended CurrentRate = 0;      // bytes per second over the last second
-    Extended AverageRate = 0;      // Bytes over BodySeconds; 0 before that is known
+    // The bytes that followed the first arrival over BodySeconds; 0 before
+    // that is known.
+    Extended AverageRate = 0;
     std::vector<Extended> Samples; // bytes per second in each quarter second of the body
 };
 
@@ -108,6 +110,7 @@ private:
     bool FStarted = false;
     std::uint64_t FBytes = 0;
     std::optional<TTimePoint> FFirst;    // the first body byte
+    std::uint64_t FFirstCount = 0;       // the bytes that arrived with it
     TTimePoint FLast{};                  // the latest body bytes
     std::vector<std::uint64_t> FBuckets; // bytes per quarter second from FFirst
     std::vector<TArrival> FRecent;       // arrivals of the last second

@@ -55,7 +55,8 @@ TMainForm::TMainForm(const TMainFormServices& Services)
     : TForm(Services.Host), edtDataSize(Services.Locale, TValueKind::Real, 2), btnDataSize(this),
       edtTransferSpeed(Services.Locale, TValueKind::Real, 3), btnTransferCalc(this),
       edtBandwidth(Services.Locale, TValueKind::Real, 3), btnPresets(this),
-      edtNetworkEfficiency(Services.Locale, TValueKind::Whole, 0), btn50(this), btn80(this),
+      edtNetworkEfficiency(Services.Locale, TValueKind::Whole, 0), btnEfficiency(this),
+      btn50(this), btn80(this),
       btn85(this), btn90(this), btn95(this), btnEta(this), btnHelp(this), btnAbout(this),
       btnClear(this), btnDetails(this), edtFiles(Services.Locale, TValueKind::Whole, 0),
       edtRoundTrip(Services.Locale, TValueKind::Real, 1), btnMeasureRoundTrip(this),
@@ -122,11 +123,20 @@ void TMainForm::SetupControls() {
 
     SetupLabel(lblEfficiency, "lblEfficiency", "&Network efficiency:", 9, 92, 93, 13);
     lblEfficiency.FocusControl = &edtNetworkEfficiency;
-    SetupControl(edtNetworkEfficiency, "edtNetworkEfficiency", 108, 89, 95, 21, 9);
+    SetupControl(edtNetworkEfficiency, "edtNetworkEfficiency", 108, 89, 64, 21, 9);
     edtNetworkEfficiency.SetMinValue(0);
     edtNetworkEfficiency.SetMaxValue(MaximumEfficiency);
     edtNetworkEfficiency.Increment = 1;
     edtNetworkEfficiency.SetValue(DefaultEfficiency);
+    // Right after the field in the focus order: the same number, and
+    // listed after it.
+    SetupControl(btnEfficiency, "btnEfficiency", 176, 89, 27, 21, 9);
+    btnEfficiency.Caption = "...";
+    btnEfficiency.SetHint("Efficiency from the link");
+    btnEfficiency.DropdownMenu = &EfficiencyMenu;
+    btnEfficiency.AccessibleName = "Efficiency from the link";
+    btnEfficiency.AccessibleDescription =
+        "Menu: the share of the bandwidth that the link's protocols leave for data";
 
     struct TPercentButton {
         TButton& Button;
@@ -217,6 +227,10 @@ void TMainForm::SetupControls() {
     SetupItem(miAdapters, "miAdapters", "Adapters...");
     SetupItem(miMeasureSpeed, "miMeasureSpeed", "Measure download speed...");
     BandwidthMenu.Items = {&miPresets, &miAdapters, &miMeasureSpeed};
+
+    EfficiencyMenu.Name = "EfficiencyMenu";
+    SetupItem(miProtocolOverhead, "miProtocolOverhead", "&Protocol overhead...");
+    EfficiencyMenu.Items = {&miProtocolOverhead};
 }
 
 void TMainForm::BindEvents() {
@@ -260,6 +274,7 @@ void TMainForm::BindEvents() {
     miPresets.OnClick = [this] { miPresetsClick(); };
     miAdapters.OnClick = [this] { miAdaptersClick(); };
     miMeasureSpeed.OnClick = [this] { miMeasureSpeedClick(); };
+    miProtocolOverhead.OnClick = [this] { miProtocolOverheadClick(); };
 
     btnHelp.OnClick = [this] { btnHelpClick(); };
     btnAbout.OnClick = [this] { btnAboutClick(); };
@@ -281,6 +296,7 @@ std::vector<TControl*> TMainForm::Controls() {
             &btnPresets,
             &lblEfficiency,
             &edtNetworkEfficiency,
+            &btnEfficiency,
             &btn50,
             &btn80,
             &btn85,
@@ -316,7 +332,9 @@ std::vector<TControl*> TMainForm::Controls() {
             &BandwidthMenu,
             &miPresets,
             &miAdapters,
-            &miMeasureSpeed};
+            &miMeasureSpeed,
+            &EfficiencyMenu,
+            &miProtocolOverhead};
     const std::vector<TControl*> Details = DetailsControls();
     List.insert(List.end(), Details.begin(), Details.end());
     return List;

@@ -77,6 +77,7 @@ public:
 
     TLabel lblEfficiency;
     TNumericField edtNetworkEfficiency;
+    TButton btnEfficiency; // menu button: the efficiency from the link
     TButton btn50;
     TButton btn80;
     TButton btn85;
@@ -122,6 +123,9 @@ public:
     TMenuItem miPresets;
     TMenuItem miAdapters;
     TMenuItem miMeasureSpeed;
+
+    TPopupMenu EfficiencyMenu;
+    TMenuItem miProtocolOverhead;
 
     // --- Details: the files, the round trip and the way the data moves -------
     // Below the results; the part opens and closes with btnDetails.
@@ -215,6 +219,9 @@ public:
     void miAdaptersClick();
     void miTimetoSpeedClick();
     void miMeasureSpeedClick();
+    // Puts the share of the bandwidth that the link's protocols leave for
+    // data into the efficiency, in whole percent.
+    void miProtocolOverheadClick();
 
     // --- Details ---------------------------------------------------------------
 

@@ -231,8 +231,6 @@ void TMainForm::TransferNumberChange() {
     Calculate();
 }
 
-void TMainForm::btnMeasureRoundTripClick() {}
-
 void TMainForm::SetRoundTripMilliseconds(Extended Ms) {
     edtRoundTrip.SetValue(Ms);
 }

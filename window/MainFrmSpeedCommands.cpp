@@ -1,9 +1,13 @@
 // The bandwidth and transfer speed commands of the main window: a preset, a
 // network card's link speed or current rate, the speed computed from a size
-// and a time, or the speed of a download.
+// and a time, or the speed of a download; the round trip, from a download's
+// handshake or from handshakes of their own; and the efficiency that the
+// link's protocols leave.
 #include "speedsources/AdaptersDlg.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
+#include "speedsources/ProtocolOverheadDlg.h"
+#include "speedsources/RoundTripDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
 #include "window/MainFrm.h"
@@ -103,6 +107,32 @@ void TMainForm::miMeasureSpeedClick() {
     }
     if (Ok) {
         ApplyTransferSpeed(MakeTransferSpeed(Dialog->BytesPerSecond(), Multiples()));
+        // The handshake took one round trip to the server. Through a proxy
+        // or after a redirect it is not known, and the round trip stays.
+        if (Dialog->HandshakeSeconds()) {
+            SetRoundTripMilliseconds(*Dialog->HandshakeSeconds() * 1000);
+        }
+    }
+}
+
+void TMainForm::btnMeasureRoundTripClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TRoundTripDialog> Dialog = FServices.SpeedSources->CreateRoundTripDialog();
+    if (Dialog->Execute()) {
+        SetRoundTripMilliseconds(Dialog->Milliseconds());
+    }
+}
+
+void TMainForm::miProtocolOverheadClick() {
+    if (FServices.SpeedSources == nullptr) {
+        return;
+    }
+    std::unique_ptr<TProtocolOverheadDialog> Dialog =
+        FServices.SpeedSources->CreateProtocolOverheadDialog();
+    if (Dialog->Execute()) {
+        edtNetworkEfficiency.SetValue(Dialog->WholePercent());
     }
 }
 

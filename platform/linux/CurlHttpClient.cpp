@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <initializer_list>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace zovorad {
@@ -269,7 +272,54 @@ template <class T> void SetOption(CURL* Handle, CURLoption Option, T Value) {
 struct TExchange {
     long Status = -1;
     bool EndedBySink = false;
+    std::optional<double> HandshakeSeconds;
 };
+
+// Whether libcurl may have sent the request through a proxy that the
+// environment names: it reads these variables unless the options turn
+// proxies off ("http_proxy" in lower case only). A "no_proxy" exception is
+// not worked out here; a proxy is then assumed, which only leaves the
+// handshake time unknown.
+bool ProxyMayBeUsed(const std::string& Url, const THttpClientOptions& Options) {
+    if (Options.NoProxy) {
+        return false;
+    }
+    const bool Https = Url.size() >= 8 && EqualsNoCase(std::string_view(Url).substr(0, 8),
+                                                       "https://");
+    const std::initializer_list<const char*> HttpNames = {"http_proxy", "all_proxy", "ALL_PROXY"};
+    const std::initializer_list<const char*> HttpsNames = {"https_proxy", "HTTPS_PROXY",
+                                                           "all_proxy", "ALL_PROXY"};
+    for (const char* Name : Https ? HttpsNames : HttpNames) {
+        const char* Value = std::getenv(Name);
+        if (Value != nullptr && *Value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The time of the TCP handshake of a finished transfer: from the end of the
+// name resolution to the completed connect. Known only for one new
+// connection made straight to the server, without a redirect (whose
+// timings libcurl adds up over every hop).
+std::optional<double> HandshakeSeconds(CURL* Handle, const std::string& Url,
+                                       const THttpClientOptions& Options) {
+    long Connects = 0;
+    long Redirects = 0;
+    curl_off_t Resolved = 0;
+    curl_off_t Connected = 0;
+    if (curl_easy_getinfo(Handle, CURLINFO_NUM_CONNECTS, &Connects) != CURLE_OK ||
+        curl_easy_getinfo(Handle, CURLINFO_REDIRECT_COUNT, &Redirects) != CURLE_OK ||
+        curl_easy_getinfo(Handle, CURLINFO_NAMELOOKUP_TIME_T, &Resolved) != CURLE_OK ||
+        curl_easy_getinfo(Handle, CURLINFO_CONNECT_TIME_T, &Connected) != CURLE_OK) {
+        return std::nullopt;
+    }
+    if (Connects != 1 || Redirects != 0 || Connected <= 0 || Connected < Resolved ||
+        ProxyMayBeUsed(Url, Options)) {
+        return std::nullopt;
+    }
+    return static_cast<double>(Connected - Resolved) / 1e6;
+}
 
 // One request of the given kind, from the set-up of a handle to the final
 // response; what the caller wants of that response is in Transfer.
@@ -362,6 +412,9 @@ TExchange Exchange(const std::string& Url, const THttpClientOptions& Options,
     if (Finished && !Transfer.EndedHere && !Transfer.EndedBySink) {
         curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Done.Status);
     }
+    if (Transfer.Kind == TRequestKind::Get) {
+        Done.HandshakeSeconds = HandshakeSeconds(H, RequestUrl, Options);
+    }
     return Done;
 }
 
@@ -421,7 +474,7 @@ TGetResult TCurlHttpClient::Get(const std::string& Url, IHttpBodySink& Sink,
     if (!Done.EndedBySink && !IsSuccess(static_cast<int>(Done.Status))) {
         ThrowStatus(Transfer.Response, Done.Status);
     }
-    return TGetResult{static_cast<int>(Done.Status), Done.EndedBySink};
+    return TGetResult{static_cast<int>(Done.Status), Done.EndedBySink, Done.HandshakeSeconds};
 }
 
 } // namespace zovorad

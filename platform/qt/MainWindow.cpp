@@ -135,7 +135,8 @@ QGridLayout* TMainWindowView::InputGrid() {
     // control of the efficiency row, as wide as its place; a wider column
     // takes a larger share of spare width.
     const TControl* const Columns[] = {
-        &F.edtNetworkEfficiency, &F.btn50, &F.btn80, &F.btn85, &F.btn90, &F.btn95, &F.Label4};
+        &F.edtNetworkEfficiency, &F.btnEfficiency, &F.btn50, &F.btn80, &F.btn85, &F.btn90,
+        &F.btn95,  &F.Label4};
     auto* Grid = new QGridLayout;
     Grid->setHorizontalSpacing(FScale(TScale::Gap));
     Grid->setVerticalSpacing(FScale(TScale::Gap));
@@ -174,6 +175,9 @@ void TMainWindowView::AddEfficiencyRow(QGridLayout* Grid, int Row) {
     TMainForm& F = FForm;
     PlaceInGrid(Grid, Row, F.lblEfficiency, Label(F.lblEfficiency));
     PlaceInGrid(Grid, Row, F.edtNetworkEfficiency, Numeric(F.edtNetworkEfficiency));
+    QToolButton* FromLink = ToolButton(F.btnEfficiency, &F.EfficiencyMenu);
+    FromLink->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    PlaceInGrid(Grid, Row, F.btnEfficiency, FromLink);
     for (TButton* Percent : {&F.btn50, &F.btn80, &F.btn85, &F.btn90, &F.btn95}) {
         QToolButton* Button = ToolButton(*Percent);
         Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "platform/qt/SpeedDialogViews.h"
 
+#include "platform/qt/LinkDialogViews.h"
 #include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtListModel.h"
@@ -365,6 +366,7 @@ void RegisterSpeedDialogViews(TQtModalHost& Host) {
     Host.Register<TPresetsDialog>(BuildPresetsView);
     Host.Register<TAdaptersDialog>(BuildAdaptersView);
     RegisterMeasureDialogView(Host);
+    RegisterLinkDialogViews(Host);
 }
 
 } // namespace zovorad

@@ -7,8 +7,8 @@ namespace zovorad {
 
 class TQtModalHost;
 
-// Registers the views of TTimeDialog, TPresetsDialog, TAdaptersDialog and
-// TMeasureDialog.
+// Registers the views of TTimeDialog, TPresetsDialog, TAdaptersDialog,
+// TMeasureDialog, TRoundTripDialog and TProtocolOverheadDialog.
 void RegisterSpeedDialogViews(TQtModalHost& Host);
 
 } // namespace zovorad

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/SystemServices.h"
+#include "platform/qt/LinkDialogViews.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtCalendar.h"
@@ -17,6 +18,7 @@
 #include "speedsources/Throughput.h"
 #include "window/MainFrm.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +39,8 @@ struct TZovoradOptions {
     ISettings* Settings = nullptr;       // nullptr: the user's configuration file
     IClock* Clock = nullptr;             // nullptr: the system clock
     ILocalCalendar* Calendar = nullptr;  // nullptr: the user's locale and time zone
+    // How long the round-trip probe waits for one handshake.
+    std::chrono::milliseconds ProbeTimeout = TSocketRoundTripProbe::DefaultTimeout;
 };
 
 // Everything one run of the program is made of. The members are built in
@@ -72,10 +76,13 @@ private:
     TSizeSources FSizeSources;
 
     // The speed commands: presets, network cards with their live rates,
-    // transfer time, measured downloads (with the size commands' client).
+    // transfer time, measured downloads (with the size commands' client),
+    // measured round trips and the protocol overhead.
     TSystemNetworkCardSource FSystemCards;
     TSteadyClock FSteadyClock;
     TQtMeasureRunner FMeasureRunner;
+    TSystemRoundTripProbe FProbe;
+    TQtProbeRunner FProbeRunner;
     TSpeedSources FSpeedSources;
 
     // The remembered choices and the arrival time of the estimate.

@@ -7,7 +7,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -107,6 +109,96 @@ TEST_F(MeasureHttpTest, AKnownRateIsMeasuredWithinTenPercent) {
     EXPECT_EQ(Dialog.Speed().Unit, tuMBps);
     EXPECT_EQ(Server.Requests().at(0).Method, "GET");
     EXPECT_EQ(Server.Requests().at(0).Header("User-Agent"), "Dazuvi Zovorad 1.2");
+}
+
+// The rate counts from the first byte of the body: a server that thinks for
+// most of a second before it sends does not make the link look slower.
+// Counted from the request, 3 MiB at 2 MiB/s after 0.8 s would read 1.3 MiB/s.
+TEST_F(MeasureHttpTest, TheWaitForTheFirstByteDoesNotCount) {
+    THttpTestServer Server([](const TRecordedRequest&) {
+        const TBodyWriter Paced = PacedBody(2 * MiB, 3 * MiB);
+        return TReply{Response("200 OK", {"Content-Length: " + std::to_string(3 * MiB)}),
+                      [Paced](const std::function<bool(const std::string&)>& Send) {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                          Paced(Send);
+                      }};
+    });
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    Measure(Dialog, Server.Url("/late.bin"));
+    ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok)
+        << (Boxes.Messages.empty() ? "" : Boxes.Messages[0].Text);
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 2.0 * MiB, 0.2 * MiB);
+}
+
+// Sets an environment variable for the life of the object and restores the
+// one before it.
+class TScopedEnvironment {
+public:
+    TScopedEnvironment(const char* Name, const std::string& Value) : FName(Name) {
+        if (const char* Old = std::getenv(Name)) {
+            FOld = Old;
+        }
+        ::setenv(Name, Value.c_str(), 1);
+    }
+    ~TScopedEnvironment() {
+        if (FOld) {
+            ::setenv(FName, FOld->c_str(), 1);
+        } else {
+            ::unsetenv(FName);
+        }
+    }
+    TScopedEnvironment(const TScopedEnvironment&) = delete;
+    TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// A download on a connection of its own straight to the server tells the
+// TCP handshake time, a loopback one well below a tenth of a second. After a
+// redirect, or through a proxy, the connection measured would not be the
+// server's alone: no time is told.
+TEST_F(MeasureHttpTest, TheHandshakeTimeOfADirectConnection) {
+    THttpTestServer Server([](const TRecordedRequest& Request) -> TReply {
+        if (Request.Target == "/moved") {
+            return {Response("302 Found", {"Location: /file", "Content-Length: 0"}), nullptr};
+        }
+        return {Response("200 OK", {"Content-Length: " + std::to_string(2 * MiB)}),
+                PacedBody(2 * MiB, 2 * MiB)};
+    });
+    {
+        TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+        Measure(Dialog, Server.Url("/file"));
+        ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+        ASSERT_TRUE(Dialog.HandshakeSeconds().has_value());
+        EXPECT_GT(static_cast<double>(*Dialog.HandshakeSeconds()), 0);
+        EXPECT_LT(static_cast<double>(*Dialog.HandshakeSeconds()), 0.1);
+    }
+    {
+        TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+        Measure(Dialog, Server.Url("/moved"));
+        ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+        EXPECT_FALSE(Dialog.HandshakeSeconds().has_value());
+    }
+    {
+        // The test server answers the proxy's request as well as any. The
+        // name is never resolved: the proxy is asked for it, and the client
+        // would ask a closed loopback port otherwise.
+        const TScopedEnvironment Proxy("http_proxy", "http://127.0.0.1:" +
+                                                         std::to_string(Server.Port()));
+        const TScopedEnvironment NoExceptions("no_proxy", "");
+        const TScopedEnvironment NoExceptionsUpper("NO_PROXY", "");
+        THttpClientOptions Options = LoopbackClientOptions();
+        Options.NoProxy = false;
+        TCurlHttpClientFactory ProxiedHttp(Options);
+        TMeasureDialog Dialog(Host, Boxes, Locale, ProxiedHttp, Runner, Clock);
+        Measure(Dialog, "http://measure.example/file");
+        ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok)
+            << (Boxes.Messages.empty() ? "" : Boxes.Messages[0].Text);
+        EXPECT_EQ(Server.Requests().back().Target, "http://measure.example/file");
+        EXPECT_FALSE(Dialog.HandshakeSeconds().has_value());
+    }
 }
 
 // An endless body ends at the time limit, and the rate up to then stands.

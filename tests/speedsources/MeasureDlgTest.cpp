@@ -67,17 +67,19 @@ TEST_F(MeasureDialogTest, FreshDialog) {
     EXPECT_FALSE(Dialog.btnOk.Enabled());
 }
 
-// The rate is the body's bytes over the time from its first byte to its
-// last: connecting and waiting for the answer do not count.
+// The rate counts from the first byte of the body to its last:
+// connecting and waiting for the answer do not count, and neither do the
+// bytes of the first arrival, which came before that clock started.
 TEST_F(MeasureDialogTest, TheRateIsTheAverageOverTheBody) {
-    // 11 chunks of 100 KiB over one second, after two seconds of set-up.
-    Http.Log.GetAnswer = TPacedBody{Clock, 2, 100 * 1024, 0.1, 11, {}};
+    // 128 KiB every tenth of a second (1.25 MiB/s), after two seconds of
+    // set-up: 11 chunks, ten of them after the first.
+    Http.Log.GetAnswer = TPacedBody{Clock, 2, 128 * 1024, 0.1, 11, {}};
     TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
     Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) { TypeAndOk(D, "example.com/big.iso"); });
     ASSERT_TRUE(Dialog.Execute());
-    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 1100 * 1024, 1e-3);
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 1280 * 1024, 1e-3);
     EXPECT_EQ(Dialog.Speed().Unit, tuMBps);
-    EXPECT_NEAR(static_cast<double>(Dialog.Speed().Value), 1100.0 / 1024, 1e-9);
+    EXPECT_NEAR(static_cast<double>(Dialog.Speed().Value), 1.25, 1e-9);
     EXPECT_TRUE(Boxes.Messages.empty());
 
     // One download, set up like the remote file request, released after it.
@@ -101,7 +103,7 @@ TEST_F(MeasureDialogTest, TheTimeLimitEndsAnEndlessBody) {
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
     // Chunks at 0.5, 0.6, ... 2.9 s: the one due at 3.0 s is not waited for.
     EXPECT_EQ(Chunks, 25);
-    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 25 * 256 * 1024 / 2.4, 1e-3);
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 24 * 256 * 1024 / 2.4, 1e-3);
     EXPECT_EQ(Http.Log.GetUrls, std::vector<std::string>{"https://example.com/endless"});
 }
 
@@ -114,9 +116,32 @@ TEST_F(MeasureDialogTest, StopKeepsTheRateSoFar) {
     TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
     TypeAndOk(Dialog, "example.com/a");
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
-    // Five chunks of 512 KiB over one second.
-    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 5 * 512 * 1024, 1e-3);
-    EXPECT_EQ(Dialog.Speed().Description, "2.5 MB/s");
+    // Five chunks of 512 KiB, four of them in the second after the first.
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 4 * 512 * 1024, 1e-3);
+    EXPECT_EQ(Dialog.Speed().Description, "2 MB/s");
+}
+
+// The TCP handshake time that the download reports comes with the rate; a
+// download that cannot tell it (through a proxy, after a redirect) gives
+// none.
+TEST_F(MeasureDialogTest, TheHandshakeTimeComesWithTheRate) {
+    for (const std::optional<double> Handshake : {std::optional<double>(0.0213),
+                                                  std::optional<double>()}) {
+        SCOPED_TRACE(Handshake ? "known" : "unknown");
+        Http.Log.GetAnswer = [&, Handshake](const std::string& Url, IHttpBodySink& Sink,
+                                            const std::atomic<bool>* Cancel) {
+            TGetResult Result = TPacedBody{Clock, 0.1, 128 * 1024, 0.1, 11, {}}(Url, Sink, Cancel);
+            Result.HandshakeSeconds = Handshake;
+            return Result;
+        };
+        TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+        TypeAndOk(Dialog, "example.com/a");
+        ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+        ASSERT_EQ(Dialog.HandshakeSeconds().has_value(), Handshake.has_value());
+        if (Handshake) {
+            EXPECT_DOUBLE_EQ(static_cast<double>(*Dialog.HandshakeSeconds()), *Handshake);
+        }
+    }
 }
 
 TEST_F(MeasureDialogTest, CancelKeepsNothingAndSaysNothing) {
@@ -209,7 +234,8 @@ TEST_F(MeasureDialogTest, SizesAndRatesFollowTheMultiples) {
     Http.Log.GetAnswer = TPacedBody{Clock, 0, 500 * 1000, 0.25, 8, {}};
     TypeAndOk(Dialog, "example.com/file");
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
-    EXPECT_EQ(Dialog.Speed().Description, "2.29 MB/s"); // 4,000,000 bytes in 1.75 s
+    // 3,500,000 bytes after the first arrival in 1.75 s.
+    EXPECT_EQ(Dialog.Speed().Description, "2 MB/s");
 }
 
 // The address of each press of OK is offered next time, sent or not.

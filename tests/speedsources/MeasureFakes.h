@@ -62,17 +62,17 @@ struct TPacedBody {
                 throw EAbort();
             }
             if (!Sink.Continue()) {
-                return {200, true};
+                return {200, true, std::nullopt};
             }
             const bool More = Sink.Received(Chunk);
             if (OnChunk) {
                 OnChunk(Sent + 1);
             }
             if (!More) {
-                return {200, true};
+                return {200, true, std::nullopt};
             }
         }
-        return {200, false};
+        return {200, false, std::nullopt};
     }
 };
 

@@ -55,7 +55,8 @@ TEST(RateMeter, FiguresOfARunWithAPause) {
     EXPECT_EQ(S.Bytes, 16000u);
     EXPECT_NEAR(static_cast<double>(S.Elapsed), 1.5 + 2.5, 1e-9);
     EXPECT_NEAR(static_cast<double>(S.BodySeconds), 2.3, 1e-9);
-    EXPECT_NEAR(static_cast<double>(S.AverageRate), 16000 / 2.3, 1e-6);
+    // The 1000 bytes of the first arrival start the clock and do not count.
+    EXPECT_NEAR(static_cast<double>(S.AverageRate), 15000 / 2.3, 1e-6);
     // Within the last second (1.5 s to 2.5 s): only the 8000 of 2.3 s.
     EXPECT_EQ(S.CurrentRate, 8000);
     EXPECT_EQ(AsDoubles(S.Samples),

@@ -90,6 +90,7 @@ TEST(MainWindowStartUp, BindsTheControlsByNameInFocusOrder) {
     EXPECT_EQ(F.btnDataSize.DropdownMenu, &F.SizeMenu);
     EXPECT_EQ(F.btnTransferCalc.DropdownMenu, &F.TransferMenu);
     EXPECT_EQ(F.btnPresets.DropdownMenu, &F.BandwidthMenu);
+    EXPECT_EQ(F.btnEfficiency.DropdownMenu, &F.EfficiencyMenu);
 
     // Hints only where the window names one.
     std::vector<std::string> Hinted;
@@ -101,7 +102,9 @@ TEST(MainWindowStartUp, BindsTheControlsByNameInFocusOrder) {
     EXPECT_EQ(Hinted, (std::vector<std::string>{
                           "btnDataSize: Get data size",
                           "btnTransferCalc: Convert transfer speed to bandwidth",
-                          "btnPresets: Load bandwidth amount", "btnEta: Press to change ETA format",
+                          "btnPresets: Load bandwidth amount",
+                          "btnEfficiency: Efficiency from the link",
+                          "btnEta: Press to change ETA format",
                           "chkDecimalUnits: 1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s",
                           "btnClear: Null inputs and set default units"}));
 }
@@ -118,6 +121,7 @@ TEST(MainWindowStartUp, MenusOpenWithTheirCommands) {
     EXPECT_EQ(Captions(F.TransferMenu.Popup()),
               (S{"Time to speed...", "-", "Convert automatically", "Use the same multiple",
                  "Set maximum efficiency"}));
+    EXPECT_EQ(Captions(F.EfficiencyMenu.Popup()), (S{"&Protocol overhead..."}));
 }
 
 // --- Results -------------------------------------------------------------------------

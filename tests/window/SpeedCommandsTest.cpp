@@ -3,10 +3,13 @@
 #include "speedsources/AdaptersDlg.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
+#include "speedsources/ProtocolOverheadDlg.h"
+#include "speedsources/RoundTripDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
 #include "tests/speedsources/MeasureFakes.h"
 #include "tests/speedsources/RecordedAdapters.h"
+#include "tests/speedsources/RoundTripFakes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/MainFrm.h"
@@ -61,7 +64,9 @@ protected:
     TManualClock Clock;
     TFakeFactory Http;
     TFakeMeasureRunner Runner;
-    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Runner}};
+    test::TFakeProbe Probe;
+    test::TFakeProbeRunner ProbeRunner;
+    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Runner, Probe, ProbeRunner}};
     TMainFormServices Services{Boxes, Measure, Locale, Host, nullptr, &Sources};
     TMainForm Form{Services};
 };
@@ -268,8 +273,9 @@ TEST_F(SpeedCommandsTest, TheCardsRatesFollowDecimalUnits) {
 
 TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheTransferSpeedAndTheBandwidthFollows) {
     Type(Form.edtDataSize, "700");
-    // Nine chunks of 1.5 MiB a quarter second apart: 13.5 MiB over 2 s.
-    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1536 * 1024, 0.25, 9, {}};
+    // Nine chunks of 1728 KiB a quarter second apart: the 13.5 MiB after
+    // the first one over 2 s.
+    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1728 * 1024, 0.25, 9, {}};
     Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
         D.edtUrl.UserEdit("example.com/test.bin");
         UserClick(Boxes, D.btnOk);
@@ -290,7 +296,7 @@ TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheTransferSpeedAndTheBandwidthFo
 // binary 6.750 read as millions of bytes.
 TEST_F(SpeedCommandsTest, AMeasuredDownloadIsWrittenInTheMultiplesInForce) {
     Form.chkDecimalUnits.UserClick();
-    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1536 * 1024, 0.25, 9, {}};
+    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1728 * 1024, 0.25, 9, {}};
     Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
         D.edtUrl.UserEdit("example.com/test.bin");
         UserClick(Boxes, D.btnOk);
@@ -324,6 +330,45 @@ TEST_F(SpeedCommandsTest, AFailedOrCancelledMeasurementChangesNothing) {
     EXPECT_EQ(Boxes.Messages.size(), 1u);
 }
 
+// --- Protocol overhead --------------------------------------------------------------
+
+// OK puts the link's share in whole percent into the efficiency, which
+// recalculates; Cancel changes nothing.
+TEST_F(SpeedCommandsTest, TheProtocolOverheadSetsTheEfficiency) {
+    TypeInputs();
+    const std::string Before = Snapshot(Form);
+    Host.Expect<TProtocolOverheadDialog>([&](TProtocolOverheadDialog& D) {
+        D.cbIpVersion.UserSelect(1);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miProtocolOverhead.Click();
+    EXPECT_EQ(Snapshot(Form), Before);
+
+    const struct {
+        int IpVersion;
+        bool Timestamps;
+        const char* Shown;
+        int Percent;
+    } Cases[] = {{0, true, "94.15 %", 94}, {0, false, "94.93 %", 95}, {1, true, "92.85 %", 93}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Shown);
+        Host.Expect<TProtocolOverheadDialog>([&](TProtocolOverheadDialog& D) {
+            D.cbIpVersion.UserSelect(Case.IpVersion);
+            if (!Case.Timestamps) {
+                D.chkTcpTimestamps.UserClick();
+            }
+            EXPECT_EQ(D.lblEfficiency.Caption, Case.Shown);
+            UserClick(Boxes, D.btnOk);
+        });
+        Form.miProtocolOverhead.Click();
+        EXPECT_EQ(Form.edtNetworkEfficiency.Text(), std::to_string(Case.Percent));
+        EXPECT_EQ(Form.btn95.Enabled(), Case.Percent != 95);
+    }
+    // 8 Mbps at 93 %: 1,048,576 x 0.93 bytes a second.
+    EXPECT_EQ(Form.edtActualSpeed.Text(), "952.32 KB/s");
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
 // Within a run the dialog opens with the last address sent and the last
 // seconds; the seconds join the stored choices, the address never does.
 // The measuring window counts in the multiples in force.
@@ -350,6 +395,59 @@ TEST_F(SpeedCommandsTest, TheMeasuringDialogOpensWithTheLastAddressAndSeconds) {
     Expected.DecimalUnits = true;
     Expected.MeasureSeconds = 30;
     EXPECT_EQ(Form.Choices(), Expected);
+}
+
+// --- Round trips -------------------------------------------------------------------
+
+// The download's handshake took one round trip: it becomes the round trip.
+// A download that cannot tell it (through a proxy, after a redirect)
+// leaves the round trip as it was.
+TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheRoundTripFromItsHandshake) {
+    Type(Form.edtRoundTrip, "80");
+    for (const std::optional<double> Handshake : {std::optional<double>(0.02134),
+                                                  std::optional<double>()}) {
+        SCOPED_TRACE(Handshake ? "known" : "unknown");
+        Http.Log.GetAnswer = [&, Handshake](const std::string& Url, IHttpBodySink& Sink,
+                                            const std::atomic<bool>* Cancel) {
+            TGetResult Result = TPacedBody{Clock, 0.3, 1728 * 1024, 0.25, 9, {}}(Url, Sink, Cancel);
+            Result.HandshakeSeconds = Handshake;
+            return Result;
+        };
+        Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
+            D.edtUrl.UserEdit("example.com/test.bin");
+            UserClick(Boxes, D.btnOk);
+        });
+        Form.miMeasureSpeed.Click();
+        EXPECT_EQ(Form.edtTransferSpeed.Text(), "6.750");
+        EXPECT_EQ(Form.edtRoundTrip.Text(), "21.3");
+    }
+}
+
+// "Measure..." beside the round trip: the median of five handshakes in
+// milliseconds; a failed or cancelled measurement changes nothing.
+TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
+    Type(Form.edtRoundTrip, "80");
+    Probe.Answers = {test::TFakeProbe::Fails(TProbeFailure::Refused, "Refused.")};
+    Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
+        D.edtHost.UserEdit("backup.example");
+        UserClick(Boxes, D.btnOk);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        UserClick(Boxes, D.btnCancel);
+    });
+    UserClick(Boxes, Form.btnMeasureRoundTrip);
+    EXPECT_EQ(Form.edtRoundTrip.Text(), "80.0");
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+
+    Probe.Answers = {test::TFakeProbe::Took(0.0412), test::TFakeProbe::Took(0.0398),
+                     test::TFakeProbe::Took(0.2), test::TFakeProbe::Took(0.0405),
+                     test::TFakeProbe::Took(0.0401)};
+    Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
+        D.edtHost.UserEdit("backup.example");
+        UserClick(Boxes, D.btnOk);
+    });
+    UserClick(Boxes, Form.btnMeasureRoundTrip);
+    EXPECT_EQ(Form.edtRoundTrip.Text(), "40.5");
+    EXPECT_EQ(Probe.Calls.size(), 6u);
 }
 
 // --- Time to speed -----------------------------------------------------------------

@@ -1,0 +1,190 @@
+#include "platform/linux/SocketRoundTripProbe.h"
+
+#include "core/Errors.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zovorad {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// How long one wait for the handshake lasts at most: the delay between a
+// press of Cancel and the end of the probe.
+constexpr std::chrono::milliseconds CancelPoll{100};
+
+struct TAddressListFree {
+    void operator()(addrinfo* List) const { freeaddrinfo(List); }
+};
+using TAddressList = std::unique_ptr<addrinfo, TAddressListFree>;
+
+class TSocket {
+public:
+    explicit TSocket(int Handle) : FHandle(Handle) {}
+    ~TSocket() {
+        if (FHandle >= 0) {
+            ::close(FHandle);
+        }
+    }
+    TSocket(const TSocket&) = delete;
+    TSocket& operator=(const TSocket&) = delete;
+    int Handle() const { return FHandle; }
+
+private:
+    int FHandle;
+};
+
+// The address as numbers, for the messages: "127.0.0.1", "::1".
+std::string NumericText(const addrinfo& Address) {
+    char Text[INET6_ADDRSTRLEN] = {};
+    const void* Raw = Address.ai_family == AF_INET6
+                          ? static_cast<const void*>(
+                                &reinterpret_cast<const sockaddr_in6*>(Address.ai_addr)->sin6_addr)
+                          : static_cast<const void*>(
+                                &reinterpret_cast<const sockaddr_in*>(Address.ai_addr)->sin_addr);
+    return inet_ntop(Address.ai_family, Raw, Text, sizeof Text) ? std::string(Text) : std::string();
+}
+
+// "example.com (192.0.2.7) port 22", or "127.0.0.1 port 22" for an address.
+std::string PlaceText(const std::string& Host, const addrinfo& Address, std::uint16_t Port) {
+    const std::string Numeric = NumericText(Address);
+    const std::string Where =
+        Numeric.empty() || Numeric == Host ? Host : Host + " (" + Numeric + ")";
+    return Where + " port " + std::to_string(Port);
+}
+
+std::string SecondsText(std::chrono::milliseconds Time) {
+    if (Time.count() % 1000 == 0) {
+        const long long Seconds = Time.count() / 1000;
+        return std::to_string(Seconds) + (Seconds == 1 ? " second" : " seconds");
+    }
+    return std::to_string(Time.count()) + " milliseconds";
+}
+
+EProbeError ConnectError(int Error, const std::string& Place) {
+    switch (Error) {
+    case ECONNREFUSED:
+        return EProbeError(TProbeFailure::Refused, "The connection to " + Place +
+                                                       " was refused: nothing listens there.");
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return EProbeError(TProbeFailure::Unreachable,
+                           Place + " can not be reached: " + std::strerror(Error) + ".");
+    case ETIMEDOUT:
+        return EProbeError(TProbeFailure::TimedOut, "No answer from " + Place + ".");
+    default:
+        return EProbeError(TProbeFailure::Other,
+                           "Can not connect to " + Place + ": " + std::strerror(Error) + ".");
+    }
+}
+
+// Connects to one address and returns the seconds the handshake took, or
+// throws EProbeError. Deadline ends the wait.
+double TimedConnect(const addrinfo& Address, const std::string& Place, TClock::time_point Deadline,
+                    std::chrono::milliseconds Timeout, const std::atomic<bool>& Cancel) {
+    const TSocket Socket(
+        ::socket(Address.ai_family, Address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                 Address.ai_protocol));
+    if (Socket.Handle() < 0) {
+        throw ConnectError(errno, Place);
+    }
+    const TClock::time_point Start = TClock::now();
+    if (::connect(Socket.Handle(), Address.ai_addr, Address.ai_addrlen) == 0) {
+        return std::chrono::duration<double>(TClock::now() - Start).count();
+    }
+    if (errno != EINPROGRESS) {
+        throw ConnectError(errno, Place);
+    }
+    for (;;) {
+        if (Cancel) {
+            throw EAbort();
+        }
+        const TClock::time_point Now = TClock::now();
+        if (Now >= Deadline) {
+            throw EProbeError(TProbeFailure::TimedOut, "No answer from " + Place + " within " +
+                                                           SecondsText(Timeout) + ".");
+        }
+        const auto Wait = std::min<TClock::duration>(Deadline - Now, CancelPoll);
+        pollfd Poll{Socket.Handle(), POLLOUT, 0};
+        const int Ready = ::poll(
+            &Poll, 1,
+            static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(Wait).count()));
+        const TClock::time_point Done = TClock::now();
+        if (Ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw ConnectError(errno, Place);
+        }
+        if (Ready == 0) {
+            continue;
+        }
+        int Error = 0;
+        socklen_t Length = sizeof Error;
+        if (::getsockopt(Socket.Handle(), SOL_SOCKET, SO_ERROR, &Error, &Length) != 0) {
+            Error = errno;
+        }
+        if (Error != 0) {
+            throw ConnectError(Error, Place);
+        }
+        return std::chrono::duration<double>(Done - Start).count();
+    }
+}
+
+} // namespace
+
+double TSocketRoundTripProbe::Handshake(const std::string& Host, std::uint16_t Port,
+                                        const std::atomic<bool>& Cancel) {
+    if (Cancel) {
+        throw EAbort();
+    }
+    addrinfo Hints{};
+    Hints.ai_family = AF_UNSPEC;
+    Hints.ai_socktype = SOCK_STREAM;
+    Hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* Found = nullptr;
+    const std::string Service = std::to_string(Port);
+    const int Resolved = ::getaddrinfo(Host.c_str(), Service.c_str(), &Hints, &Found);
+    const TAddressList Addresses(Found);
+    if (Resolved != 0 || Found == nullptr) {
+        if (Resolved == EAI_SYSTEM) {
+            throw EProbeError(TProbeFailure::Other, "Can not look up the host \"" + Host +
+                                                        "\": " + std::strerror(errno) + ".");
+        }
+        const std::string Reason = Resolved == 0 ? "no address" : ::gai_strerror(Resolved);
+        throw EProbeError(TProbeFailure::UnknownHost,
+                          "The host \"" + Host + "\" is not known (" + Reason + ").");
+    }
+    // One time-out for the whole call; the first address's failure is the
+    // one told when none takes the connection.
+    const TClock::time_point Deadline = TClock::now() + FTimeout;
+    std::optional<EProbeError> First;
+    for (const addrinfo* Address = Found; Address != nullptr; Address = Address->ai_next) {
+        try {
+            return TimedConnect(*Address, PlaceText(Host, *Address, Port), Deadline, FTimeout,
+                                Cancel);
+        } catch (const EProbeError& Error) {
+            if (!First) {
+                First = Error;
+            }
+            if (TClock::now() >= Deadline) {
+                break;
+            }
+        }
+    }
+    throw *First;
+}
+
+} // namespace zovorad

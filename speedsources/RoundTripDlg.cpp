@@ -1,0 +1,230 @@
+#include "speedsources/RoundTripDlg.h"
+
+#include "core/Errors.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace zovorad {
+
+namespace {
+
+std::string Trimmed(const std::string& Text) {
+    const auto IsSpace = [](unsigned char C) { return std::isspace(C) != 0; };
+    auto First = std::find_if_not(Text.begin(), Text.end(), IsSpace);
+    auto Last = std::find_if_not(Text.rbegin(), Text.rend(), IsSpace).base();
+    return First < Last ? std::string(First, Last) : std::string();
+}
+
+std::string Lower(std::string Text) {
+    std::transform(Text.begin(), Text.end(), Text.begin(),
+                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+    return Text;
+}
+
+// The port of a scheme that a whole address may begin with; 0: none known.
+std::uint16_t SchemePort(const std::string& Scheme) {
+    if (Scheme == "http") {
+        return 80;
+    }
+    if (Scheme == "https") {
+        return 443;
+    }
+    if (Scheme == "ssh" || Scheme == "sftp" || Scheme == "scp" || Scheme == "rsync+ssh") {
+        return 22;
+    }
+    if (Scheme == "rsync") {
+        return 873;
+    }
+    return 0;
+}
+
+constexpr const char* PortProblem = "The port must be a whole number from 1 to 65535.";
+
+bool ParsePort(const std::string& Text, std::uint16_t& Port) {
+    unsigned Value = 0;
+    const char* End = Text.data() + Text.size();
+    const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
+    if (Text.empty() || Error != std::errc() || Stop != End || Value < 1 || Value > 65535) {
+        return false;
+    }
+    Port = static_cast<std::uint16_t>(Value);
+    return true;
+}
+
+} // namespace
+
+std::optional<TProbeTarget> ParseProbeTarget(const std::string& Text, std::string& Problem) {
+    std::string Rest = Trimmed(Text);
+    TProbeTarget Target{{}, DefaultProbePort};
+    if (const std::size_t Scheme = Rest.find("://"); Scheme != std::string::npos) {
+        const std::string Name = Lower(Rest.substr(0, Scheme));
+        Target.Port = SchemePort(Name);
+        if (Target.Port == 0) {
+            Problem = "Addresses beginning with " + Name +
+                      ":// have no known port; please type the host and its port (host:port).";
+            return std::nullopt;
+        }
+        Rest = Rest.substr(Scheme + 3);
+        Rest = Rest.substr(0, Rest.find_first_of("/?#"));
+    }
+    // A user before the host (me@host, ssh://me@host:2222) is not needed.
+    if (const std::size_t At = Rest.rfind('@'); At != std::string::npos) {
+        Rest = Rest.substr(At + 1);
+    }
+    std::string Port;
+    bool HasPort = false;
+    if (!Rest.empty() && Rest.front() == '[') {
+        const std::size_t Close = Rest.find(']');
+        if (Close == std::string::npos) {
+            Problem = "The closing bracket of the address is missing: an IPv6 address with a "
+                      "port is written [address]:port, as in [::1]:8080.";
+            return std::nullopt;
+        }
+        Target.Host = Rest.substr(1, Close - 1);
+        const std::string After = Rest.substr(Close + 1);
+        if (!After.empty()) {
+            if (After.front() != ':') {
+                Problem = "After the closing bracket only a colon and a port may follow, as in "
+                          "[::1]:8080.";
+                return std::nullopt;
+            }
+            Port = After.substr(1);
+            HasPort = true;
+        }
+    } else if (std::count(Rest.begin(), Rest.end(), ':') == 1) {
+        const std::size_t Colon = Rest.find(':');
+        Target.Host = Rest.substr(0, Colon);
+        Port = Rest.substr(Colon + 1);
+        HasPort = true;
+    } else {
+        // No colon, or an IPv6 address of several, without a port.
+        Target.Host = Rest;
+    }
+    // scp's "host:path" names a path after the colon, not a port: SSH's
+    // port it is.
+    const bool PathAfterColon = HasPort && !Port.empty() &&
+                                Rest.front() != '[' &&
+                                !std::isdigit(static_cast<unsigned char>(Port.front()));
+    if (PathAfterColon) {
+        HasPort = false;
+    }
+    if (HasPort && !ParsePort(Port, Target.Port)) {
+        Problem = PortProblem;
+        return std::nullopt;
+    }
+    const bool Blank = std::any_of(Target.Host.begin(), Target.Host.end(),
+                                   [](unsigned char C) { return std::isspace(C) != 0; });
+    if (Target.Host.empty() || Blank) {
+        Problem = Target.Host.empty()
+                      ? "Please type a host name or address, optionally with a port (host:port)."
+                      : "A host name holds no spaces.";
+        return std::nullopt;
+    }
+    return Target;
+}
+
+std::string ProbeTargetText(const TProbeTarget& Target) {
+    const bool V6 = Target.Host.find(':') != std::string::npos;
+    return (V6 ? "[" + Target.Host + "]" : Target.Host) + " port " + std::to_string(Target.Port);
+}
+
+Extended Median(std::vector<Extended> Values) {
+    if (Values.empty()) {
+        return 0;
+    }
+    std::sort(Values.begin(), Values.end());
+    const std::size_t Middle = Values.size() / 2;
+    return Values.size() % 2 == 1 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
+}
+
+TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes,
+                                   IRoundTripProbe& Probe, IProbeRunner& Runner)
+    : TForm(Host), FBoxes(Boxes), FProbe(Probe), FRunner(Runner) {
+    Caption = "Measure round trip";
+    ClientWidth = 282;
+    ClientHeight = 118;
+
+    Label1.Name = "Label1";
+    Label1.Caption = "&Host, or host:port (port 22 when none is given):";
+    Label1.FocusControl = &edtHost;
+    Label1.SetBounds(8, 8, 266, 13);
+    edtHost.Name = "edtHost";
+    edtHost.SetBounds(8, 24, 266, 21);
+    edtHost.TabOrder = 0;
+    edtHost.OnChange = [this] { edtHostChange(); };
+    edtHost.AccessibleDescription =
+        "A host name or address; an IPv6 address with a port is written [::1]:8080";
+
+    Label2.Name = "Label2";
+    Label2.Caption = "OK opens " + std::to_string(Connections) +
+                     " TCP connections one after another and takes the median time of their "
+                     "handshakes.";
+    Label2.SetBounds(8, 53, 266, 26);
+
+    SetupDialogButtons(btnOk, btnCancel, 87, TModalResult::None);
+    btnOk.TabOrder = 1;
+    btnOk.OnClick = [this] { btnOkClick(); };
+    btnCancel.TabOrder = 2;
+
+    edtHostChange();
+}
+
+void TRoundTripDialog::edtHostChange() {
+    btnOk.SetEnabled(!edtHost.Text().empty());
+}
+
+std::string TRoundTripDialog::FailureText(const std::string& ProbeText) {
+    return "Can not measure the round trip: no connection was made.\r\n" + ProbeText;
+}
+
+void TRoundTripDialog::btnOkClick() {
+    ModalResult = TModalResult::None;
+    std::string Problem;
+    const std::optional<TProbeTarget> Target = ParseProbeTarget(edtHost.Text(), Problem);
+    if (!Target) {
+        ShowDefaultError(FBoxes, Problem);
+        return;
+    }
+    std::vector<Extended> Handshakes;
+    std::optional<std::string> Failure;
+    try {
+        FRunner.Run("Connecting to " + ProbeTargetText(*Target) + "...", Connections,
+                    [&](const std::atomic<bool>& Cancel, const TProbeReport& Report) {
+                        for (int Done = 1; Done <= Connections; ++Done) {
+                            std::string Last;
+                            try {
+                                const Extended Ms = static_cast<Extended>(FProbe.Handshake(
+                                                        Target->Host, Target->Port, Cancel)) *
+                                                    1000;
+                                Handshakes.push_back(Ms);
+                                Last = FormatFixed(Ms, 1) + " ms";
+                            } catch (const EProbeError& Error) {
+                                // The first connection tells whether there is
+                                // anything to measure; a later one that fails
+                                // only leaves its handshake out.
+                                if (Handshakes.empty()) {
+                                    Failure = Error.what();
+                                    return;
+                                }
+                                Last = Error.what();
+                            }
+                            if (Report) {
+                                Report(Done, Last);
+                            }
+                        }
+                    });
+    } catch (const EAbort&) {
+        return; // cancelled: nothing changes, nothing to explain
+    }
+    if (Failure) {
+        FBoxes.MessageBox(FailureText(*Failure), ApplicationTitle, TMsgIcon::Error);
+        return;
+    }
+    FHandshakes = std::move(Handshakes);
+    FMilliseconds = Median(FHandshakes);
+    ModalResult = TModalResult::Ok;
+}
+
+} // namespace zovorad
