@@ -39,7 +39,20 @@
 # own interfaces or firewall: every network command runs inside the
 # namespace, which is deleted at the end with every process started here.
 # Other work on the machine distorts the figures: the load is printed.
+# PRIORITY=1 runs everything in a session of its own whose scheduling group
+# has the highest weight (autogroup nice -20): the transfers then get the
+# processors much as on a quiet machine while other sessions keep them
+# busy. Say so with the figures.
 set -euo pipefail
+
+if [ "${PRIORITY:-0}" = 1 ] && [ -z "${ZOVORAD_BENCH_SESSION:-}" ]; then
+    export ZOVORAD_BENCH_SESSION=1
+    exec setsid --wait "$0" "$@"
+fi
+if [ "${PRIORITY:-0}" = 1 ]; then
+    echo -20 >"/proc/$$/autogroup"
+    echo "priority: $(cat "/proc/$$/autogroup")"
+fi
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZOVORAD_BUILD:-$ROOT/build}
@@ -201,6 +214,7 @@ sizes += [int(math.exp(rng.uniform(math.log(16384), math.log(1 << 20)))) for _ i
 sizes.append(1 << 20)
 rng.shuffle(sizes)
 write("mixedx2000", sizes)
+write("100bx2000", [100] * 2000)  # for CALIBRATE=1
 PY
 # Subsets of the first N files (hard links), for the ways that pay round
 # trips per file on slow links.
@@ -214,6 +228,7 @@ subset 4kx2000 200 4kx200
 subset mixedx2000 500 mixedx500
 subset mixedx2000 200 mixedx200
 subset mixedx2000 100 mixedx100
+subset 100bx2000 500 100bx500
 # The download measurement's file: sparse, far larger than any measurement
 # reads.
 truncate -s 4G "$DATA/measure.bin"
@@ -280,7 +295,11 @@ KbdInteractiveAuthentication no
 UsePAM no
 StrictModes no
 PidFile none
+# A home of the run's own: the far end's shell then reads no start-up files
+# of the machine's user (root's may start whole tool chains).
+SetEnv HOME=$WORK/ssh/home
 EOF
+mkdir -p "$WORK/ssh/home"
 # sshd insists on its privilege separation folder.
 if [ ! -d /run/sshd ]; then
     mkdir -m 755 /run/sshd
@@ -402,17 +421,31 @@ measure() {
         "round trip $(awk '$1 == "round-trip" { printf "%.2f ms (%s)", $2 * 1000, $3 }' <<<"$out")"
 }
 
-# estimate SET WAY: the program's estimate in seconds, from its walk of the
-# data set and the measured rate and round trip.
+# estimate SET WAY [NAME=VALUE...]: the program's estimate, from its walk of
+# the data set and the measured rate and round trip: the seconds of the
+# total, the data, the files, the slow start and the set-up.
 estimate() {
-    "$DRIVER" estimate "$DATA/$1" "$2" "$RATE" "$ROUND_TRIP" | awk '$1 == "total" { print $2 }'
+    local set=$1 way=$2
+    shift 2
+    "$DRIVER" estimate "$DATA/$set" "$way" "$RATE" "$ROUND_TRIP" "$@" |
+        awk '{ v[$1] = $2 } END { print v["total"], v["data"], v["per-file"], v["slow-start"], v["setup"] }'
 }
 
 # ---- the matrix --------------------------------------------------------------
 
 # Cases per profile: "data set:way". The ways that pay round trips per file
 # take fewer files on the slower links, so that a run stays short.
-if [ "$QUICK" = 1 ]; then
+ESTIMATE_OPTIONS=()
+if [ "$CALIBRATE" = 1 ]; then
+    # Set-up from one file, per-file time from 2,000 files of 100 bytes,
+    # on the fast link; estimated with neither, so that the difference
+    # shows them.
+    PROFILES=("100 1")
+    CASES_100=(200kb:tar 100bx2000:tar 200kb:rsync 100bx2000:rsync 200kb:rsync-ssh
+        100bx2000:rsync-ssh 200kb:http-kept 100bx2000:http-kept 200kb:http-per-file
+        100bx500:http-per-file)
+    ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0)
+elif [ "$QUICK" = 1 ]; then
     PROFILES=("20 10")
     CASES_20=(4kx2000:tar mixedx2000:tar 200kb:rsync-ssh 4kx2000:rsync-ssh 25mb:http-kept
         4kx500:http-kept)
@@ -441,25 +474,54 @@ for profile in "${PROFILES[@]}"; do
     for case in "${cases[@]}"; do
         set=${case%%:*}
         way=${case#*:}
-        est=$(estimate "$set" "$way")
+        read -r est data per_file slow_start setup <<<"$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")"
         runs=()
         for ((run = 0; run < RUNS; run++)); do
             runs+=("$(transfer "$way" "$set")")
         done
         actual=$(printf '%s\n' "${runs[@]}" | median)
         read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" "$bytes" \
-            "$est" "$actual" "${runs[*]}" >>"$ROWS"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" \
+            "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" >>"$ROWS"
         tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s)\n", $2, $3, $6, $7, $8 }'
     done
     unset -n cases
 done
-stop_pid "$DELAYER_PID"
-cat "$WORK/delay.log"
-
 echo
 echo "load after: $(uptime)"
 echo "time: $((SECONDS - STARTED)) s for the matrix"
+if [ "$CALIBRATE" = 1 ]; then
+    # Bytes per file beside the data on the wire, as the tools count them.
+    header=$(nsx curl -sS -o /dev/null -w '%{size_header}' \
+        "http://127.0.0.1:$HTTP_PORT/100bx2000/f00000")
+    rsync_bytes=$(nsx rsync -a --stats "rsync://127.0.0.1:$RSYNC_PORT/data/100bx2000/" \
+        "$WORK/stats/" | awk '/^Total bytes (sent|received)/ { gsub(",", "", $4); b += $4 } END { print b }')
+    rm -rf "$WORK/stats"
+    echo "framing: HTTP response header $header bytes; rsync $(awk -v b="$rsync_bytes" \
+        'BEGIN { printf "%.1f", (b - 200000) / 2000 }') bytes per file both ways beside the data"
+    echo
+    awk -F'\t' '
+    { actual[$3, $4 > 1] = $7; total[$3, $4 > 1] = $6; data[$3, $4 > 1] = $9
+      slow[$3, $4 > 1] = $10; files[$3] = $4 > 1 ? $4 : files[$3]; way[$3] = 1 }
+    END {
+        for (w in way) {
+            setup = actual[w, 0] - total[w, 0]
+            if (w ~ /^http/) {
+                perfile = (actual[w, 1] - setup - total[w, 1]) / files[w]
+                note = ""
+            } else {
+                # a stream: the files overlap the data, the larger counts
+                perfile = (actual[w, 1] - setup - slow[w, 1]) / files[w]
+                note = sprintf(" (the data alone takes %.3f ms a file)", 1000 * data[w, 1] / files[w])
+            }
+            printf "calibrated %-14s set-up %.3f s, per file %.3f ms%s\n", w, setup, 1000 * perfile, note
+        }
+    }' "$ROWS" | sort
+    echo
+fi
+stop_pid "$DELAYER_PID"
+cat "$WORK/delay.log"
+
 echo
 awk -F'\t' '
 function abs(x) { return x < 0 ? -x : x }
