@@ -8,6 +8,9 @@
 #   sudo bench/eta_accuracy.sh               # the whole matrix, 3 profiles
 #   sudo QUICK=1 bench/eta_accuracy.sh       # 20 Mbit/s 10 ms, three ways
 #   sudo CALIBRATE=1 bench/eta_accuracy.sh   # the ways' per-file numbers
+#   sudo PROFILE="5 40" CASES="4kx2000:tar 200kb:rsync" bench/eta_accuracy.sh
+#                                            # chosen cases on one profile
+#                                            # (Mbit/s, one-way ms)
 #
 # The link: the namespace's loopback at MTU 1500 without TSO, GSO or GRO
 # and with one frame per segment that TCP hands down, shaped by htb (a size table adds 24 bytes per packet, so that a full frame
@@ -328,12 +331,18 @@ files_and_bytes() { find "$1" -type f -printf '%s\n' | awk '{ n++; b += $1 } END
 
 # ---- one transfer ------------------------------------------------------------
 
+# Bytes that the shaped class has sent so far, as the size table counts
+# them (every frame 1538 bytes at most).
+shaped_bytes() { nsx tc -s class show dev lo classid 1:10 | awk '$1 == "Sent" { print $2 }'; }
+
 # transfer WAY SET: moves the data set the way named into an empty folder
-# and prints the seconds it took, timed inside the namespace.
+# and prints the seconds it took, timed inside the namespace, and the bytes
+# that crossed the shaped link.
 transfer() {
-    local way=$1 set=$2 times receiver
+    local way=$1 set=$2 times receiver shaped
     rm -rf "$DEST"
     mkdir -p "$DEST"
+    shaped=$(shaped_bytes)
     case "$way" in
     tar)
         ip netns exec "$NS" timeout "$CASE_TIMEOUT" bash -c \
@@ -381,7 +390,8 @@ transfer() {
         echo "$way $set: $got files and bytes arrived of $want" >&2
         return 1
     fi
-    awk -v t="$times" 'BEGIN { split(t, a, " "); printf "%.4f\n", a[2] - a[1] }'
+    awk -v t="$times" -v b="$(($(shaped_bytes) - shaped))" \
+        'BEGIN { split(t, a, " "); printf "%.4f %d\n", a[2] - a[1], b }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -423,12 +433,14 @@ measure() {
 
 # estimate SET WAY [NAME=VALUE...]: the program's estimate, from its walk of
 # the data set and the measured rate and round trip: the seconds of the
-# total, the data, the files, the slow start and the set-up.
+# total, the data, the files, the slow start and the set-up, and the way's
+# framing bytes per file.
 estimate() {
     local set=$1 way=$2
     shift 2
     "$DRIVER" estimate "$DATA/$set" "$way" "$RATE" "$ROUND_TRIP" "$@" |
-        awk '{ v[$1] = $2 } END { print v["total"], v["data"], v["per-file"], v["slow-start"], v["setup"] }'
+        awk '{ v[$1] = $2 } END { print v["total"], v["data"], v["per-file"], v["slow-start"], v["setup"],
+            v["framing-bytes"] }'
 }
 
 # ---- the matrix --------------------------------------------------------------
@@ -436,7 +448,11 @@ estimate() {
 # Cases per profile: "data set:way". The ways that pay round trips per file
 # take fewer files on the slower links, so that a run stays short.
 ESTIMATE_OPTIONS=()
-if [ "$CALIBRATE" = 1 ]; then
+if [ -n "${CASES:-}" ]; then
+    read -r mbit delay <<<"${PROFILE:-20 10}"
+    PROFILES=("$mbit $delay")
+    read -r -a "CASES_$mbit" <<<"$CASES"
+elif [ "$CALIBRATE" = 1 ]; then
     # Set-up from one file, per-file time from 2,000 files of 100 bytes,
     # on the fast link; estimated with neither, so that the difference
     # shows them.
@@ -474,16 +490,17 @@ for profile in "${PROFILES[@]}"; do
     for case in "${cases[@]}"; do
         set=${case%%:*}
         way=${case#*:}
-        read -r est data per_file slow_start setup <<<"$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")"
+        read -r est data per_file slow_start setup framing <<<"$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")"
         runs=()
         for ((run = 0; run < RUNS; run++)); do
-            runs+=("$(transfer "$way" "$set")")
+            read -r seconds shaped <<<"$(transfer "$way" "$set")"
+            runs+=("$seconds")
         done
         actual=$(printf '%s\n' "${runs[@]}" | median)
         read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" \
-            "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" >>"$ROWS"
-        tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s)\n", $2, $3, $6, $7, $8 }'
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" \
+            "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" "$shaped" "$RATE" "$framing" >>"$ROWS"
+        tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
     done
     unset -n cases
 done
@@ -491,30 +508,35 @@ echo
 echo "load after: $(uptime)"
 echo "time: $((SECONDS - STARTED)) s for the matrix"
 if [ "$CALIBRATE" = 1 ]; then
-    # Bytes per file beside the data on the wire, as the tools count them.
-    header=$(nsx curl -sS -o /dev/null -w '%{size_header}' \
-        "http://127.0.0.1:$HTTP_PORT/100bx2000/f00000")
-    rsync_bytes=$(nsx rsync -a --stats "rsync://127.0.0.1:$RSYNC_PORT/data/100bx2000/" \
-        "$WORK/stats/" | awk '/^Total bytes (sent|received)/ { gsub(",", "", $4); b += $4 } END { print b }')
-    rm -rf "$WORK/stats"
-    echo "framing: HTTP response header $header bytes; rsync $(awk -v b="$rsync_bytes" \
-        'BEGIN { printf "%.1f", (b - 200000) / 2000 }') bytes per file both ways beside the data"
-    echo
+    # Per way: the set-up is what one file takes beyond its estimate without
+    # set-up and per-file time; the framing is what the shaped link carried
+    # per further file beyond the model's bytes (payload equivalent: 1448 of
+    # 1538 bytes per full frame); the per-file time is what the many files
+    # take beyond all that. A stream's per-file time counts only where it
+    # exceeds the data's time per file.
     awk -F'\t' '
-    { actual[$3, $4 > 1] = $7; total[$3, $4 > 1] = $6; data[$3, $4 > 1] = $9
-      slow[$3, $4 > 1] = $10; files[$3] = $4 > 1 ? $4 : files[$3]; way[$3] = 1 }
+    {
+        k = $3 SUBSEP ($4 > 1)
+        actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10; bytes[k] = $5
+        wire[k] = $12 * 1448 / 1538; rate[$3] = $13; framing[$3] = $14; rtt[$3] = $11
+        if ($4 > 1) files[$3] = $4
+        way[$3] = 1
+    }
     END {
         for (w in way) {
-            setup = actual[w, 0] - total[w, 0]
+            one = w SUBSEP 0; many = w SUBSEP 1; n = files[w]; r = rate[w]
+            setup = actual[one] - total[one]
+            extra = ((wire[many] - wire[one]) - (data[many] - data[one]) * r) / (n - 1)
             if (w ~ /^http/) {
-                perfile = (actual[w, 1] - setup - total[w, 1]) / files[w]
+                perfile = (actual[many] - setup - total[many] - n * extra / r) / n
                 note = ""
             } else {
-                # a stream: the files overlap the data, the larger counts
-                perfile = (actual[w, 1] - setup - slow[w, 1]) / files[w]
-                note = sprintf(" (the data alone takes %.3f ms a file)", 1000 * data[w, 1] / files[w])
+                perfile = (actual[many] - setup - slow[many]) / n
+                note = sprintf(" (the data alone: %.3f ms a file)",
+                    1000 * (data[many] + n * extra / r) / n)
             }
-            printf "calibrated %-14s set-up %.3f s, per file %.3f ms%s\n", w, setup, 1000 * perfile, note
+            printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
+                w, setup, 1000 * perfile, framing[w] + extra, note
         }
     }' "$ROWS" | sort
     echo
