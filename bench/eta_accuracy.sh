@@ -13,11 +13,14 @@
 #                                            # (Mbit/s, one-way ms)
 #
 # The link: the namespace's loopback at MTU 1500 without TSO, GSO or GRO
-# and with one frame per segment that TCP hands down, shaped by htb (a size table adds 24 bytes per packet, so that a full frame
-# costs 1538 bytes as on Ethernet; packets under 128 bytes, the pure ACKs,
-# go in a class of their own that is not shaped) and delayed one way by
-# zovorad_link_delay on an NFQUEUE at the INPUT hook, at real-time priority.
-# Both directions cross the loopback, so the round trip is twice the delay.
+# and with one frame per segment that TCP hands down, shaped by htb (a size
+# table adds 24 bytes per packet, so that a full frame costs 1538 bytes as
+# on Ethernet; packets under 128 bytes, the pure ACKs, go in a class of
+# their own that is not shaped) and delayed one way by zovorad_link_delay
+# on an NFQUEUE at the INPUT hook, at real-time priority. Both directions
+# share the shaped class: an HTTP request takes from the rate as well.
+# Every packet crosses the loopback once, so the round trip is twice the
+# delay.
 # Congestion control inside the namespace is the machine's default (a
 # namespace may choose only among tcp_allowed_congestion_control, which is
 # the machine's setting and stays as it is); CONGESTION=reno, for one,
@@ -91,16 +94,28 @@ PIDS=()
 DELAYER_PID=
 MADE_SSHD_DIR=0
 
+# The ids of the processes started here that have not been waited for: once
+# waited for, an id may belong to anybody.
+forget_pid() {
+    local pid kept=()
+    for pid in "${PIDS[@]}"; do
+        [ "$pid" = "$1" ] || kept+=("$pid")
+    done
+    PIDS=("${kept[@]}")
+}
+
 # Ends one process started here, by its id: TERM, then KILL after 3 s.
 stop_pid() {
     local pid=$1 i
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for ((i = 0; i < 30; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
+    if kill -TERM "$pid" 2>/dev/null; then
+        for ((i = 0; i < 30; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
     wait "$pid" 2>/dev/null || true
+    forget_pid "$pid"
 }
 
 cleanup() {
@@ -335,11 +350,11 @@ files_and_bytes() { find "$1" -type f -printf '%s\n' | awk '{ n++; b += $1 } END
 # them (every frame 1538 bytes at most).
 shaped_bytes() { nsx tc -s class show dev lo classid 1:10 | awk '$1 == "Sent" { print $2 }'; }
 
-# transfer WAY SET: moves the data set the way named into an empty folder
-# and prints the seconds it took, timed inside the namespace, and the bytes
-# that crossed the shaped link.
+# transfer WAY SET: moves the data set the way named into an empty folder;
+# sets TRANSFER_SECONDS to the time it took, timed inside the namespace, and
+# TRANSFER_SHAPED to the bytes that crossed the shaped link.
 transfer() {
-    local way=$1 set=$2 times receiver shaped
+    local way=$1 set=$2 times receiver shaped status
     rm -rf "$DEST"
     mkdir -p "$DEST"
     shaped=$(shaped_bytes)
@@ -354,7 +369,13 @@ transfer() {
         times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
             'echo "$EPOCHREALTIME"; tar cf - -C "$1" . | nc -N 127.0.0.1 "$2"' \
             _ "$DATA/$set" "$TAR_PORT")
-        wait "$receiver"
+        status=0
+        wait "$receiver" || status=$?
+        forget_pid "$receiver"
+        if [ "$status" != 0 ]; then
+            echo "the tar receiver ended with status $status" >&2
+            return 1
+        fi
         times="$times $(cat "$WORK/tar.end")"
         ;;
     rsync)
@@ -390,8 +411,8 @@ transfer() {
         echo "$way $set: $got files and bytes arrived of $want" >&2
         return 1
     fi
-    awk -v t="$times" -v b="$(($(shaped_bytes) - shaped))" \
-        'BEGIN { split(t, a, " "); printf "%.4f %d\n", a[2] - a[1], b }'
+    TRANSFER_SECONDS=$(awk -v t="$times" 'BEGIN { split(t, a, " "); printf "%.4f", a[2] - a[1] }')
+    TRANSFER_SHAPED=$(($(shaped_bytes) - shaped))
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -403,12 +424,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 link_check() {
     local mbit=$1 bytes rate handshake
     bytes=$(awk -v m="$mbit" 'BEGIN { printf "%d", m * 1e6 / 8 * 3 }')
-    rate=$(nsx curl -sS -o /dev/null -r "0-$((bytes - 1))" \
+    rate=$(nsx curl -sS --max-time 60 -o /dev/null -r "0-$((bytes - 1))" \
         -w '%{size_download} %{time_starttransfer} %{time_total}\n' \
         "http://127.0.0.1:$HTTP_PORT/measure.bin" |
         awk '{ printf "%.0f", $1 / ($3 - $2) }')
     handshake=$(for i in 1 2 3 4 5; do
-        nsx curl -sS -o /dev/null -r 0-0 -w '%{time_connect}\n' \
+        nsx curl -sS --max-time 10 -o /dev/null -r 0-0 -w '%{time_connect}\n' \
             "http://127.0.0.1:$HTTP_PORT/measure.bin"
     done | median)
     awk -v r="$rate" -v m="$mbit" -v h="$handshake" 'BEGIN {
@@ -448,6 +469,11 @@ estimate() {
 # Cases per profile: "data set:way". The ways that pay round trips per file
 # take fewer files on the slower links, so that a run stays short.
 ESTIMATE_OPTIONS=()
+# The round trips that each way's set-up waits for beyond what the model
+# counts, measured with CALIBRATE=1 (its set-up on the slow link against
+# the fast one): the TCP handshake of a stream or kept connection, the
+# exchanges of the rsync protocol and of SSH's key exchange and log-in.
+declare -A SETUP_ROUND_TRIPS=([tar]=1 [rsync]=11 [rsync-ssh]=16 [http-kept]=1 [http-per-file]=0)
 if [ -n "${CASES:-}" ]; then
     read -r mbit delay <<<"${PROFILE:-20 10}"
     PROFILES=("$mbit $delay")
@@ -455,11 +481,13 @@ if [ -n "${CASES:-}" ]; then
 elif [ "$CALIBRATE" = 1 ]; then
     # Set-up from one file, per-file time from 2,000 files of 100 bytes,
     # on the fast link; estimated with neither, so that the difference
-    # shows them.
-    PROFILES=("100 1")
+    # shows them. The one file again on the slow link shows how much of the
+    # set-up grows with the round trip.
+    PROFILES=("100 1" "5 40")
     CASES_100=(200kb:tar 100bx2000:tar 200kb:rsync 100bx2000:rsync 200kb:rsync-ssh
         100bx2000:rsync-ssh 200kb:http-kept 100bx2000:http-kept 200kb:http-per-file
         100bx500:http-per-file)
+    CASES_5=(200kb:tar 200kb:rsync 200kb:rsync-ssh 200kb:http-kept 200kb:http-per-file)
     ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0)
 elif [ "$QUICK" = 1 ]; then
     PROFILES=("20 10")
@@ -490,16 +518,19 @@ for profile in "${PROFILES[@]}"; do
     for case in "${cases[@]}"; do
         set=${case%%:*}
         way=${case#*:}
-        read -r est data per_file slow_start setup framing <<<"$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")"
+        parts=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")
+        read -r est data per_file slow_start setup framing <<<"$parts"
+        with_round_trips=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}" \
+            "setup-round-trips=${SETUP_ROUND_TRIPS[$way]}" | cut -d' ' -f1)
         runs=()
         for ((run = 0; run < RUNS; run++)); do
-            read -r seconds shaped <<<"$(transfer "$way" "$set")"
-            runs+=("$seconds")
+            transfer "$way" "$set"
+            runs+=("$TRANSFER_SECONDS")
         done
         actual=$(printf '%s\n' "${runs[@]}" | median)
         read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" \
-            "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" "$shaped" "$RATE" "$framing" >>"$ROWS"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" \
+            "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" "$TRANSFER_SHAPED" "$RATE" "$framing" "$with_round_trips" >>"$ROWS"
         tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
     done
     unset -n cases
@@ -513,11 +544,17 @@ if [ "$CALIBRATE" = 1 ]; then
     # per further file beyond the model's bytes (payload equivalent: 1448 of
     # 1538 bytes per full frame); the per-file time is what the many files
     # take beyond all that. A stream's per-file time counts only where it
-    # exceeds the data's time per file.
+    # exceeds the data's time per file. The set-up on the slow link, against
+    # the fast one, gives the round trips that the set-up waits for.
     awk -F'\t' '
     {
+        fast = $1 ~ /^100mbit/
         k = $3 SUBSEP ($4 > 1)
-        actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10; bytes[k] = $5
+        if (!fast) {
+            slow_setup[$3] = $7 - $6; slow_rtt[$3] = $11
+            next
+        }
+        actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10
         wire[k] = $12 * 1448 / 1538; rate[$3] = $13; framing[$3] = $14; rtt[$3] = $11
         if ($4 > 1) files[$3] = $4
         way[$3] = 1
@@ -537,6 +574,10 @@ if [ "$CALIBRATE" = 1 ]; then
             }
             printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
                 w, setup, 1000 * perfile, framing[w] + extra, note
+            if (w in slow_setup)
+                printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips\n",
+                    w, slow_setup[w], 1000 * slow_rtt[w],
+                    (slow_setup[w] - setup) / (slow_rtt[w] - rtt[w])
         }
     }' "$ROWS" | sort
     echo
@@ -544,41 +585,54 @@ fi
 stop_pid "$DELAYER_PID"
 cat "$WORK/delay.log"
 
-echo
-awk -F'\t' '
-function abs(x) { return x < 0 ? -x : x }
-function report(label, list, n,    i, j, t, within, worst, sorted, median) {
-    within = 0; worst = 0
-    for (i = 1; i <= n; i++) {
-        sorted[i] = list[i]
-        if (list[i] <= 5) within++
-        if (list[i] > worst) worst = list[i]
-    }
-    for (i = 2; i <= n; i++)
-        for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
-            t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
+# summary COLUMN TABLE: the error of the estimates in the rows' column
+# COLUMN, with the table first when TABLE is 1.
+summary() {
+    awk -F'\t' -v col="$1" -v table="$2" '
+    function abs(x) { return x < 0 ? -x : x }
+    function report(label, list, n,    i, j, t, within, worst, sorted, median) {
+        within = 0; worst = 0
+        for (i = 1; i <= n; i++) {
+            sorted[i] = list[i]
+            if (list[i] <= 5) within++
+            if (list[i] > worst) worst = list[i]
         }
-    median = (n % 2) ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
-    printf "%s: %d of %d within 5 %%, median %.1f %%, worst %.1f %%\n", label, within, n, median, worst
-}
-BEGIN {
-    printf "%-12s %-11s %-14s %6s %10s %10s %10s %8s\n", "profile", "data set", "way", "files",
-        "bytes", "estimate", "actual", "error %"
-}
-{
-    error = 100 * ($6 - $7) / $7
-    printf "%-12s %-11s %-14s %6d %10d %9.3fs %9.3fs %+8.1f\n", $1, $2, $3, $4, $5, $6, $7, error
-    if (!($1 in count)) order[++profiles] = $1
-    count[$1]++
-    errors[$1, count[$1]] = abs(error)
-    all[++total] = abs(error)
-}
-END {
-    print ""
-    for (p = 1; p <= profiles; p++) {
-        delete list
-        for (i = 1; i <= count[order[p]]; i++) list[i] = errors[order[p], i]
-        report("profile " order[p], list, count[order[p]])
+        for (i = 2; i <= n; i++)
+            for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+                t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
+            }
+        median = (n % 2) ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+        printf "%s: %d of %d within 5 %%, median %.1f %%, worst %.1f %%\n", label, within, n, median, worst
     }
-    report("all", all, total)
-}' "$ROWS"
+    BEGIN {
+        if (table)
+            printf "%-12s %-11s %-14s %6s %10s %10s %10s %8s\n", "profile", "data set", "way",
+                "files", "bytes", "estimate", "actual", "error %"
+    }
+    {
+        error = 100 * ($col - $7) / $7
+        if (table)
+            printf "%-12s %-11s %-14s %6d %10d %9.3fs %9.3fs %+8.1f\n", $1, $2, $3, $4, $5, $col, $7, error
+        if (!($1 in count)) order[++profiles] = $1
+        count[$1]++
+        errors[$1, count[$1]] = abs(error)
+        all[++total] = abs(error)
+    }
+    END {
+        if (table) print ""
+        for (p = 1; p <= profiles; p++) {
+            delete list
+            for (i = 1; i <= count[order[p]]; i++) list[i] = errors[order[p], i]
+            report("profile " order[p], list, count[order[p]])
+        }
+        report("all", all, total)
+    }' "$ROWS"
+}
+
+echo
+summary 6 1
+if [ "$CALIBRATE" != 1 ]; then
+    echo
+    echo "The same with the round trips that each way's set-up waits for (not in the model):"
+    summary 15 0 | sed 's/^/  /'
+fi
