@@ -245,7 +245,6 @@ subset 4kx2000 500 4kx500
 subset 4kx2000 200 4kx200
 subset mixedx2000 500 mixedx500
 subset mixedx2000 200 mixedx200
-subset mixedx2000 100 mixedx100
 subset 100bx2000 500 100bx500
 # The download measurement's file: sparse, far larger than any measurement
 # reads.
@@ -500,7 +499,7 @@ else
     CASES_20=(25mb:http-kept 25mb:rsync-ssh 200kb:http-per-file 200kb:rsync 4kx2000:tar
         4kx2000:rsync 4kx2000:rsync-ssh 4kx500:http-kept mixedx2000:tar mixedx200:http-per-file)
     CASES_5=(25mb:http-kept 200kb:rsync-ssh 200kb:http-per-file 200kb:rsync 4kx2000:tar
-        4kx2000:rsync 4kx500:rsync-ssh 4kx200:http-kept mixedx2000:tar mixedx100:http-per-file)
+        4kx2000:rsync 4kx500:rsync-ssh 4kx200:http-kept mixedx2000:tar mixedx200:http-per-file)
 fi
 
 ROWS=$WORK/rows
