@@ -14,25 +14,56 @@
 
 namespace zovorad {
 
+// What went wrong in a failed exchange, as far as the user can act on it.
+enum class THttpFailureKind : std::uint8_t {
+    Other,            // none of those below: the client's text tells
+    Status,           // the server answered with an error status
+    NameNotFound,     // the host name does not resolve
+    Refused,          // no connection: refused, or the host is unreachable
+    ConnectTimeout,   // no connection within the time allowed
+    Stalled,          // connected, then nothing arrived for Seconds
+    NotHttps,         // the TLS handshake failed: no HTTPS on that port
+    Certificate,      // the server's certificate could not be trusted
+    TooManyRedirects, // redirected more often than allowed
+    RedirectElsewhere,// redirected to an address that is neither HTTP nor HTTPS
+    NoAnswer,         // the server closed the connection without an answer
+    ConnectionLost,   // the connection broke during the exchange
+};
+
 // A failed exchange. The text is the final response's status line (for
 // example "HTTP/1.1 404 Not Found") with its status code, or the client's
 // description of a failure that happened before any status line arrived (a
 // name that does not resolve, a refused connection, a failed TLS
-// verification, a time-out, a refused redirect) with the code -1.
+// verification, a time-out, a refused redirect) with the code -1. The kind
+// says what it means for the user; Seconds is the time waited for a
+// time-out or a stall.
 class EHttpError : public std::runtime_error {
 public:
-    EHttpError(const std::string& Text, int Code) : std::runtime_error(Text), FCode(Code) {}
+    EHttpError(const std::string& Text, int Code,
+               THttpFailureKind Kind = THttpFailureKind::Other, long Seconds = 0)
+        : std::runtime_error(Text), FCode(Code),
+          FKind(Code > 0 && Kind == THttpFailureKind::Other ? THttpFailureKind::Status : Kind),
+          FSeconds(Seconds) {}
     int Code() const noexcept { return FCode; }
+    THttpFailureKind Kind() const noexcept { return FKind; }
+    long Seconds() const noexcept { return FSeconds; }
 
 private:
     int FCode;
+    THttpFailureKind FKind;
+    long FSeconds;
 };
+
+// A length that the server announced as a whole number beyond the signed
+// 64-bit range: known, but too large to use.
+inline constexpr std::int64_t HttpLengthTooLarge = -2;
 
 // The final response of a successful exchange.
 struct THeadResult {
     int StatusCode = -1;
-    // The Content-Length of the final response; -1 when it is missing or is
-    // not a whole number in the signed 64-bit range.
+    // The Content-Length of the final response; HttpLengthTooLarge for a
+    // whole number beyond the signed 64-bit range, -1 when it is missing or
+    // is no whole number.
     std::int64_t ContentLength = -1;
 };
 
@@ -79,7 +110,8 @@ public:
     // and returns the whole length that the final response names: the total
     // of the Content-Range of a 206 answer ("bytes 0-0/123456"), of a 416
     // answer ("bytes */0", an empty file), or the Content-Length of a 200
-    // answer (a server that ignores ranges). -1 when it names none. Reads no
+    // answer (a server that ignores ranges). -1 when it names none,
+    // HttpLengthTooLarge as for Head. Reads no
     // more than a few bytes of any body and then closes the connection, so a
     // server that streams forever keeps nobody busy. Redirects, failures and
     // Cancel as for Head.
@@ -112,12 +144,28 @@ std::string UnsupportedSchemeText(const std::string& Scheme);
 // https; empty when it may be requested.
 std::string UnsupportedAddressText(const std::string& Text);
 
-// How a request failed: the text and code of EHttpError, or the text of any
-// other error with the code -1.
+// How a request failed: the text, code, kind and seconds of EHttpError, or
+// the text of any other error with the code -1.
 struct THttpFailure {
     std::string Text;
     int Code = -1;
+    THttpFailureKind Kind = THttpFailureKind::Other;
+    long Seconds = 0;
 };
+
+// The failure told to the user: one plain sentence of what happened and what
+// to try, then the client's own text as a detail. Lead says what could not
+// be done ("Cannot read the size of the file."). A password in Url never
+// shows.
+std::string HttpFailureMessage(const std::string& Lead, const THttpFailure& Failure,
+                               const std::string& Url);
+
+// The address as the user may see it: a password in it reads "***"
+// ("http://alice:***@host/file"); the request itself keeps it.
+std::string AddressForDisplay(const std::string& Url);
+// Text with every appearance of Url, and of its "name:password@" part,
+// hidden as AddressForDisplay hides it.
+std::string HidePassword(const std::string& Text, const std::string& Url);
 
 // Runs Request and returns how it failed, or nothing when it succeeded.
 // EAbort (the user cancelled) passes on.

@@ -35,6 +35,7 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     SetupDialogButtons(btnOk, btnCancel, 117);
 
     edtDirectory.OnChange = [this] { edtDirectoryChange(); };
+    edtMask.OnChange = [this] { edtMaskChange(); };
     btnBrowse.OnClick = [this] { btnBrowseClick(); };
     cbProcessVolume.OnClick = [this] { cbProcessVolumeClick(); };
     btnOk.OnClick = [this] { btnOkClick(); };
@@ -43,28 +44,52 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     edtDirectoryChange();
 }
 
+std::string TDirectoryDialog::Folder() const {
+    const std::string& Text = edtDirectory.Text();
+    const std::string& Home = FServices.HomeFolder;
+    if (!Home.empty() && (Text == "~" || Text.rfind("~/", 0) == 0)) {
+        return Home + Text.substr(1);
+    }
+    return Text;
+}
+
 void TDirectoryDialog::UpdateMaskState(bool MaskEnabled) {
     edtMask.SetEnabled(MaskEnabled);
     lblMask.SetEnabled(edtMask.Enabled());
+    UpdateOk();
+}
+
+void TDirectoryDialog::UpdateOk() {
+    // A mask in use must hold one at least: an empty one would take no file.
+    btnOk.SetEnabled(FServices.FileSystem.DirectoryExists(Folder()) &&
+                     (!edtMask.Enabled() || !TFileMasks(edtMask.Text()).MatchesNothing()));
 }
 
 void TDirectoryDialog::edtDirectoryChange() {
-    const std::string& Path = edtDirectory.Text();
+    const std::string Path = Folder();
     const bool Exists = FServices.FileSystem.DirectoryExists(Path);
     // A mount point is a volume root.
     const bool Root = Exists && FServices.FileSystem.IsVolumeRoot(Path);
     cbProcessVolume.SetEnabled(Exists && Root); // keeps its check mark while disabled
     UpdateMaskState(!cbProcessVolume.Enabled() || cbProcessVolume.Checked());
-    btnOk.SetEnabled(Exists);
+}
+
+void TDirectoryDialog::edtMaskChange() {
+    UpdateOk();
 }
 
 void TDirectoryDialog::cbProcessVolumeClick() {
     UpdateMaskState(cbProcessVolume.Checked());
 }
 
+std::string TDirectoryDialog::NoMatchText(const std::string& Folder, const std::string& Mask) {
+    return "No file in '" + Folder + "' matches '" + TrimMaskText(Mask) +
+           "'. Change the mask (several masks can be separated by \";\") or the directory.";
+}
+
 void TDirectoryDialog::btnBrowseClick() {
     std::string Chosen;
-    if (FServices.Picker.PickFolder(edtDirectory.Text(), Chosen)) {
+    if (FServices.Picker.PickFolder(Folder(), Chosen)) {
         edtDirectory.SetText(Chosen);
     }
 }
@@ -74,25 +99,31 @@ void TDirectoryDialog::btnOkClick() {
     // unreadable volume or directory, or a cancelled walk leave it open with
     // everything the user typed, and leave Size as it was.
     ModalResult = TModalResult::None;
-    const std::string Path = edtDirectory.Text();
+    const std::string Path = Folder();
     TDirectorySize Measured;
+    bool Walked = false;
     try {
         if (FServices.FileSystem.IsVolumeRoot(Path) && !cbProcessVolume.Checked()) {
             // The volume's total size; the mask is not used.
             const TVolumeSpace Space = GetVolumeSpace(FServices.Volumes, Path);
             if (Space.Total == -1) {
-                throw std::runtime_error("Can not read the size of the volume '" + Path + "'.");
+                throw std::runtime_error("Cannot read the size of the volume '" + Path + "'.");
             }
             Measured.Bytes = Space.Total;
         } else {
-            Measured = FServices.Measure.DirectorySize(Path, edtMask.Text());
+            Measured = FServices.Measure.DirectorySize(Path, edtMask.Text(), FMultiples);
+            Walked = true;
         }
     } catch (const EAbort&) {
         return; // cancelled by the user: nothing changes
     }
     if (!Measured.Readable) {
         // Counted as 0 bytes, it would look like an empty directory.
-        throw std::runtime_error("Can not read the directory '" + Path + "'.");
+        throw std::runtime_error("Cannot read the directory '" + Path + "'.");
+    }
+    if (Walked && Measured.Files == 0) {
+        // 0 bytes would replace the user's size with nothing.
+        throw std::runtime_error(NoMatchText(Path, edtMask.Text()));
     }
     FSize = Measured.Bytes;
     FLeftOutFolders = Measured.LeftOutFolders;

@@ -25,6 +25,8 @@ struct TDirectoryServices {
     IDirectoryMeasure& Measure;
     IVolumeServices& Volumes;
     IFolderPicker& Picker;
+    // The user's home folder, which "~" stands for; empty: "~" is a name.
+    std::string HomeFolder = {};
 };
 
 class TDirectoryDialog : public TForm {
@@ -47,18 +49,31 @@ public:
     std::int64_t LeftOutFolders() const { return FLeftOutFolders; }
     const std::string& FirstLeftOut() const { return FFirstLeftOut; }
 
+    // The folder that the typed text names: "~" and "~/..." stand for the
+    // home folder.
+    std::string Folder() const;
+    // The progress of a measurement shows sizes in these multiples; binary
+    // until set.
+    void SetMultiples(TMultiples Multiples) { FMultiples = Multiples; }
+
     void edtDirectoryChange();
+    void edtMaskChange();
     void cbProcessVolumeClick();
     void btnBrowseClick();
     void btnOkClick();
 
+    // The message for a mask that took no file of Folder.
+    static std::string NoMatchText(const std::string& Folder, const std::string& Mask);
+
 private:
     void UpdateMaskState(bool MaskEnabled);
+    void UpdateOk();
 
     TDirectoryServices FServices;
     std::int64_t FSize = 0;
     std::int64_t FLeftOutFolders = 0;
     std::string FFirstLeftOut;
+    TMultiples FMultiples = TMultiples::Binary;
 };
 
 // What the user is told when a measured size leaves out Count folders that

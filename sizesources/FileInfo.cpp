@@ -2,6 +2,7 @@
 
 #include "core/Utf8.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zovorad {
@@ -196,6 +197,59 @@ bool TFileMask::Matches(std::string_view Name) const {
         ++P;
     }
     return P == Count;
+}
+
+std::string TrimMaskText(const std::string& Text) {
+    const auto IsBlank = [](char C) { return C == ' ' || C == '\t'; };
+    std::size_t Begin = 0;
+    std::size_t End = Text.size();
+    while (Begin < End && IsBlank(Text[Begin])) {
+        ++Begin;
+    }
+    while (End > Begin && IsBlank(Text[End - 1])) {
+        --End;
+    }
+    return Text.substr(Begin, End - Begin);
+}
+
+TFileMasks::TFileMasks(const std::string& Text) : FText(Text) {
+    std::size_t Begin = 0;
+    for (;;) {
+        const std::size_t End = std::min(Text.find(';', Begin), Text.size());
+        const std::string Part = Text.substr(Begin, End - Begin);
+        const std::string Mask = TrimMaskText(Part);
+        if (!Mask.empty()) {
+            FMasks.emplace_back(Mask);
+            const TFileMask& Added = FMasks.back();
+            if (!Added.Valid() && FErrorPosition == 0) {
+                // Characters before the mask: the earlier text and the
+                // blanks before it.
+                const std::size_t Lead = Begin + Part.find(Mask);
+                FErrorPosition = static_cast<int>(DecodeUtf8(Text.substr(0, Lead)).size()) +
+                                 Added.ErrorPosition();
+            }
+            FMatchesEverything = FMatchesEverything || Added.MatchesEverything();
+        }
+        if (End == Text.size()) {
+            break;
+        }
+        Begin = End + 1;
+    }
+}
+
+bool TFileMasks::Matches(std::string_view Name) const {
+    if (!Valid()) {
+        throw EInvalidMask(FText, FErrorPosition);
+    }
+    if (FMatchesEverything) {
+        return true;
+    }
+    for (const TFileMask& Mask : FMasks) {
+        if (Mask.Matches(Name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MatchesMask(const std::string& Name, const std::string& Mask) {

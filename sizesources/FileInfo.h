@@ -2,6 +2,8 @@
 // file-system services that measure files and trees.
 #pragma once
 
+#include "core/TransferUtils.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -95,6 +97,35 @@ private:
     std::vector<TRange> FRanges;
 };
 
+// Several masks in one text, separated by ';', as file dialogs take them
+// ("*.c; *.h"): blanks around each are dropped, empty ones are ignored, and
+// a name matches when any of them matches, so that a file counts once. A
+// text of one mask reads as that mask without its surrounding blanks.
+class TFileMasks {
+public:
+    explicit TFileMasks(const std::string& Text);
+
+    const std::string& Text() const { return FText; }
+    bool Valid() const { return FErrorPosition == 0; }
+    // The 1-based position of the first error in the whole text, counted in
+    // characters as TFileMask counts; 0 when every mask is valid.
+    int ErrorPosition() const { return FErrorPosition; }
+    bool MatchesEverything() const { return Valid() && FMatchesEverything; }
+    // Valid and holding no mask at all (empty, blanks, only ';').
+    bool MatchesNothing() const { return Valid() && FMasks.empty(); }
+    // Raises EInvalidMask, with the whole text, when a mask is invalid.
+    bool Matches(std::string_view Name) const;
+
+private:
+    std::string FText;
+    std::vector<TFileMask> FMasks;
+    int FErrorPosition = 0;
+    bool FMatchesEverything = false;
+};
+
+// The mask text with the blanks around it dropped.
+std::string TrimMaskText(const std::string& Text);
+
 // MatchesMask(Name, Mask) = TFileMask(Mask).Matches(Name).
 bool MatchesMask(const std::string& Name, const std::string& Mask);
 
@@ -125,16 +156,21 @@ struct TDirectorySize {
     std::int64_t LeftOutFolders = 0;
     // The path of the first of them in byte order; empty when there is none.
     std::string FirstLeftOut;
+    // The number of matching files counted in Bytes.
+    std::int64_t Files = 0;
 };
 
 // The measure of a directory tree: the sum of the sizes of all files under
-// Directory, at any depth, whose names match Mask, with the folders that
+// Directory, at any depth, whose names match Mask (see TFileMasks), with the
+// folders that
 // could not be read. Raises EInvalidMask at the first file tested when Mask
 // is invalid, and EAbort when the user cancelled the measurement.
 class IDirectoryMeasure {
 public:
     virtual ~IDirectoryMeasure() = default;
-    virtual TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) = 0;
+    // A measure that shows its progress shows sizes in ProgressMultiples.
+    virtual TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
+                                         TMultiples ProgressMultiples) = 0;
 };
 
 } // namespace zovorad

@@ -44,22 +44,31 @@ std::string TRemoteDialog::RequestUrl(const std::string& Text) {
     return HttpRequestUrl(Text);
 }
 
-std::string TRemoteDialog::FailureText(const std::string& ErrorText, int Code) {
-    return FailureHead + ErrorText + " (code: " + std::to_string(Code) + ").";
+std::string TRemoteDialog::FailureText(const THttpFailure& Failure, const std::string& Url) {
+    return HttpFailureMessage(FailureLead, Failure, Url);
 }
 
 std::string TRemoteDialog::NoSizeText(const std::string& Url) {
-    return "The server did not announce the size of the file at " + Url + ".";
+    return "The server did not announce the size of the file at " + AddressForDisplay(Url) +
+           ": enter the size by hand.";
+}
+
+std::string TRemoteDialog::TooLargeText(const std::string& Url) {
+    return "The server announces a size for the file at " + AddressForDisplay(Url) +
+           " that is larger than the largest size that can be estimated "
+           "(9,223,372,036,854,775,807 bytes).";
 }
 
 std::int64_t TRemoteDialog::AnnouncedSize(IHttpClient& Client, const std::string& Url,
                                           const std::atomic<bool>& Cancel) {
     bool HeadRefused = false;
+    bool HeadTooLarge = false;
     try {
         const THeadResult Head = Client.Head(Url, &Cancel);
         if (Head.ContentLength >= 0) {
             return Head.ContentLength;
         }
+        HeadTooLarge = Head.ContentLength == HttpLengthTooLarge;
     } catch (const EHttpError& E) {
         // 405 Method Not Allowed, 501 Not Implemented: the server does not
         // take HEAD requests, but may still answer a GET.
@@ -70,19 +79,23 @@ std::int64_t TRemoteDialog::AnnouncedSize(IHttpClient& Client, const std::string
     }
     // No usable length in the headers: ask for the first byte, whose answer
     // names the whole length.
+    // A length too large for the headers may still come as a usable total.
+    const std::int64_t Unknown = HeadTooLarge ? HttpLengthTooLarge : -1;
     try {
-        return Client.RangeTotal(Url, &Cancel);
+        const std::int64_t Total = Client.RangeTotal(Url, &Cancel);
+        return Total == -1 ? Unknown : Total;
     } catch (const EHttpError&) {
         if (HeadRefused) {
             throw; // the GET's failure is the one to report
         }
-        return -1; // the file is there; its size is what the server keeps to itself
+        return Unknown; // the file is there; its size is what the server keeps to itself
     }
 }
 
 void TRemoteDialog::btnOkClick() {
     ModalResult = TModalResult::None;
     const std::string Text = edtUrl.Text();
+    FConfirmedUrl = Text;
     if (const std::string Refusal = UnsupportedAddressText(Text); !Refusal.empty()) {
         ShowDefaultError(FBoxes, Refusal);
         return;
@@ -109,8 +122,9 @@ void TRemoteDialog::btnOkClick() {
         return;
     }
     if (Failure) {
-        FBoxes.MessageBox(FailureText(Failure->Text, Failure->Code), ApplicationTitle,
-                          TMsgIcon::Error);
+        FBoxes.MessageBox(FailureText(*Failure, Url), ApplicationTitle, TMsgIcon::Error);
+    } else if (Size == HttpLengthTooLarge) {
+        FBoxes.MessageBox(TooLargeText(Url), ApplicationTitle, TMsgIcon::Error);
     } else if (Size < 0) {
         // Taken as a size this would wipe the user's: say so and stay.
         FBoxes.MessageBox(NoSizeText(Url), ApplicationTitle, TMsgIcon::Error);

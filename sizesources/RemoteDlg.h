@@ -31,6 +31,8 @@ public:
     // The length announced by the server in the last successful request;
     // 0 until a request succeeds.
     std::int64_t DataSize() const { return FDataSize; }
+    // The address as typed at the last press of OK; empty until then.
+    const std::string& ConfirmedUrl() const { return FConfirmedUrl; }
 
     // OK is enabled exactly while the address is not empty.
     void edtUrlChange();
@@ -42,17 +44,21 @@ public:
     // The address requested for the typed text: as typed when it begins with
     // "http://" or "https://" in any letter case, else with "http://" before it.
     static std::string RequestUrl(const std::string& Text);
-    // The message shown for a failed request: FailureHead, the failure's
-    // description and its code.
-    static constexpr const char* FailureHead = "Can not receive resource data.\r\n";
-    static std::string FailureText(const std::string& ErrorText, int Code);
+    // The message shown for a failed request of Url: FailureLead, what
+    // happened and what to try, and the client's text as a detail.
+    static constexpr const char* FailureLead = "Cannot read the size of the remote file.";
+    static std::string FailureText(const THttpFailure& Failure, const std::string& Url);
     // The message shown when the server answers but names no length.
     static std::string NoSizeText(const std::string& Url);
+    // The message shown when the length named is beyond the signed 64-bit
+    // range.
+    static std::string TooLargeText(const std::string& Url);
 
     // The length of the file at Url: the Content-Length of a HEAD answer;
     // when it has none that is usable, or the server refuses HEAD (405,
     // 501), the whole length named by the answer to a request for the first
-    // byte; -1 when neither names one.
+    // byte; -1 when neither names one, HttpLengthTooLarge when the length
+    // named is too large and the first byte's answer names no usable one.
     static std::int64_t AnnouncedSize(IHttpClient& Client, const std::string& Url,
                                       const std::atomic<bool>& Cancel);
 
@@ -61,6 +67,7 @@ private:
     IHttpClientFactory& FHttp;
     IBusyRunner* FRunner; // null: inline
     std::int64_t FDataSize = 0;
+    std::string FConfirmedUrl;
 };
 
 } // namespace zovorad

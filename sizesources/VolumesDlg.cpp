@@ -85,11 +85,7 @@ void TVolumesDialog::cbDrivesChange() {
             auto& Row = ListView.Add<TVolumeSizeItem>();
             Row.Caption = Caption;
             Row.RawSize = RawSize;
-            // A volume that stopped answering since the list was built shows
-            // "unavailable" rather than the all-ones count -1 would read as.
-            Row.SubItems.push_back(FRowsMeasured
-                                       ? FormatByteSize(static_cast<std::uint64_t>(RawSize), -1)
-                                       : VolumeUnavailableText);
+            Row.SubItems.push_back(RowText(RawSize));
         };
         AddRow("Total", Space.Total);
         AddRow("Free", Space.Free);
@@ -100,6 +96,22 @@ void TVolumesDialog::cbDrivesChange() {
         }
     }
     UpdateOk();
+}
+
+std::string TVolumesDialog::RowText(std::int64_t RawSize) const {
+    // A volume that stopped answering since the list was built shows
+    // "unavailable" rather than the all-ones count -1 would read as.
+    return FRowsMeasured ? FormatByteSize(static_cast<std::uint64_t>(RawSize), -1, FMultiples)
+                         : VolumeUnavailableText;
+}
+
+void TVolumesDialog::SetMultiples(TMultiples Multiples) {
+    FMultiples = Multiples;
+    for (int I = 0; I < ListView.Count(); ++I) {
+        auto& Row = static_cast<TVolumeSizeItem&>(ListView.Item(I));
+        Row.SubItems.at(0) = RowText(Row.RawSize);
+    }
+    ListView.ItemsChanged();
 }
 
 void TVolumesDialog::UpdateOk() {

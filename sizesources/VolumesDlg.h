@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sizesources/VolumeInfo.h"
+#include "core/TransferUtils.h"
 #include "forms/Controls.h"
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     // The listed volumes, entry i belonging to entry i of cbDrives.
     const std::vector<TVolumeRoot>& Drives() const { return FDrives; }
 
+    // Sizes show in these multiples; binary until set.
+    void SetMultiples(TMultiples Multiples);
+
     void FormCreate();
     void cbDrivesChange();
     void btnRefreshClick();
@@ -47,11 +51,13 @@ private:
     void ListReadyDrives(std::vector<TVolumeRoot>& Drives);
     void FillDriveCombo(TComboBox& Combo, const std::vector<TVolumeRoot>& Drives, int PrevIndex);
     void UpdateOk();
+    std::string RowText(std::int64_t RawSize) const;
 
     IVolumeServices& FVolumes;
     std::vector<TVolumeRoot> FDrives;
     std::int64_t FSize = 0;
     bool FRowsMeasured = false; // the rows hold the space of a readable volume
+    TMultiples FMultiples = TMultiples::Binary;
 };
 
 } // namespace zovorad

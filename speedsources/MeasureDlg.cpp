@@ -30,17 +30,18 @@ private:
 
 } // namespace
 
-TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot) {
+TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot, TMultiples Multiples) {
     TMeasureFigures Figures;
-    Figures.Received = FormatByteSize(Snapshot.Bytes, 2);
+    Figures.Received = FormatByteSize(Snapshot.Bytes, 2, Multiples);
     Figures.Elapsed = FormatFixed(Snapshot.Elapsed, 1) + " s";
     // Until a second of body has passed, the last second also holds the
     // wait for the first byte: no rate yet.
     const bool FullSecond = Snapshot.Bytes > 0 && Snapshot.Samples.size() >= 4;
     Figures.CurrentRate =
-        FullSecond ? MakeTransferSpeed(Snapshot.CurrentRate).Description : std::string("-");
+        FullSecond ? MakeTransferSpeed(Snapshot.CurrentRate, Multiples).Description
+                   : std::string("-");
     Figures.AverageRate = Snapshot.BodySeconds > 0
-                              ? MakeTransferSpeed(Snapshot.AverageRate).Description
+                              ? MakeTransferSpeed(Snapshot.AverageRate, Multiples).Description
                               : std::string("-");
     return Figures;
 }
@@ -88,16 +89,24 @@ void TMeasureDialog::edtUrlChange() {
     btnOk.SetEnabled(!edtUrl.Text().empty());
 }
 
-std::string TMeasureDialog::FailureText(const std::string& ErrorText, int Code) {
-    return "Can not measure the download speed.\r\n" + ErrorText +
-           " (code: " + std::to_string(Code) + ").";
+std::string TMeasureDialog::FailureText(const THttpFailure& Failure, const std::string& Url) {
+    return HttpFailureMessage(FailureLead, Failure, Url);
 }
 
-std::string TMeasureDialog::TooShortText(std::uint64_t Bytes, Extended Seconds) {
-    return "The download was too short for an honest rate: " + std::to_string(Bytes) +
-           " bytes in " + FormatFixed(Seconds, 2) +
-           " seconds. At least 64 KiB over at least half a second are needed; please choose a "
-           "larger file or a longer time.";
+std::string TMeasureDialog::TooShortText(std::uint64_t Bytes, Extended Seconds,
+                                         TMultiples Multiples) {
+    return "The download was too short for an honest rate: " +
+           FormatByteSize(Bytes, -1, Multiples) + " in " + FormatFixed(Seconds, 2) +
+           " seconds. At least " + FormatByteSize(MinimumBytes, -1, Multiples) +
+           " over at least half a second are needed; please choose a larger file or a longer "
+           "time.";
+}
+
+std::string TMeasureDialog::NothingReceivedText(Extended Seconds) {
+    const std::string Whole = FormatFixed(Seconds, 0);
+    return "No data of the file arrived in " + Whole + (Whole == "1" ? " second" : " seconds") +
+           ": the file may be empty, or the server too busy. Try another address, or try again "
+           "later.";
 }
 
 void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMeter& Meter) {
@@ -114,29 +123,32 @@ void TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRateMete
 void TMeasureDialog::btnOkClick() {
     ModalResult = TModalResult::None;
     const std::string Text = edtUrl.Text();
+    FConfirmedUrl = Text;
     if (const std::string Refusal = UnsupportedAddressText(Text); !Refusal.empty()) {
         ShowDefaultError(FBoxes, Refusal);
         return;
     }
-    TRateMeter Meter(FClock);
+    TRateMeter Meter(FClock, FMultiples);
+    const std::string Url = HttpRequestUrl(Text);
     std::optional<THttpFailure> Failure;
     try {
         Failure = HttpFailureOf([&] {
-            Measure(HttpRequestUrl(Text), static_cast<Extended>(edtSeconds.AsInteger()), Meter);
+            Measure(Url, static_cast<Extended>(edtSeconds.AsInteger()), Meter);
         });
     } catch (const EAbort&) {
         return; // cancelled: nothing changes, nothing to explain
     }
     const TRateSnapshot Result = Meter.Snapshot();
     if (Failure) {
-        FBoxes.MessageBox(FailureText(Failure->Text, Failure->Code), ApplicationTitle,
-                          TMsgIcon::Error);
+        FBoxes.MessageBox(FailureText(*Failure, Url), ApplicationTitle, TMsgIcon::Error);
+    } else if (Result.Bytes == 0) {
+        FBoxes.MessageBox(NothingReceivedText(Result.Elapsed), ApplicationTitle, TMsgIcon::Error);
     } else if (Result.Bytes < MinimumBytes || Result.BodySeconds < MinimumSeconds) {
-        FBoxes.MessageBox(TooShortText(Result.Bytes, Result.BodySeconds), ApplicationTitle,
-                          TMsgIcon::Error);
+        FBoxes.MessageBox(TooShortText(Result.Bytes, Result.BodySeconds, FMultiples),
+                          ApplicationTitle, TMsgIcon::Error);
     } else {
         FBytesPerSecond = Result.AverageRate;
-        FSpeed = MakeTransferSpeed(FBytesPerSecond);
+        FSpeed = MakeTransferSpeed(FBytesPerSecond, FMultiples);
         ModalResult = TModalResult::Ok;
     }
 }

@@ -41,7 +41,8 @@ struct TMeasureFigures {
     std::string AverageRate; // "2.01 MB/s"; "-" until it is known
     bool operator==(const TMeasureFigures&) const = default;
 };
-TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot);
+TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot,
+                               TMultiples Multiples = TMultiples::Binary);
 
 class TMeasureDialog : public TForm {
 public:
@@ -67,6 +68,10 @@ public:
     // record.
     Extended BytesPerSecond() const { return FBytesPerSecond; }
     const TTransferSpeed& Speed() const { return FSpeed; }
+    // The address as typed at the last press of OK; empty until then.
+    const std::string& ConfirmedUrl() const { return FConfirmedUrl; }
+    // Sizes and rates show in these multiples; binary until set.
+    void SetMultiples(TMultiples Multiples) { FMultiples = Multiples; }
 
     // OK is enabled exactly while the address is not empty.
     void edtUrlChange();
@@ -74,10 +79,15 @@ public:
     // an honest rate, otherwise explains why not and stays open.
     void btnOkClick();
 
-    // The message shown for a failed download.
-    static std::string FailureText(const std::string& ErrorText, int Code);
+    // The message shown for a failed download of Url.
+    static constexpr const char* FailureLead = "Cannot measure the download speed.";
+    static std::string FailureText(const THttpFailure& Failure, const std::string& Url);
     // The message shown when too little arrived for a rate.
-    static std::string TooShortText(std::uint64_t Bytes, Extended Seconds);
+    static std::string TooShortText(std::uint64_t Bytes, Extended Seconds,
+                                    TMultiples Multiples = TMultiples::Binary);
+    // The message shown when the server sent no byte of the file in the
+    // Seconds the measurement waited.
+    static std::string NothingReceivedText(Extended Seconds);
 
 private:
     // Runs the download of Url with a time limit of Seconds; the meter has
@@ -90,6 +100,8 @@ private:
     ISteadyClock& FClock;
     Extended FBytesPerSecond = 0;
     TTransferSpeed FSpeed;
+    std::string FConfirmedUrl;
+    TMultiples FMultiples = TMultiples::Binary;
 };
 
 } // namespace zovorad

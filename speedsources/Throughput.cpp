@@ -50,7 +50,8 @@ std::optional<TCardRate> TCounterRates::Rate(const std::string& Name) const {
 // ---------------------------------------------------------------------------
 // TRateMeter
 
-TRateMeter::TRateMeter(ISteadyClock& Clock) : FClock(Clock) {}
+TRateMeter::TRateMeter(ISteadyClock& Clock, TMultiples Multiples)
+    : FClock(Clock), FMultiples(Multiples) {}
 
 void TRateMeter::Start() {
     std::lock_guard Lock(FMutex);

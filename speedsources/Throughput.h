@@ -83,7 +83,9 @@ public:
     static constexpr Extended SampleSeconds = 0.25;
     static constexpr Extended CurrentSeconds = 1;
 
-    explicit TRateMeter(ISteadyClock& Clock);
+    // Multiples: those its figures are shown in.
+    explicit TRateMeter(ISteadyClock& Clock, TMultiples Multiples = TMultiples::Binary);
+    TMultiples Multiples() const { return FMultiples; }
 
     // The measurement starts (the request is about to go out).
     void Start();
@@ -100,6 +102,7 @@ private:
     };
 
     ISteadyClock& FClock;
+    TMultiples FMultiples;
     std::mutex FMutex;
     TTimePoint FStart{};
     bool FStarted = false;

@@ -372,31 +372,59 @@ void TMainForm::btnClearClick() {
 }
 
 std::string TMainForm::HelpText(TMultiples Multiples) {
-    const char* const UnitsSentence =
+    const char* const UnitsParagraph =
         Multiples == TMultiples::Decimal
-            ? " Units are decimal multiples (1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s), "
-              "the units in which network links are rated."
-            : " Units are binary multiples (1 KB = 1024 bytes, 1 Mbps = 1,048,576 bit/s), "
-              "while network links are rated in decimal units: check \"Decimal units\" to "
-              "estimate them.";
-    return "Dazuvi Zovorad help estimate how long will the data transfer over the computer "
-           "network.\r\n"
-           "\r\n"
-           "Type data size (manually, from local or remote file, from volume size or specified "
-           "directory), connection bandwidth (manually, from presets or from installed network "
-           "card) and network efficiency (adjustment for connection quality, packet loss, other "
-           "active transfers, etc.). Also there is possibility to convert transfer speed to "
-           "connection bandwidth (use menu to set up converter behaviour). Transfer speed can be "
-           "typed manually or computed from data size and transfer time.\r\n"
-           "\r\n"
-           "When you enter all parameters, actual speed, data size in bytes and estimated time "
-           "of arrival will be computed automatically." +
-           std::string(UnitsSentence) +
-           "\r\n"
-           "\r\n"
-           "Please note, that result is estimated time for constant transfer speed, in real "
-           "transmission transfer speed is variable, so real time can be a bit longer or "
-           "shorter.";
+            ? "Decimal units are on: 1 KB is 1000 bytes and 1 Mbps is 1,000,000 bits per second, "
+              "the units in which network links, cards and disks are rated. Uncheck \"Decimal "
+              "units\" for binary units (1 KB = 1024 bytes). Every size and rate shown follows "
+              "this choice, and the copied summary says so."
+            : "Binary units are on: 1 KB is 1024 bytes and 1 Mbps is 1,048,576 bits per second. "
+              "Network links, cards and disks are rated in decimal units (1 KB = 1000 bytes): "
+              "check \"Decimal units\" to use them. Every size and rate shown follows this "
+              "choice.";
+    const char* const Paragraphs[] = {
+        "Zovorad estimates how long a transfer of data over a network takes.",
+
+        "Data size: type it, or take it from the button beside it: a local file, a remote file "
+        "(the size that an HTTP or HTTPS server announces), a volume (its total, free or used "
+        "space) or a directory (the files whose names match a mask such as *.iso; separate "
+        "several masks with \";\").",
+
+        "Bandwidth: type the speed of the link, choose a preset, or take the link speed of a "
+        "network card. Network efficiency is the share of the bandwidth left for your data; the "
+        "buttons beside it set common values, and \"Protocol overhead...\" works it out from "
+        "the link's packet size, IP version and tunnel.",
+
+        "Transfer speed: type a speed you have seen, work it out from a size and a time (\"Time "
+        "to speed...\"), take the rate a network card moves right now, or measure the download "
+        "of a file (\"Measure download speed...\"). The speed is converted to a bandwidth, "
+        "automatically or on request; the menu of its button sets how.",
+
+        "Results: the actual speed, the size in bytes and the estimated time of arrival (ETA) "
+        "follow every change at once. Press \"ETA:\" to switch between the long form (years, "
+        "months, weeks) and the short form (days at most, seconds with decimals). Point at the "
+        "ETA to see when the transfer finishes by your clock.",
+
+        "Details: Files is the number of files, Round trip the time a message takes to the other "
+        "end and back (\"Measure...\" times a few connections to a host; a download measurement "
+        "sets it too), and Moved as the way the files travel: a tar stream, rsync, rsync or scp "
+        "over SSH, HTTP on one connection or a connection per file. Each way is four numbers, "
+        "which you can change: round trips per file, time per file, framing bytes per file and "
+        "set-up time. The ETA then adds the time per file, TCP slow start and the set-up to the "
+        "time of the data itself, and its hint shows each part.",
+
+        UnitsParagraph,
+
+        "Copy summary (Ctrl+Shift+C, or the menu of a result field) copies the estimate as one "
+        "line of text.",
+
+        "The estimate assumes that the speed stays the same for the whole transfer. Real "
+        "transfers speed up and slow down, so the real time may be somewhat longer or shorter."};
+    std::string Text;
+    for (const char* Paragraph : Paragraphs) {
+        Text += (Text.empty() ? "" : "\r\n\r\n") + std::string(Paragraph);
+    }
+    return Text;
 }
 
 std::string TMainForm::AboutText() {
@@ -480,12 +508,12 @@ void TMainForm::Calculate() {
         const Extended T = E.Period.TotalSeconds;
         std::string Eta;
         // A time just under a second whose hundredths round up to 1.00 reads
-        // as one second, not as "0 miliseconds".
+        // as one second, not as "0 milliseconds".
         if (T >= 1 || E.Period.Seconds >= 1) {
             Eta = FormatDuration(E.Period, !btnEta.Pressed());
         } else if (T > 0.1L) {
             Eta =
-                "less than one second (" + std::to_string(E.Period.Milliseconds) + " miliseconds)";
+                "less than one second (" + std::to_string(E.Period.Milliseconds) + " milliseconds)";
         } else {
             Eta = E.Speed > 0 ? "immediately" : "never";
         }
@@ -526,8 +554,10 @@ std::string TMainForm::SummaryText() const {
            SizeUnitName(static_cast<TSizeUnit>(UnitOf(cbSizeUnit))) + " at " +
            FormatFixed(edtBandwidth.Value(), edtBandwidth.Decimals()) + " " +
            BandwidthUnitName(static_cast<TBandwidthUnit>(UnitOf(cbBandwidthUnit))) + ", " +
-           std::to_string(edtNetworkEfficiency.AsInteger()) +
-           " % efficiency: " + edtActualSpeed.Text() + ", " + edtEstimatedTime.Text();
+           std::to_string(edtNetworkEfficiency.AsInteger()) + " % efficiency" +
+           // Read in binary units, a decimal estimate would mislead.
+           (Multiples() == TMultiples::Decimal ? ", decimal units (1 KB = 1000 bytes)" : "") +
+           ": " + edtActualSpeed.Text() + ", " + edtEstimatedTime.Text();
 }
 
 void TMainForm::ShowRangeError() {
@@ -591,6 +621,9 @@ TChoices TMainForm::Choices() const {
     C.ConvertAutomatically = miConvertAutomatically.Checked();
     C.UseTheSameMultiple = miUseTheSameMultiple.Checked();
     C.SetMaximumEfficiency = miSetMaximumEfficiency.Checked();
+    C.Folder = FDialogChoices.Folder;
+    C.Mask = FDialogChoices.Mask;
+    C.MeasureSeconds = FDialogChoices.MeasureSeconds;
     return C;
 }
 
@@ -600,6 +633,7 @@ void TMainForm::ApplyChoices(const TChoices& Choices) {
     miConvertAutomatically.SetChecked(Choices.ConvertAutomatically);
     miUseTheSameMultiple.SetChecked(Choices.UseTheSameMultiple);
     miSetMaximumEfficiency.SetChecked(Choices.SetMaximumEfficiency);
+    FDialogChoices = Choices;
 }
 
 void TMainForm::SaveChoices() {

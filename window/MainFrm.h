@@ -217,6 +217,11 @@ private:
     std::string EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E);
 
     TMainFormServices FServices;
+    // What the source dialogs open with: the folder, mask and seconds kept
+    // with the choices, and the addresses of this run only.
+    TChoices FDialogChoices;
+    std::string FRemoteUrl;
+    std::string FMeasureUrl;
     int FCalculationsHeld = 0;
     bool FCalculationDue = false;
 };

@@ -14,7 +14,13 @@ void TMainForm::miRemoteFileClick() {
     }
     // Freed in every case, also when an error leaves Execute.
     std::unique_ptr<TRemoteDialog> Dialog = FServices.SizeSources->CreateRemoteDialog();
-    if (Dialog->Execute()) {
+    // The last address confirmed in this run; it is never stored.
+    Dialog->edtUrl.SetText(FRemoteUrl);
+    const bool Ok = Dialog->Execute();
+    if (!Dialog->ConfirmedUrl().empty()) {
+        FRemoteUrl = Dialog->ConfirmedUrl();
+    }
+    if (Ok) {
         // The dialog closes with OK only once the server has named a length.
         SetSizeInBytes(static_cast<Extended>(Dialog->DataSize()));
     }

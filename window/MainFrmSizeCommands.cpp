@@ -24,7 +24,7 @@ void TMainForm::miLocalFileClick() {
     if (Size == FileSizeUnreadable) {
         // Taken as a count, the marker would read as 2^64 - 1 bytes: say so
         // instead and keep the size the user had.
-        FServices.Boxes.MessageBox("Can not read the size of '" + FileName + "'.", ApplicationTitle,
+        FServices.Boxes.MessageBox("Cannot read the size of '" + FileName + "'.", ApplicationTitle,
                                    TMsgIcon::Error);
         return;
     }
@@ -39,6 +39,7 @@ void TMainForm::miVolumeClick() {
         return;
     }
     std::unique_ptr<TVolumesDialog> Dialog = FServices.SizeSources->CreateVolumesDialog();
+    Dialog->SetMultiples(Multiples());
     if (Dialog->Execute()) {
         SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
     }
@@ -49,7 +50,13 @@ void TMainForm::miDirectoryClick() {
         return;
     }
     std::unique_ptr<TDirectoryDialog> Dialog = FServices.SizeSources->CreateDirectoryDialog();
+    Dialog->SetMultiples(Multiples());
+    Dialog->edtDirectory.SetText(FDialogChoices.Folder);
+    Dialog->edtMask.SetText(FDialogChoices.Mask);
     if (Dialog->Execute()) {
+        FDialogChoices.Folder = Dialog->edtDirectory.Text();
+        FDialogChoices.Mask = Dialog->edtMask.Text();
+        SaveChoices();
         SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
         // The size is taken, but the user must know that it is short.
         if (Dialog->LeftOutFolders() > 0) {

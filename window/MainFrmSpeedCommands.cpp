@@ -87,7 +87,18 @@ void TMainForm::miMeasureSpeedClick() {
         return;
     }
     std::unique_ptr<TMeasureDialog> Dialog = FServices.SpeedSources->CreateMeasureDialog();
-    if (Dialog->Execute()) {
+    Dialog->SetMultiples(Multiples());
+    // The last address confirmed in this run (never stored), and the
+    // seconds kept with the choices.
+    Dialog->edtUrl.SetText(FMeasureUrl);
+    Dialog->edtSeconds.SetValue(FDialogChoices.MeasureSeconds);
+    const bool Ok = Dialog->Execute();
+    if (!Dialog->ConfirmedUrl().empty()) {
+        FMeasureUrl = Dialog->ConfirmedUrl();
+        FDialogChoices.MeasureSeconds = static_cast<int>(Dialog->edtSeconds.AsInteger());
+        SaveChoices();
+    }
+    if (Ok) {
         ApplyTransferSpeed(MakeTransferSpeed(Dialog->BytesPerSecond(), Multiples()));
     }
 }

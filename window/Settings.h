@@ -1,6 +1,8 @@
 // The choices that the estimator window remembers from one run to the next.
 #pragma once
 
+#include <string>
+
 namespace zovorad {
 
 // The user's standing choices; the defaults are the start-up state.
@@ -10,6 +12,11 @@ struct TChoices {
     bool ConvertAutomatically = true; // "Convert automatically"
     bool UseTheSameMultiple = true;   // "Use the same multiple"
     bool SetMaximumEfficiency = true; // "Set maximum efficiency"
+    // What the source dialogs open with. Addresses are never kept: they may
+    // hold a password.
+    std::string Folder;        // the directory dialog's folder
+    std::string Mask = "*";    // and its mask
+    int MeasureSeconds = 10;   // the longest time of a download measurement
     bool operator==(const TChoices&) const = default;
 };
 

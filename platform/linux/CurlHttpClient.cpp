@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <curl/curl.h>
 #include <memory>
@@ -72,8 +73,8 @@ std::string_view TrimSpace(std::string_view Text) {
 }
 
 // A Content-Length value: one or more decimal digits that fit a signed
-// 64-bit number; anything else (a sign, a list, other characters, an
-// overflow) reads as -1.
+// 64-bit number. More digits than fit read as HttpLengthTooLarge; anything
+// else (a sign, a list, other characters) reads as -1.
 std::int64_t ParseContentLength(std::string_view Value) {
     Value = TrimSpace(Value);
     if (Value.empty()) {
@@ -86,6 +87,9 @@ std::int64_t ParseContentLength(std::string_view Value) {
     }
     std::int64_t Result = 0;
     const auto [End, Error] = std::from_chars(Value.data(), Value.data() + Value.size(), Result);
+    if (Error == std::errc::result_out_of_range) {
+        return HttpLengthTooLarge;
+    }
     if (Error != std::errc() || End != Value.data() + Value.size()) {
         return -1;
     }
@@ -213,7 +217,7 @@ public:
             if (FMulti) {
                 curl_multi_cleanup(FMulti);
             }
-            throw EHttpError("Can not start the HTTP request", -1);
+            throw EHttpError("Cannot start the HTTP request", -1);
         }
     }
     ~TMultiTransfer() {
@@ -292,6 +296,46 @@ std::int64_t ContentRangeTotal(std::string_view Value) {
     return ParseContentLength(Value.substr(Slash + 1));
 }
 
+// The failure of a finished transfer, with what it means for the user.
+[[noreturn]] void ThrowFailure(CURL* Handle, CURLcode Result, const std::string& Text,
+                               const THttpClientOptions& Options) {
+    switch (Result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        throw EHttpError(Text, -1, THttpFailureKind::NameNotFound);
+    case CURLE_COULDNT_CONNECT:
+        throw EHttpError(Text, -1, THttpFailureKind::Refused);
+    case CURLE_OPERATION_TIMEDOUT: {
+        // Once the request could go out, the time ran out waiting for data.
+        curl_off_t Ready = 0;
+        curl_easy_getinfo(Handle, CURLINFO_PRETRANSFER_TIME_T, &Ready);
+        if (Ready > 0) {
+            throw EHttpError(Text, -1, THttpFailureKind::Stalled, Options.StallTimeoutSeconds);
+        }
+        throw EHttpError(Text, -1, THttpFailureKind::ConnectTimeout,
+                         std::max(1L, Options.ConnectTimeoutMs / 1000));
+    }
+    case CURLE_SSL_CONNECT_ERROR:
+        throw EHttpError(Text, -1, THttpFailureKind::NotHttps);
+    case CURLE_PEER_FAILED_VERIFICATION:
+        throw EHttpError(Text, -1, THttpFailureKind::Certificate);
+    case CURLE_TOO_MANY_REDIRECTS:
+        throw EHttpError(Text, -1, THttpFailureKind::TooManyRedirects);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // A typed address of another scheme is refused before any request.
+        throw EHttpError(Text, -1, THttpFailureKind::RedirectElsewhere);
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        throw EHttpError(Text, -1, THttpFailureKind::NoAnswer);
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        throw EHttpError(Text, -1, THttpFailureKind::ConnectionLost);
+    default:
+        throw EHttpError(Text, -1);
+    }
+}
+
 struct TExchange {
     long Status = -1;
     bool EndedBySink = false;
@@ -307,7 +351,7 @@ TExchange Exchange(const std::string& Url, const THttpClientOptions& Options,
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     const std::unique_ptr<CURL, TEasyCleanup> Handle(curl_easy_init());
     if (!Handle) {
-        throw EHttpError("Can not create the HTTP client", -1);
+        throw EHttpError("Cannot create the HTTP client", -1);
     }
     CURL* H = Handle.get();
 
@@ -381,7 +425,8 @@ TExchange Exchange(const std::string& Url, const THttpClientOptions& Options,
     } else if (Result == CURLE_WRITE_ERROR && Transfer.EndedHere) {
         // Ended on purpose once the final headers were in.
     } else if (Result != CURLE_OK) {
-        throw EHttpError(ErrorBuffer[0] != '\0' ? ErrorBuffer : curl_easy_strerror(Result), -1);
+        ThrowFailure(H, Result, ErrorBuffer[0] != '\0' ? ErrorBuffer : curl_easy_strerror(Result),
+                     Options);
     }
     Done.Status = Transfer.Response.Status;
     if (Finished && !Transfer.EndedHere && !Transfer.EndedBySink) {

@@ -144,7 +144,7 @@ class TWalker;
 // entered yet, so that every thread keeps a read in flight until the tree is
 // done. The queue never holds more jobs than twice the walkers.
 struct TShared {
-    TShared(const TFileMask& AMask, const TWalkOptions& AOptions, std::size_t Threads)
+    TShared(const TFileMasks& AMask, const TWalkOptions& AOptions, std::size_t Threads)
         : Mask(AMask), Options(AOptions),
           // Each walker holds its job's handle, OpenLevels more and up to two
           // while it reopens a folder; the queue up to two per walker.
@@ -157,7 +157,7 @@ struct TShared {
         }
     }
 
-    const TFileMask& Mask;
+    const TFileMasks& Mask;
     const TWalkOptions& Options;
     const std::size_t OpenLevels; // handles a walker keeps open below its job's folder
 
@@ -392,7 +392,7 @@ void TWalker::Poll() {
 // not be read in full: its listing failed, or the sizes of its entries
 // could not be read.
 bool TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
-    const TFileMask& Mask = FShared.Mask;
+    const TFileMasks& Mask = FShared.Mask;
     char* const Buffer = reinterpret_cast<char*>(FBuffer.get());
     bool Complete = true;
     FStatFolder = -1;
@@ -667,7 +667,7 @@ void TWalker::Donate() {
 
 TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::string& Mask,
                                   const TWalkOptions& Options) {
-    const TFileMask FileMask(Mask);
+    const TFileMasks FileMask(Mask);
     TDirectorySize Result;
     // The named folder may be a link to a folder: it is what the user chose.
     TJob Top;
@@ -729,6 +729,7 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
         }
     }
     Result.Bytes = ClampToSigned(Total);
+    Result.Files = Shared.Files.load();
     return Result;
 }
 

@@ -48,7 +48,7 @@ struct TWalkOptions {
 };
 
 // The sum of the sizes of the files under Directory, at any depth, whose
-// names match Mask (see TFileMask).
+// names match Mask (see TFileMasks).
 //
 // - Directory itself may be a link to a directory; below it no link is
 //   followed: a link is measured as the entry itself.
@@ -74,7 +74,8 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
 // its helper threads), without progress or cancellation.
 class TLinuxDirectoryMeasure : public IDirectoryMeasure {
 public:
-    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) override {
+    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
+                                 TMultiples /*ProgressMultiples*/) override {
         return LinuxDirectorySize(Directory, Mask);
     }
 };

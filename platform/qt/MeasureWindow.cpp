@@ -42,8 +42,9 @@ TQtRateChart::TQtRateChart(QWidget* Parent) : QWidget(Parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TQtRateChart::SetSamples(std::vector<Extended> Samples) {
+void TQtRateChart::SetSamples(std::vector<Extended> Samples, TMultiples Multiples) {
     FSamples = std::move(Samples);
+    FMultiples = Multiples;
     update();
 }
 
@@ -64,7 +65,7 @@ void TQtRateChart::paintEvent(QPaintEvent*) {
     // The scale: the highest rate so far, at the top left.
     Painter.setPen(Colours.color(QPalette::Text));
     const QString Scale =
-        Top > 0 ? ToQString(MakeTransferSpeed(Top).Description) : QStringLiteral("0 B/s");
+        Top > 0 ? ToQString(MakeTransferSpeed(Top, FMultiples).Description) : QStringLiteral("0 B/s");
     Painter.drawText(
         QRectF(Area.left() + Pad, Area.top() + Pad / 2, Area.width() - 2 * Pad, Metrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, Scale);
@@ -150,12 +151,12 @@ TQtMeasureWindow::TQtMeasureWindow(TRateMeter& Meter, std::chrono::milliseconds 
 
 void TQtMeasureWindow::Refresh() {
     const TRateSnapshot Snapshot = FMeter.Snapshot();
-    const TMeasureFigures Figures = MeasureFigures(Snapshot);
+    const TMeasureFigures Figures = MeasureFigures(Snapshot, FMeter.Multiples());
     FReceived->setText(ToQString(Figures.Received));
     FElapsed->setText(ToQString(Figures.Elapsed));
     FCurrent->setText(ToQString(Figures.CurrentRate));
     FAverage->setText(ToQString(Figures.AverageRate));
-    FChart->SetSamples(Snapshot.Samples);
+    FChart->SetSamples(Snapshot.Samples, FMeter.Multiples());
 }
 
 void TQtMeasureWindow::reject() {

@@ -31,8 +31,9 @@ class TQtRateChart : public QWidget {
     Q_OBJECT
 public:
     explicit TQtRateChart(QWidget* Parent = nullptr);
-    // Bytes per second, one value per quarter second.
-    void SetSamples(std::vector<Extended> Samples);
+    // Bytes per second, one value per quarter second; the scale reads in
+    // Multiples.
+    void SetSamples(std::vector<Extended> Samples, TMultiples Multiples = TMultiples::Binary);
     const std::vector<Extended>& Samples() const { return FSamples; }
 
 protected:
@@ -40,6 +41,7 @@ protected:
 
 private:
     std::vector<Extended> FSamples;
+    TMultiples FMultiples = TMultiples::Binary;
 };
 
 // The window itself, showing Meter's figures every RefreshInterval. Stop,

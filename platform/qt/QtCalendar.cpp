@@ -18,13 +18,9 @@ TLocalTime TQtLocalCalendar::ToLocal(std::int64_t Instant) {
     return {Date.year(), Date.month(), Date.day(), Time.hour(), Time.minute(), Time.second()};
 }
 
-std::string TQtLocalCalendar::TimeText(const TLocalTime& Time) {
-    return FLocale.toString(QTime(Time.Hour, Time.Minute), QLocale::ShortFormat).toStdString();
-}
-
-std::string TQtLocalCalendar::DateText(const TLocalTime& Time) {
-    return FLocale.toString(QDate(Time.Year, Time.Month, Time.Day), QLocale::LongFormat)
-        .toStdString();
+TDateHabits TQtLocalCalendar::Habits() {
+    return DateHabitsOf(FLocale.dateFormat(QLocale::LongFormat).toStdString(),
+                        FLocale.timeFormat(QLocale::ShortFormat).toStdString());
 }
 
 } // namespace zovorad

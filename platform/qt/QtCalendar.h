@@ -21,10 +21,8 @@ public:
                               const QTimeZone& Zone = QTimeZone::systemTimeZone());
 
     TLocalTime ToLocal(std::int64_t Instant) override;
-    // The locale's short time format.
-    std::string TimeText(const TLocalTime& Time) override;
-    // The locale's long date format.
-    std::string DateText(const TLocalTime& Time) override;
+    // From the locale's long date format and short time format.
+    TDateHabits Habits() override;
 
 private:
     QLocale FLocale;

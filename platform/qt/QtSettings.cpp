@@ -2,6 +2,7 @@
 
 #include "forms/Controls.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 #include <optional>
@@ -23,11 +24,36 @@ const TChoiceKey ChoiceKeys[] = {
     {"UseTheSameMultiple", &TChoices::UseTheSameMultiple},
     {"SetMaximumEfficiency", &TChoices::SetMaximumEfficiency},
 };
+constexpr const char* FolderKey = "DirectoryFolder";
+constexpr const char* MaskKey = "DirectoryMask";
+constexpr const char* SecondsKey = "MeasureSeconds";
 
-std::unique_ptr<QSettings> OpenSettings() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QString::fromUtf8(OrganisationName),
-                                       QString::fromUtf8(ApplicationTitle));
+// The configuration file, found without reading any file of the program's:
+// a QSettings object reads its files as soon as it is made, and reading a
+// FIFO would wait for a writer for ever. The probe is told of files that
+// no one keeps; the program's file lies two folders above its file.
+QString SettingsFile() {
+    const QSettings Probe(QSettings::NativeFormat, QSettings::UserScope,
+                          QString::fromUtf8(OrganisationName) + QStringLiteral("/.path-probe"),
+                          QStringLiteral("probe"));
+    // Neither folder need exist: names only.
+    const QString Folder = QFileInfo(QFileInfo(Probe.fileName()).path()).path();
+    return Folder + QLatin1Char('/') + QString::fromUtf8(ApplicationTitle) +
+           QStringLiteral(".conf");
+}
+
+// The file holds settings that may be read and replaced: it is missing, or
+// a regular file (or a link to one). A FIFO, a device or a folder is left
+// alone.
+bool Usable(const QString& File) {
+    const QFileInfo Info(File);
+    return !Info.exists() || Info.isFile();
+}
+
+// The program's one file; the organisation's and the system's files are
+// not read.
+std::unique_ptr<QSettings> OpenSettings(const QString& File) {
+    return std::make_unique<QSettings>(File, QSettings::NativeFormat);
 }
 
 // "true" or "false" as Save writes them; anything else is not a choice.
@@ -45,8 +71,12 @@ std::optional<bool> ReadChoice(const QSettings& Settings, const char* Key) {
 } // namespace
 
 TChoices TQtSettings::Load() {
-    const auto Settings = OpenSettings();
     const TChoices Defaults;
+    const QString File = SettingsFile();
+    if (!Usable(File)) {
+        return Defaults;
+    }
+    const auto Settings = OpenSettings(File);
     if (Settings->status() != QSettings::NoError) {
         return Defaults;
     }
@@ -62,20 +92,39 @@ TChoices TQtSettings::Load() {
         }
         Choices.*K.Choice = *Value;
     }
+    // What the dialogs open with: each value that is unusable on its own
+    // gives its default.
+    Choices.Folder = Settings->value(QString::fromLatin1(FolderKey)).toString().toStdString();
+    const QString Mask = Settings->value(QString::fromLatin1(MaskKey)).toString();
+    if (!Mask.trimmed().isEmpty()) {
+        Choices.Mask = Mask.toStdString();
+    }
+    bool Number = false;
+    const int Seconds = Settings->value(QString::fromLatin1(SecondsKey)).toString().toInt(&Number);
+    if (Number && Seconds >= 1 && Seconds <= 600) {
+        Choices.MeasureSeconds = Seconds;
+    }
     return Choices;
 }
 
 void TQtSettings::Save(const TChoices& Choices) {
-    const auto Settings = OpenSettings();
+    const QString File = SettingsFile();
+    if (!Usable(File)) {
+        return;
+    }
+    const auto Settings = OpenSettings(File);
     // Every choice is written, so that a damaged file is replaced whole.
     for (const TChoiceKey& K : ChoiceKeys) {
         Settings->setValue(QString::fromLatin1(K.Key), Choices.*K.Choice);
     }
+    Settings->setValue(QString::fromLatin1(FolderKey), QString::fromStdString(Choices.Folder));
+    Settings->setValue(QString::fromLatin1(MaskKey), QString::fromStdString(Choices.Mask));
+    Settings->setValue(QString::fromLatin1(SecondsKey), Choices.MeasureSeconds);
     Settings->sync();
 }
 
 QString TQtSettings::FileName() {
-    return OpenSettings()->fileName();
+    return SettingsFile();
 }
 
 } // namespace zovorad

@@ -17,9 +17,11 @@ public:
     TQtSettings() = default;
 
     // A file that cannot be read, or that holds something other than the
-    // choices, gives every default; nothing is reported.
+    // choices, gives every default; nothing is reported. A configuration
+    // file that is no regular file (a FIFO, a folder) is never opened: it
+    // gives every default, and Save leaves it as it is.
     TChoices Load() override;
-    // Writes all five choices; a file that cannot be written keeps nothing.
+    // Writes every choice; a file that cannot be written keeps nothing.
     void Save(const TChoices& Choices) override;
 
     // The configuration file, such as ~/.config/Dazuvi/Zovorad.conf.

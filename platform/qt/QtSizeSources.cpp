@@ -36,22 +36,23 @@ void TQtBusyRunner::Run(const std::string& Message,
 
 namespace {
 
-QString ByteCountText(std::int64_t Bytes) {
+QString ByteCountText(std::int64_t Bytes, TMultiples Multiples) {
     QString Text = QLocale().toString(static_cast<qlonglong>(Bytes)) + QStringLiteral(" bytes");
-    if (Bytes >= 1024) {
+    // A short size from one KB on: 1024 or 1000 bytes.
+    if (static_cast<Extended>(Bytes) >= UnitMultiple(1, Multiples)) {
         Text += QStringLiteral(" (") +
-                ToQString(FormatByteSize(static_cast<std::uint64_t>(Bytes), -1)) +
+                ToQString(FormatByteSize(static_cast<std::uint64_t>(Bytes), -1, Multiples)) +
                 QStringLiteral(")");
     }
     return Text;
 }
 
 // The rows of the walk's progress: folder, files, bytes.
-TWorkProgress WalkProgress(const TWalkProgress& Walk) {
+TWorkProgress WalkProgress(const TWalkProgress& Walk, TMultiples Multiples) {
     TWorkProgress Progress;
     Progress.Values = {ToQString(Walk.Folder),
                        QLocale().toString(static_cast<qlonglong>(Walk.Files)),
-                       ByteCountText(Walk.Bytes)};
+                       ByteCountText(Walk.Bytes, Multiples)};
     return Progress;
 }
 
@@ -68,7 +69,8 @@ TQtDirectoryMeasure::TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk)
 }
 
 TDirectorySize TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
-                                                  const std::string& Mask) {
+                                                  const std::string& Mask,
+                                                  TMultiples ProgressMultiples) {
     TWorkView View;
     View.Message = QStringLiteral("Measuring the directory...");
     View.Rows = {
@@ -77,11 +79,11 @@ TDirectorySize TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
         {.Name = QStringLiteral("lblBytes"), .Caption = QStringLiteral("Size:"), .IsPath = false}};
     TDirectorySize Result;
     FWorker.Run(View, [&](TWorkContext& Context) {
-        Context.Report(WalkProgress({Directory, 0, 0}));
+        Context.Report(WalkProgress({Directory, 0, 0}, ProgressMultiples));
         TWalkOptions Options;
         Options.Cancel = &Context.CancelFlag();
-        Options.OnProgress = [&Context](const TWalkProgress& Progress) {
-            Context.Report(WalkProgress(Progress));
+        Options.OnProgress = [&Context, ProgressMultiples](const TWalkProgress& Progress) {
+            Context.Report(WalkProgress(Progress, ProgressMultiples));
         };
         Result = FWalk(Directory, Mask, Options);
     });

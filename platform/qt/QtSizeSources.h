@@ -53,7 +53,8 @@ public:
 
     explicit TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk = {});
 
-    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) override;
+    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
+                                 TMultiples ProgressMultiples) override;
 
 private:
     TQtWorker& FWorker;

@@ -5,8 +5,12 @@
 #include "platform/qt/SpeedDialogViews.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace zovorad {
 
@@ -23,7 +27,9 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
       FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
       FWorker(Options.Workers), FMeasure(FWorker, Options.Walk), FHttp(Options.Http),
       FBusy(FWorker),
-      FSizeSources(FHost, FBoxes, TDirectoryServices{FFileSystem, FMeasure, FVolumes, FPicker},
+      FSizeSources(FHost, FBoxes,
+                   TDirectoryServices{FFileSystem, FMeasure, FVolumes, FPicker,
+                                      QDir::homePath().toStdString()},
                    FHttp, FBusy),
       FMeasureRunner(FWorker),
       FSpeedSources({FHost, FBoxes, FLocale, Options.Adapters ? *Options.Adapters : FSystemAdapters,
@@ -71,10 +77,58 @@ private:
 
 } // namespace
 
+std::string GraphicalSessionMissing(const std::function<std::string(const char*)>& Environment,
+                                    int argc, char** argv) {
+    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!Environment(Name).empty()) {
+            return {};
+        }
+    }
+    for (int I = 1; I < argc; ++I) {
+        if (std::strcmp(argv[I], "-platform") == 0 || std::strcmp(argv[I], "--platform") == 0) {
+            return {};
+        }
+    }
+    return NoGraphicalSessionText("neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
+
+std::string NoGraphicalSessionText(const std::string& Reason) {
+    return "Zovorad needs a graphical session, and there is none: " + Reason +
+           ". Start it from a desktop session.\n";
+}
+
+namespace {
+
+QtMessageHandler QtHandler = nullptr;
+
+// Qt ends the program with an abort when it cannot open the display: say
+// what happened instead, and end with status 1 like any failed start.
+void StartUpMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (Type == QtFatalMsg) {
+        std::fputs(NoGraphicalSessionText("the display could not be opened").c_str(), stderr);
+        std::_Exit(1);
+    }
+    if (QtHandler) {
+        QtHandler(Type, Context, Message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(Message));
+    }
+}
+
+} // namespace
+
 int RunZovorad(int& argc, char** argv, const std::function<void(QWidget& Window)>& OnExposed) {
+    const std::string Missing = GraphicalSessionMissing(
+        [](const char* Name) { return qEnvironmentVariable(Name).toStdString(); }, argc, argv);
+    if (!Missing.empty()) {
+        std::fputs(Missing.c_str(), stderr);
+        return 1;
+    }
     // The HTTP library is set up once, before any thread of the program runs.
     HttpGlobalInit();
+    QtHandler = qInstallMessageHandler(StartUpMessages);
     QApplication Application(argc, argv);
+    qInstallMessageHandler(QtHandler);
     ConfigureApplication();
     TZovorad Program;
     TMainWindowView& Window = Program.Window();

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -94,7 +95,17 @@ private:
 // running QApplication.
 void ConfigureApplication();
 
-// The program entry: creates the application, shows the main window centred
+// The message for a start without a graphical session, ending in a line
+// break; Reason says what is missing.
+std::string NoGraphicalSessionText(const std::string& Reason);
+// That message when nothing names a display or a Qt platform (the
+// variables DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM, read by Environment,
+// or "-platform" on the command line); empty when there may be one.
+std::string GraphicalSessionMissing(const std::function<std::string(const char*)>& Environment,
+                                    int argc, char** argv);
+
+// The program entry: without a graphical session it says so and returns 1;
+// otherwise it creates the application, shows the main window centred
 // and runs the event loop until the window is closed; returns the exit code.
 // The command line goes to QApplication only. OnExposed, when given, runs
 // once the window is first on screen and painted (the start-up benchmark

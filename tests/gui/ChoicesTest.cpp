@@ -16,7 +16,13 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace zovorad;
 
@@ -43,11 +49,11 @@ private:
     TQtLocalCalendar Calendar{QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone::utc()};
 
     // A new main window, as a new run of the program opens it, with the
-    // clock and calendar above.
-    void Open() {
+    // clock and the calendar above unless another is given.
+    void Open(ILocalCalendar* OtherCalendar = nullptr) {
         TZovoradOptions Options;
         Options.Clock = &Clock;
-        Options.Calendar = &Calendar;
+        Options.Calendar = OtherCalendar ? OtherCalendar : &Calendar;
         OpenSession(Options);
     }
     bool Checked(const char* Name) {
@@ -160,6 +166,90 @@ private slots:
         Type("edtNetworkEfficiency", QStringLiteral("0"));
         QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("never"));
         QCOMPARE(Tip("edtEstimatedTime"), QString());
+    }
+
+    // The program speaks English: the user's locale gives only the order of
+    // the date and the 12- or 24-hour clock, and no seconds are invented.
+    void arrivalTimeFollowsTheHabitsOfTheLocale_data() {
+        QTest::addColumn<QLocale>("Locale");
+        QTest::addColumn<QString>("Today");
+        QTest::addColumn<QString>("FourDays");
+        QTest::newRow("C") << QLocale::c() << "Finishes today at 15:42"
+                           << "Finishes on Monday, 21 December 2026 at 13:42";
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                               << "Finishes today at 15:42"
+                               << "Finishes on Monday, 21 December 2026 at 13:42";
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                               << "Finishes today at 3:42 PM"
+                               << "Finishes on Monday, December 21, 2026 at 1:42 PM";
+    }
+
+    void arrivalTimeFollowsTheHabitsOfTheLocale() {
+        QFETCH(QLocale, Locale);
+        TQtLocalCalendar LocaleCalendar(Locale, QTimeZone::utc());
+        Open(&LocaleCalendar);
+        Estimate("450", "MB", "512", "Kbps");
+        QTEST(Tip("edtEstimatedTime"), "Today");
+        Estimate("21600", "MB", "512", "Kbps");
+        QTEST(Tip("edtEstimatedTime"), "FourDays");
+        Session.reset();
+    }
+
+    // The dialogs' folder, mask and seconds are kept; a value that is no
+    // use gives its default alone.
+    void dialogChoicesAreKeptBetweenRuns() {
+        TQtSettings Store;
+        TChoices Kept;
+        Kept.DecimalUnits = true;
+        Kept.Folder = "/home/ann/My Music";
+        Kept.Mask = "*.flac; *.ogg";
+        Kept.MeasureSeconds = 42;
+        Store.Save(Kept);
+        QVERIFY(Store.Load() == Kept);
+
+        QSettings File(TQtSettings::FileName(), QSettings::NativeFormat);
+        File.setValue(QStringLiteral("MeasureSeconds"), 601);
+        File.setValue(QStringLiteral("DirectoryMask"), QStringLiteral("  "));
+        File.sync();
+        TChoices Expected = Kept;
+        Expected.MeasureSeconds = TChoices{}.MeasureSeconds;
+        Expected.Mask = TChoices{}.Mask;
+        QVERIFY(Store.Load() == Expected);
+    }
+
+    // A FIFO where the file belongs would block any reader until a writer
+    // comes: it is never opened. A watchdog plays the writer, so that a
+    // reader is let go and the test fails rather than hangs.
+    void settingsThatAreNoRegularFileAreNeverOpened() {
+        const QString Path = TQtSettings::FileName();
+        QVERIFY(QDir().mkpath(QFileInfo(Path).absolutePath()));
+        QCOMPARE(mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+        std::atomic<bool> Done{false};
+        std::atomic<bool> Blocked{false};
+        std::thread Watchdog([&] {
+            for (int I = 0; I < 100 && !Done; ++I) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (!Done) {
+                Blocked = true;
+                // Opening for reading and writing never blocks; closing
+                // ends the reader's wait with an empty file.
+                const int Fd = open(QFile::encodeName(Path).constData(), O_RDWR | O_NONBLOCK);
+                if (Fd >= 0) {
+                    close(Fd);
+                }
+            }
+        });
+        Open();
+        Click("chkDecimalUnits"); // a choice to save
+        Done = true;
+        Watchdog.join();
+        QVERIFY(!Blocked);
+        QVERIFY(Boxes->Messages.empty());
+        const QFileInfo Info(Path);
+        QVERIFY(Info.exists() && !Info.isFile()); // left as it was
+        Session.reset();
+        QFile::remove(Path);
     }
 
     void choicesAreWrittenOnlyAfterAChangeAndReadBackByTheNextWindow() {

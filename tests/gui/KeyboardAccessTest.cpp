@@ -369,7 +369,7 @@ private slots:
                                 }
                             });
             QCOMPARE(Title, QStringLiteral("Help"));
-            QVERIFY2(Text.startsWith(QStringLiteral("Dazuvi Zovorad help")), qPrintable(Text));
+            QVERIFY2(Text.startsWith(QStringLiteral("Zovorad estimates how long")), qPrintable(Text));
         }
     }
 

@@ -182,7 +182,7 @@ private slots:
                                        << "100" << false << "128 KB/s"
                                        << "65,536 Bytes"
                                        << "64 KB"
-                                       << "less than one second (500 miliseconds)" << false;
+                                       << "less than one second (500 milliseconds)" << false;
         QTest::newRow("7 EB, every digit of the count") << "7"
                                                         << "EB"
                                                         << "1"
@@ -606,7 +606,7 @@ private slots:
         QCOMPARE(Boxes->Messages.size(), std::size_t(1));
         QCOMPARE(Boxes->Messages[0].Caption, std::string("Help"));
         QVERIFY(Boxes->Messages[0].Icon == TMsgIcon::Information);
-        QVERIFY(Boxes->Messages[0].Text.rfind("Dazuvi Zovorad help estimate", 0) == 0);
+        QVERIFY(Boxes->Messages[0].Text.rfind("Zovorad estimates how long", 0) == 0);
 
         Click("btnAbout");
         QCOMPARE(Boxes->Messages.size(), std::size_t(2));

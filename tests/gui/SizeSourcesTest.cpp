@@ -5,6 +5,7 @@
 //
 // The dialogs are modal: each test queues a script that acts on the next
 // dialog once its own event loop runs, and the script closes it in the end.
+#include "core/DigitalUtils.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/qt/QtSizeSources.h"
 #include "platform/qt/SizeDialogViews.h"
@@ -331,6 +332,7 @@ private slots:
     }
 
     void init() {
+        Settings.Reset(); // every dialog opens fresh
         Boxes = std::make_unique<test::TRecordingMessageBoxes>();
         Program = std::make_unique<TZovorad>(Options());
         ProgressWatch.Shown = 0;
@@ -354,7 +356,8 @@ private slots:
         QTest::newRow("*.* with the OK button") << "*.*" << false << 153345LL;
         QTest::newRow("*.txt at any depth") << "*.txt" << false << 151000LL;
         QTest::newRow("* with Enter") << "*" << true << 153352LL;
-        QTest::newRow("empty mask") << "" << false << 0LL;
+        // Several masks, blanks around them: a file counts once.
+        QTest::newRow("two masks with blanks") << " *.txt; README;a*" << false << 151007LL;
         // A null mask types nothing: the fresh dialog's "*" counts README too.
         QTest::newRow("default mask") << QString() << false << 153352LL;
     }
@@ -448,7 +451,7 @@ private slots:
         int Walks = 0;
         Walk = [&](const std::string& Directory, const std::string&, const TWalkOptions&) {
             return ++Walks == 1 ? TDirectorySize{0, false, 0, ""}
-                                : TDirectorySize{2048, true, 2, Directory + "/private"};
+                                : TDirectorySize{2048, true, 2, Directory + "/private", 3};
         };
         OnNextDialog([&](TQtDialog& Dialog) {
             Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
@@ -457,7 +460,7 @@ private slots:
             QVERIFY(Dialog.isVisible());
             QCOMPARE(Boxes->Messages.size(), std::size_t(1));
             QCOMPARE(Q(Boxes->Messages[0].Text),
-                     Q("Can not read the directory '" + Tree.Root + "'."));
+                     Q("Cannot read the directory '" + Tree.Root + "'."));
             QCOMPARE(In<QLineEdit>(Dialog, "edtDirectory")->text(), Q(Tree.Root));
             QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*.odt"));
             Click(Dialog, "btnOk");
@@ -530,7 +533,7 @@ private slots:
                     Steps = 0;
                 }
             }
-            return TDirectorySize{4242, true, 0, ""};
+            return TDirectorySize{4242, true, 0, "", 1};
         };
         OnNextDialog([&](TQtDialog& Dialog) {
             Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
@@ -544,6 +547,50 @@ private slots:
         for (QWidget* Top : QApplication::topLevelWidgets()) {
             QVERIFY(!(Top->isVisible() && Top->objectName() == QLatin1String("ProgressDialog")));
         }
+    }
+
+    // With "Decimal units" checked, the walk's progress and the volume list
+    // count in thousands.
+    void decimalUnitsReachTheWalkProgressAndTheVolumeList() {
+        Click(Window(), "chkDecimalUnits");
+        test::TTempTree Tree;
+        Walk = [this](const std::string& Directory, const std::string&, const TWalkOptions& O) {
+            const auto Deadline = std::chrono::steady_clock::now() + 20s;
+            while (ProgressWatch.Shown.load() == 0 && std::chrono::steady_clock::now() < Deadline) {
+                O.OnProgress({Directory, 3, 7'255'048'636});
+                std::this_thread::sleep_for(20ms);
+            }
+            for (int I = 0; I < 10; ++I) { // a few refreshes
+                O.OnProgress({Directory, 3, 7'255'048'636});
+                std::this_thread::sleep_for(20ms);
+            }
+            return TDirectorySize{7'255'048'636, true, 0, "", 3};
+        };
+        QString Shown;
+        OnNextDialog([&](TQtDialog& Dialog) {
+            Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
+            WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [&](QDialog& Progress) {
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    !In<QLabel>(Progress, "lblBytes")->text().startsWith(QStringLiteral("0 ")),
+                    test::UiTimeoutMs);
+                Shown = In<QLabel>(Progress, "lblBytes")->text();
+            });
+            Click(Dialog, "btnOk");
+        });
+        ChooseSizeCommand("miDirectory");
+        QCOMPARE(Shown, QStringLiteral("7,255,048,636 bytes (7.26 GB)"));
+
+        OnNextDialog([&](TQtDialog& Dialog) {
+            auto& Form = dynamic_cast<TVolumesDialog&>(Dialog.Form());
+            TLinuxVolumeServices Volumes;
+            const TVolumeSpace Space = GetVolumeSpace(Volumes, Form.Drives().at(0).Key);
+            auto* List = In<QTreeView>(Dialog, "ListView");
+            QCOMPARE(test::CellText(test::TopRow(List, 0), 1),
+                     Q(FormatByteSize(static_cast<std::uint64_t>(Space.Total), -1,
+                                      TMultiples::Decimal)));
+            Click(Dialog, "btnCancel");
+        });
+        ChooseSizeCommand("miVolume");
     }
 
     void browsePicksAFolderStartingAtTheText() {
@@ -660,7 +707,10 @@ private slots:
             Click(Dialog, "btnOk");
             QVERIFY(Dialog.isVisible());
             QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-            QCOMPARE(Boxes->Messages[0].Text, TRemoteDialog::FailureText("HTTP/1.1 404 Not Found", 404));
+            QCOMPARE(Boxes->Messages[0].Text,
+                     TRemoteDialog::FailureText(
+                         {"HTTP/1.1 404 Not Found", 404, THttpFailureKind::Status},
+                         Url.toStdString()));
             QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
             QCOMPARE(In<QLineEdit>(Dialog, "edtUrl")->text(), Url);
             QTest::keyClick(&Dialog, Qt::Key_Escape);

@@ -108,7 +108,8 @@ TEST_P(HttpClientTest, ResponseWithoutContentLengthGivesMinusOne) {
     EXPECT_EQ(Result.ContentLength, -1);
 }
 
-// Values that are no whole number in the signed 64-bit range read as -1.
+// Values that are no whole number read as -1; whole numbers beyond the
+// signed 64-bit range as too large, not as missing.
 TEST_P(HttpClientTest, ContentLengthValues) {
     const struct {
         std::vector<std::string> Headers;
@@ -118,8 +119,8 @@ TEST_P(HttpClientTest, ContentLengthValues) {
         {{"Content-Length: 0"}, 0},
         {{"content-length:   42  "}, 42},
         {{"Content-Length: 9223372036854775807"}, 9223372036854775807},
-        {{"Content-Length: 9223372036854775808"}, -1},
-        {{"Content-Length: 99999999999999999999"}, -1},
+        {{"Content-Length: 9223372036854775808"}, HttpLengthTooLarge},
+        {{"Content-Length: 99999999999999999999"}, HttpLengthTooLarge},
         {{"Content-Length: abc"}, -1},
         {{"Content-Length: -5"}, -1},
         {{"Content-Length: +5"}, -1},

@@ -151,13 +151,15 @@ TEST_F(MeasureHttpTest, FailuresAreExplainedWithTheDialogOpen) {
         std::string Begins;
         std::string Contains;
     } Cases[] = {
-        {Server.Url("/missing"), "Can not measure the download speed.\r\n",
-         "HTTP/1.1 404 Not Found (code: 404)."},
+        {Server.Url("/missing"), "Cannot measure the download speed. ",
+         "(HTTP/1.1 404 Not Found)"},
         {"127.0.0.1:" + std::to_string(Closed.Port()) + "/a",
-         "Can not measure the download speed.\r\n", std::to_string(Closed.Port())},
-        {Server.Url("/to-file"), "Can not measure the download speed.\r\n", "(code: -1)."},
-        {Server.Url("/small"), "The download was too short for an honest rate: 1000 bytes",
-         "64 KiB"},
+         "Cannot measure the download speed. The server did not accept a connection",
+         "Details: Failed to connect to 127.0.0.1 port " + std::to_string(Closed.Port())},
+        {Server.Url("/to-file"), "Cannot measure the download speed. ",
+         "neither HTTP nor HTTPS"},
+        {Server.Url("/small"), "The download was too short for an honest rate: 1000 B",
+         "64 KB"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Address);

@@ -6,10 +6,57 @@
 #include "tests/platform/LoopbackHttp.h"
 #include "tests/support/TestSupport.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zovorad::test {
 namespace {
+
+// A plain HTTP server as most are: whatever arrives, even the opening of a
+// TLS handshake, it answers "400 Bad Request" in clear text and closes.
+class TPlainTextAnswer {
+public:
+    TPlainTextAnswer() {
+        FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t Length = sizeof Address;
+        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&Address), Length) != 0 ||
+            listen(FSocket, 4) != 0 ||
+            getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length) != 0) {
+            throw std::runtime_error("no loopback socket");
+        }
+        FPort = ntohs(Address.sin_port);
+        FThread = std::thread([this] {
+            const int Client = accept(FSocket, nullptr, nullptr);
+            if (Client < 0) {
+                return; // closed by the destructor
+            }
+            char Buffer[512];
+            (void)!recv(Client, Buffer, sizeof Buffer, 0);
+            const char Answer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+            (void)!send(Client, Answer, sizeof Answer - 1, MSG_NOSIGNAL);
+            close(Client);
+        });
+    }
+    ~TPlainTextAnswer() {
+        shutdown(FSocket, SHUT_RDWR);
+        close(FSocket);
+        FThread.join();
+    }
+    int Port() const { return FPort; }
+
+private:
+    int FSocket = -1;
+    int FPort = 0;
+    std::thread FThread;
+};
 
 class RemoteDialogHttpTest : public ::testing::Test {
 protected:
@@ -106,9 +153,29 @@ TEST_F(RemoteDialogHttpTest, NoSizeAnywhereLeavesTheDialogOpenWithAMessage) {
     EXPECT_EQ(AddressAfter, Address);
     EXPECT_EQ(Dialog.DataSize(), 0);
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text,
-              "The server did not announce the size of the file at " + Address + ".");
+    EXPECT_EQ(Boxes.Messages[0].Text, "The server did not announce the size of the file at " +
+                                          Address + ": enter the size by hand.");
     EXPECT_EQ(Server.Requests().size(), 2u);
+}
+
+// A length beyond what can be estimated is named as such, not as missing;
+// a password in the address shows as "***" while the server still gets it.
+TEST_F(RemoteDialogHttpTest, ATooLargeLengthIsNamedAndThePasswordHidden) {
+    THttpTestServer Server([](const TRecordedRequest&) {
+        return Response("200 OK", {"Content-Length: 99999999999999999999"});
+    });
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    const std::string Address =
+        "http://alice:s3cret@127.0.0.1:" + std::to_string(Server.Port()) + "/huge.img";
+    EXPECT_FALSE(Request(Dialog, Address));
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text,
+              "The server announces a size for the file at http://alice:***@127.0.0.1:" +
+                  std::to_string(Server.Port()) +
+                  "/huge.img that is larger than the largest size that can be estimated "
+                  "(9,223,372,036,854,775,807 bytes).");
+    ASSERT_FALSE(Server.Requests().empty());
+    EXPECT_EQ(Server.Requests()[0].Header("Authorization"), "Basic YWxpY2U6czNjcmV0");
 }
 
 TEST_F(RemoteDialogHttpTest, NotFoundShowsTheStatusLine) {
@@ -121,13 +188,15 @@ TEST_F(RemoteDialogHttpTest, NotFoundShowsTheStatusLine) {
     EXPECT_EQ(AddressAfter, Address);
     EXPECT_EQ(Dialog.DataSize(), 0);
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text, TRemoteDialog::FailureText("HTTP/1.1 404 Not Found", 404));
+    EXPECT_EQ(Boxes.Messages[0].Text,
+              TRemoteDialog::FailureText({"HTTP/1.1 404 Not Found", 404, THttpFailureKind::Status},
+                                         Address));
     EXPECT_EQ(Boxes.Messages[0].Caption, "Zovorad");
     EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
 }
 
-// Every failure explains itself with code -1 (no usable status line) and
-// leaves the dialog open with the address as typed.
+// Every failure says in plain words what happened, the client's text after
+// it as a detail, and leaves the dialog open with the address as typed.
 TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
     THttpTestServer Plain([](const TRecordedRequest& Request) {
         if (Request.Target == "/to-file") {
@@ -145,25 +214,43 @@ TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
     THttpTestServer OtherHost([](const TRecordedRequest&) { return Response("200 OK", {}); },
                               THttpTestServer::TMode::Https, &TTestPki::Get().OtherHost);
     const TClosedLoopbackPort Closed;
-    for (const std::string& Address : std::vector<std::string>{
-             Plain.Url("/to-file"), Plain.Url("/loop/0"), Plain.Url("/silent"), Untrusted.Url("/"),
-             OtherHost.Url("/"), "nonexistent.invalid/file.zip",
-             "https://nonexistent.invalid/file.zip",
-             "127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip"}) {
-        SCOPED_TRACE(Address);
+    const std::string PlainPort = std::to_string(Plain.Port());
+    const TPlainTextAnswer PlainText;
+    const struct {
+        std::string Address;
+        std::string Sentence;
+    } Cases[] = {
+        {Plain.Url("/to-file"), "neither HTTP nor HTTPS"},
+        {Plain.Url("/loop/0"), "too many times"},
+        {Plain.Url("/silent"), "The server sent nothing for 1 second"},
+        {Untrusted.Url("/"), "certificate could not be verified"},
+        {OtherHost.Url("/"), "certificate could not be verified"},
+        // HTTPS asked of a server that speaks plain HTTP, and of one that
+        // never answers the handshake.
+        {"https://127.0.0.1:" + std::to_string(PlainText.Port()) + "/file.zip",
+         "did not answer HTTPS on that port"},
+        {"https://127.0.0.1:" + PlainPort + "/file.zip",
+         "No connection to the server within 1 second"},
+        {"nonexistent.invalid/file.zip", "host name in the address is not known"},
+        {"https://nonexistent.invalid/file.zip", "host name in the address is not known"},
+        {"127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip",
+         "did not accept a connection"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Address);
         Boxes.Messages.clear();
         TRemoteDialog Dialog(Host, Boxes, Http);
-        EXPECT_FALSE(Request(Dialog, Address));
+        EXPECT_FALSE(Request(Dialog, Case.Address));
         EXPECT_TRUE(StayedOpen);
-        EXPECT_EQ(AddressAfter, Address);
+        EXPECT_EQ(AddressAfter, Case.Address);
         EXPECT_EQ(Dialog.DataSize(), 0);
         ASSERT_EQ(Boxes.Messages.size(), 1u);
         const std::string& Text = Boxes.Messages[0].Text;
-        const std::string Head = TRemoteDialog::FailureHead;
-        const std::string Tail = " (code: -1).";
-        ASSERT_GT(Text.size(), Head.size() + Tail.size()) << Text;
-        EXPECT_EQ(Text.substr(0, Head.size()), Head);
-        EXPECT_EQ(Text.substr(Text.size() - Tail.size()), Tail);
+        const std::string Head = std::string(TRemoteDialog::FailureLead) + " ";
+        EXPECT_EQ(Text.substr(0, Head.size()), Head) << Text;
+        const std::size_t Detail = Text.find("\r\n\r\nDetails: ");
+        ASSERT_NE(Detail, std::string::npos) << Text;
+        EXPECT_NE(Text.substr(0, Detail).find(Case.Sentence), std::string::npos) << Text;
     }
 }
 

@@ -187,6 +187,80 @@ TEST_F(DirectoryDialogTest, InvalidMaskKeepsTheDialogOpen) {
     EXPECT_EQ(Boxes.Messages.size(), 1u);
 }
 
+// A mask that took no file says so, and the size the user had stays: 0
+// bytes would look like a measurement.
+TEST_F(DirectoryDialogTest, AMaskThatMatchesNothingSaysSo) {
+    Measure.Answer = [](const std::string&, const std::string& Mask) {
+        return Mask == "*.{c,h}" ? test::Measured(0, 0) : test::Measured(640, 2);
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        D.edtMask.UserEdit("*.{c,h}");
+        ClickOk(D);
+        ExpectKeptOpen(D,
+                       "No file in '/home/ann/docs' matches '*.{c,h}'. Change the mask (several "
+                       "masks can be separated by \";\") or the directory.",
+                       "/home/ann/docs", "*.{c,h}");
+        D.edtMask.UserEdit("*.c;*.h");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Dialog.Size(), 640);
+}
+
+// A mask in use must hold one: OK waits for it. The volume's total needs
+// none.
+TEST_F(DirectoryDialogTest, AnEmptyMaskKeepsOkDisabled) {
+    TDirectoryDialog Dialog(Host, Services);
+    Dialog.edtDirectory.UserEdit("/home/ann/docs");
+    for (const char* Mask : {"", "   ", ";", " ; ;"}) {
+        SCOPED_TRACE(Mask);
+        Dialog.edtMask.UserEdit(Mask);
+        EXPECT_FALSE(Dialog.btnOk.Enabled());
+    }
+    Dialog.edtMask.UserEdit(" *.txt ");
+    EXPECT_TRUE(Dialog.btnOk.Enabled());
+    Dialog.edtMask.UserEdit("");
+    Dialog.edtDirectory.UserEdit("/mnt/data");
+    EXPECT_EQ(StatesOf(Dialog), (TStates{true, true, false, false}));
+    Dialog.cbProcessVolume.UserClick();
+    EXPECT_EQ(StatesOf(Dialog), (TStates{false, true, true, true}));
+}
+
+// "~" stands for the home folder, alone or at the start of a path; the
+// text stays as typed.
+TEST_F(DirectoryDialogTest, TildeIsTheHomeFolder) {
+    Services.HomeFolder = "/home/ann";
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("~/docs");
+        EXPECT_TRUE(D.btnOk.Enabled());
+        EXPECT_EQ(D.Folder(), "/home/ann/docs");
+        ClickOk(D);
+    }));
+    ASSERT_EQ(Measure.Calls.size(), 1u);
+    EXPECT_EQ(Measure.Calls[0].Directory, "/home/ann/docs");
+    EXPECT_EQ(Dialog.edtDirectory.Text(), "~/docs");
+
+    Dialog.edtDirectory.UserEdit("~");
+    EXPECT_EQ(Dialog.Folder(), "/home/ann");
+    EXPECT_TRUE(Dialog.btnOk.Enabled());
+    Dialog.edtDirectory.UserEdit("~ann/docs"); // another user's home is not guessed
+    EXPECT_EQ(Dialog.Folder(), "~ann/docs");
+    EXPECT_FALSE(Dialog.btnOk.Enabled());
+}
+
+// The walk's progress shows sizes in the window's multiples.
+TEST_F(DirectoryDialogTest, TheProgressFollowsTheMultiples) {
+    TDirectoryDialog Dialog(Host, Services);
+    Dialog.SetMultiples(TMultiples::Decimal);
+    EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann/docs");
+        ClickOk(D);
+    }));
+    EXPECT_EQ(Measure.Multiples, TMultiples::Decimal);
+}
+
 TEST_F(DirectoryDialogTest, InvalidMaskThenCancelReturnsFalse) {
     Measure.Answer = [](const std::string&, const std::string& Mask) -> TDirectorySize {
         throw EInvalidMask(Mask, 3);
@@ -234,7 +308,7 @@ TEST_F(DirectoryDialogTest, UnreadableVolumeIsReportedAndKeepsTheDialogOpen) {
         D.edtDirectory.UserEdit("/mnt/stale");
         ClickOk(D);
         ASSERT_EQ(Boxes.Messages.size(), 1u);
-        EXPECT_EQ(Boxes.Messages[0].Text, "Can not read the size of the volume '/mnt/stale'.");
+        EXPECT_EQ(Boxes.Messages[0].Text, "Cannot read the size of the volume '/mnt/stale'.");
         EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
         EXPECT_EQ(D.ModalResult, TModalResult::None);
         test::UserClick(Boxes, D.btnCancel);
@@ -253,7 +327,7 @@ TEST_F(DirectoryDialogTest, UnreadableDirectoryIsNamedAndKeepsTheDialogOpen) {
         D.edtDirectory.UserEdit("/home/ann/docs");
         D.edtMask.UserEdit("*.odt");
         ClickOk(D);
-        ExpectKeptOpen(D, "Can not read the directory '/home/ann/docs'.", "/home/ann/docs",
+        ExpectKeptOpen(D, "Cannot read the directory '/home/ann/docs'.", "/home/ann/docs",
                        "*.odt");
 
         D.edtDirectory.UserEdit("/home/ann");
@@ -268,7 +342,7 @@ TEST_F(DirectoryDialogTest, UnreadableDirectoryIsNamedAndKeepsTheDialogOpen) {
 // size is taken, and what was left out goes with it to the caller.
 TEST_F(DirectoryDialogTest, LeftOutFoldersGoWithTheSize) {
     Measure.Answer = [](const std::string&, const std::string&) {
-        return TDirectorySize{500, true, 3, "/home/ann/docs/a"};
+        return TDirectorySize{500, true, 3, "/home/ann/docs/a", 4};
     };
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {

@@ -149,6 +149,51 @@ TEST(MaskTest, ShortCutsOnlyForValidMasks) {
     EXPECT_FALSE(TFileMask("[").MatchesNothing());
 }
 
+// Several masks separated by ';' as file dialogs take them: blanks around
+// each dropped, empty ones ignored, a name matching any matches once.
+TEST(MaskListTest, AnyOfTheMasksMatches) {
+    const struct {
+        const char* Masks;
+        const char* Name;
+        bool Matches;
+    } Cases[] = {
+        {"*.c;*.h", "main.c", true},     {"*.c;*.h", "main.h", true},
+        {"*.c;*.h", "main.o", false},    {"*.c; *.h", "main.h", true},
+        {" *.c ", "main.c", true},       {"\t*.c", "main.c", true},
+        {"*.c;;", "main.c", true},       {"*.c;*.C;c*", "c.c", true},
+        {"readme", "README", true},      {"a b", "a b", true},
+        {"*.{c,h}", "main.c", false},    {"*", "anything", true},
+        {"*.txt;*", ".hidden", true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.Masks) + " / " + C.Name);
+        const TFileMasks Masks(C.Masks);
+        EXPECT_TRUE(Masks.Valid());
+        EXPECT_EQ(Masks.Matches(C.Name), C.Matches);
+    }
+    EXPECT_TRUE(TFileMasks("*.txt; *").MatchesEverything());
+    EXPECT_FALSE(TFileMasks("*.txt").MatchesEverything());
+    for (const char* Nothing : {"", "  ", ";", " ; ;\t"}) {
+        EXPECT_TRUE(TFileMasks(Nothing).MatchesNothing()) << '"' << Nothing << '"';
+        EXPECT_FALSE(TFileMasks(Nothing).Matches("a"));
+    }
+    EXPECT_FALSE(TFileMasks("*.c").MatchesNothing());
+}
+
+// An invalid mask among several is reported at its place in the whole text.
+TEST(MaskListTest, AnInvalidMaskIsReportedInTheWholeText) {
+    const TFileMasks Masks("*.c; \xc3\xa9[a");
+    EXPECT_FALSE(Masks.Valid());
+    EXPECT_EQ(Masks.ErrorPosition(), 9); // "*.c; é[a": 5 characters, then 4 as "é[a" alone
+    try {
+        Masks.Matches("a.c");
+        FAIL() << "no error";
+    } catch (const EInvalidMask& E) {
+        EXPECT_EQ(E.Mask(), "*.c; \xc3\xa9[a");
+        EXPECT_EQ(E.Position(), 9);
+    }
+}
+
 // Masks that make a backtracking matcher take exponential time finish at
 // once; the test would hit the test time-out otherwise.
 TEST(MaskTest, NoExponentialBacktracking) {

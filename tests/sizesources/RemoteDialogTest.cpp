@@ -115,14 +115,22 @@ TEST_F(RemoteDialogTest, FailureExplainsAndStaysOpenWithTheAddressAsTyped) {
         std::string Message;
     } Cases[] = {
         {[] { throw EHttpError("HTTP/1.1 404 Not Found", 404); },
-         "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404)."},
-        {[] { throw EHttpError("Could not resolve host: nonexistent.invalid", -1); },
-         "Can not receive resource data.\r\nCould not resolve host: nonexistent.invalid (code: "
-         "-1)."},
-        // Any other failure is reported the same way, without a status code.
+         "Cannot read the size of the remote file. The server has no file at this address "
+         "(HTTP/1.1 404 Not Found): check the address."},
+        {[] {
+             throw EHttpError("Could not resolve host: nonexistent.invalid", -1,
+                              THttpFailureKind::NameNotFound);
+         },
+         "Cannot read the size of the remote file. The host name in the address is not known: "
+         "check its spelling and the network connection.\r\n\r\nDetails: Could not resolve "
+         "host: nonexistent.invalid"},
+        // Any other failure is reported the same way, its text as the detail.
         {[] { throw std::runtime_error("Out of sockets"); },
-         "Can not receive resource data.\r\nOut of sockets (code: -1)."},
-        {[] { throw 42; }, "Can not receive resource data.\r\nUnknown error (code: -1)."},
+         "Cannot read the size of the remote file. The request failed.\r\n\r\nDetails: Out of "
+         "sockets"},
+        {[] { throw 42; },
+         "Cannot read the size of the remote file. The request failed.\r\n\r\nDetails: Unknown "
+         "error"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Message);
@@ -191,8 +199,14 @@ TEST_F(RemoteDialogTest, NoUsableLengthAsksForTheFirstByte) {
     const auto Fails = [](int Code, const char* Line) {
         return [=](const std::string&) -> std::int64_t { throw EHttpError(Line, Code); };
     };
-    const std::string NoSize =
-        "The server did not announce the size of the file at http://example.com/a.bin.";
+    const std::string NoSize = "The server did not announce the size of the file at "
+                               "http://example.com/a.bin: enter the size by hand.";
+    const std::string NotFound = "Cannot read the size of the remote file. The server has no "
+                                 "file at this address (HTTP/1.1 404 Not Found): check the "
+                                 "address.";
+    const std::string TooLarge =
+        "The server announces a size for the file at http://example.com/a.bin that is larger "
+        "than the largest size that can be estimated (9,223,372,036,854,775,807 bytes).";
     const struct {
         const char* Name;
         std::function<THeadResult(const std::string&, const std::atomic<bool>*)> Head;
@@ -210,11 +224,18 @@ TEST_F(RemoteDialogTest, NoUsableLengthAsksForTheFirstByte) {
         {"GET fails after HEAD", NoLength, Fails(403, "HTTP/1.1 403 Forbidden"), -1, NoSize},
         // Refused HEAD and failed GET: the GET's failure is what to report.
         {"both fail", Refused(405, "HTTP/1.1 405 Method Not Allowed"),
-         Fails(404, "HTTP/1.1 404 Not Found"), -1,
-         "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404)."},
+         Fails(404, "HTTP/1.1 404 Not Found"), -1, NotFound},
         // Any other failure of HEAD is final.
-        {"HEAD not found", Refused(404, "HTTP/1.1 404 Not Found"), nullptr, -1,
-         "Can not receive resource data.\r\nHTTP/1.1 404 Not Found (code: 404)."},
+        {"HEAD not found", Refused(404, "HTTP/1.1 404 Not Found"), nullptr, -1, NotFound},
+        // A length named but beyond what can be estimated is no missing one.
+        {"HEAD names too large a length",
+         [](const std::string&, const std::atomic<bool>*) { return Length(HttpLengthTooLarge); },
+         Total(-1), -1, TooLarge},
+        {"too large in the headers, usable in the first byte's answer",
+         [](const std::string&, const std::atomic<bool>*) { return Length(HttpLengthTooLarge); },
+         Total(4096), 4096, ""},
+        {"the first byte names too large a total", NoLength, Total(HttpLengthTooLarge), -1,
+         TooLarge},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -261,6 +282,47 @@ TEST_F(RemoteDialogTest, AnotherAttemptAfterAFailure) {
     EXPECT_EQ(Dialog.DataSize(), 2048);
     EXPECT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Http.Log.Created, 2);
+}
+
+// A password in the address goes to the server but never to the screen.
+TEST_F(RemoteDialogTest, APasswordInTheAddressIsNeverShown) {
+    const std::string Typed = "http://alice:s3cret@example.com/a.bin";
+    for (const bool Fails : {true, false}) {
+        SCOPED_TRACE(Fails);
+        Boxes.Messages.clear();
+        Answer([&](const std::string& Url, const std::atomic<bool>*) -> THeadResult {
+            if (Fails) {
+                throw EHttpError("Failed to connect to " + Url, -1, THttpFailureKind::Refused);
+            }
+            return Length(-1);
+        });
+        Http.Log.RangeAnswer = [](const std::string&) -> std::int64_t { return -1; };
+        TRemoteDialog Dialog(Host, Boxes, Http);
+        TypeAndOk(Dialog, Typed);
+        EXPECT_EQ(Http.Log.Urls.back(), Typed); // the request keeps it
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        const std::string& Text = Boxes.Messages[0].Text;
+        EXPECT_EQ(Text.find("s3cret"), std::string::npos) << Text;
+        EXPECT_NE(Text.find("http://alice:***@example.com/a.bin"), std::string::npos) << Text;
+    }
+}
+
+// The address of each press of OK is what the window offers next time,
+// whether or not the server answered; Cancel alone confirms nothing.
+TEST_F(RemoteDialogTest, TheConfirmedAddressIsTheLastOneSent) {
+    Answer([](const std::string& Url, const std::atomic<bool>*) -> THeadResult {
+        if (Url.find("wrong") != std::string::npos) {
+            throw EHttpError("HTTP/1.1 404 Not Found", 404);
+        }
+        return Length(1);
+    });
+    TRemoteDialog Dialog(Host, Boxes, Http);
+    EXPECT_EQ(Dialog.ConfirmedUrl(), "");
+    TypeAndOk(Dialog, "example.com/wrong.zip");
+    Dialog.edtUrl.UserEdit("example.com/typed-only");
+    EXPECT_EQ(Dialog.ConfirmedUrl(), "example.com/wrong.zip");
+    TypeAndOk(Dialog, "example.com/right.zip");
+    EXPECT_EQ(Dialog.ConfirmedUrl(), "example.com/right.zip");
 }
 
 TEST_F(RemoteDialogTest, CancelClosesWithoutAResult) {

@@ -29,9 +29,9 @@ public:
     bool IsVolumeRoot(const std::string& Path) override { return VolumeRoots.count(Path) != 0; }
 };
 
-// A readable tree of Bytes, all folders read.
-inline TDirectorySize Measured(std::int64_t Bytes) {
-    return {Bytes, true, 0, ""};
+// A readable tree of Bytes in Files matching files, all folders read.
+inline TDirectorySize Measured(std::int64_t Bytes, std::int64_t Files = 1) {
+    return {Bytes, true, 0, "", Files};
 }
 // A named directory that cannot be read.
 inline TDirectorySize Unreadable() {
@@ -45,12 +45,16 @@ public:
         std::string Mask;
     };
     std::vector<TCall> Calls;
+    // The multiples of the last call's progress.
+    TMultiples Multiples = TMultiples::Binary;
     // The answer; may raise. Defaults to a fixed size.
     std::function<TDirectorySize(const std::string&, const std::string&)> Answer =
         [](const std::string&, const std::string&) { return Measured(4242); };
 
-    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask) override {
+    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
+                                 TMultiples ProgressMultiples) override {
         Calls.push_back({Directory, Mask});
+        Multiples = ProgressMultiples;
         return Answer(Directory, Mask);
     }
 };

@@ -67,6 +67,19 @@ TEST_F(VolumesDialogTest, FreshDialogShowsTheFirstReadyVolume) {
     EXPECT_EQ(Dialog.Size(), 0);
 }
 
+// With decimal units the rows count in thousands, also after another
+// volume is chosen; the byte counts behind them stay exact.
+TEST_F(VolumesDialogTest, RowsFollowTheMultiples) {
+    TVolumesDialog Dialog(Host, Volumes);
+    Dialog.SetMultiples(TMultiples::Decimal);
+    EXPECT_EQ(Captions(Dialog.ListView),
+              (std::vector<std::string>{"Total=250.79 GB", "Free=52.61 GB", "Used=198.18 GB"}));
+    Dialog.cbDrives.UserSelect(1);
+    EXPECT_EQ(Captions(Dialog.ListView),
+              (std::vector<std::string>{"Total=2 TB", "Free=1.07 GB", "Used=2.00 TB"}));
+    EXPECT_EQ(static_cast<TVolumeSizeItem&>(Dialog.ListView.Item(0)).RawSize, 2'000'398'934'016);
+}
+
 TEST_F(VolumesDialogTest, EachRowGivesItsExactByteCount) {
     const std::int64_t Expected[] = {2'000'398'934'016, 1'073'741'824,
                                      2'000'398'934'016 - 1'073'741'824};

@@ -153,23 +153,33 @@ TEST_F(MeasureDialogTest, FailuresAreExplainedAndTheDialogStays) {
         std::string Message;
     } Cases[] = {
         {"not found", Fails(404, "HTTP/1.1 404 Not Found"),
-         "Can not measure the download speed.\r\nHTTP/1.1 404 Not Found (code: 404)."},
-        {"refused", Fails(-1, "Failed to connect to 127.0.0.1 port 9: Connection refused"),
-         "Can not measure the download speed.\r\nFailed to connect to 127.0.0.1 port 9: "
-         "Connection refused (code: -1)."},
+         "Cannot measure the download speed. The server has no file at this address (HTTP/1.1 "
+         "404 Not Found): check the address."},
+        {"refused",
+         [](const std::string&, IHttpBodySink&, const std::atomic<bool>*) -> TGetResult {
+             throw EHttpError("Failed to connect to 127.0.0.1 port 9: Connection refused", -1,
+                              THttpFailureKind::Refused);
+         },
+         "Cannot measure the download speed. The server did not accept a connection: check the "
+         "host and the port, and that the server is running.\r\n\r\nDetails: Failed to connect "
+         "to 127.0.0.1 port 9: Connection refused"},
+        // The server answered and then sent nothing for the whole time.
+        {"nothing arrives", TPacedBody{Clock, 10, 1024, 0.1, 0, {}},
+         "No data of the file arrived in 10 seconds: the file may be empty, or the server too "
+         "busy. Try another address, or try again later."},
         // Too few bytes for a rate, however long they took.
         {"small file", TPacedBody{Clock, 0, 1024, 0.1, 63, {}},
-         "The download was too short for an honest rate: 64512 bytes in 6.20 seconds. At least "
-         "64 KiB over at least half a second are needed; please choose a larger file or a "
+         "The download was too short for an honest rate: 63 KB in 6.20 seconds. At least "
+         "64 KB over at least half a second are needed; please choose a larger file or a "
          "longer time."},
         // Enough bytes, but all at once: no time to measure them over.
         {"one burst", TPacedBody{Clock, 0, 16 * 1048576, 0.1, 1, {}},
-         "The download was too short for an honest rate: 16777216 bytes in 0.00 seconds. At "
-         "least 64 KiB over at least half a second are needed; please choose a larger file or "
+         "The download was too short for an honest rate: 16 MB in 0.00 seconds. At "
+         "least 64 KB over at least half a second are needed; please choose a larger file or "
          "a longer time."},
         {"fast file", TPacedBody{Clock, 0, 1048576, 0.1, 5, {}},
-         "The download was too short for an honest rate: 5242880 bytes in 0.40 seconds. At "
-         "least 64 KiB over at least half a second are needed; please choose a larger file or "
+         "The download was too short for an honest rate: 5 MB in 0.40 seconds. At "
+         "least 64 KB over at least half a second are needed; please choose a larger file or "
          "a longer time."},
     };
     for (const auto& Case : Cases) {
@@ -181,6 +191,47 @@ TEST_F(MeasureDialogTest, FailuresAreExplainedAndTheDialogStays) {
         ExpectRefused(Dialog, "example.com/file", Case.Message);
         EXPECT_EQ(Http.Log.Alive, 0);
     }
+}
+
+// With decimal units on, the measuring window, the rate and the messages
+// count in thousands.
+TEST_F(MeasureDialogTest, SizesAndRatesFollowTheMultiples) {
+    Http.Log.GetAnswer = TPacedBody{Clock, 0, 1024, 0.1, 50, {}};
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    Dialog.SetMultiples(TMultiples::Decimal);
+    TypeAndOk(Dialog, "example.com/file");
+    ASSERT_NE(Runner.LastMeter, nullptr);
+    EXPECT_EQ(Boxes.Messages.at(0).Text,
+              "The download was too short for an honest rate: 51.2 KB in 4.90 seconds. At least "
+              "65.54 KB over at least half a second are needed; please choose a larger file or a "
+              "longer time.");
+
+    Http.Log.GetAnswer = TPacedBody{Clock, 0, 500 * 1000, 0.25, 8, {}};
+    TypeAndOk(Dialog, "example.com/file");
+    ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    EXPECT_EQ(Dialog.Speed().Description, "2.29 MB/s"); // 4,000,000 bytes in 1.75 s
+}
+
+// The address of each press of OK is offered next time, sent or not.
+TEST_F(MeasureDialogTest, TheConfirmedAddressIsTheLastOneSent) {
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    EXPECT_EQ(Dialog.ConfirmedUrl(), "");
+    TypeAndOk(Dialog, "ftp://example.com/a.iso");
+    EXPECT_EQ(Dialog.ConfirmedUrl(), "ftp://example.com/a.iso");
+}
+
+// A password in the address goes to the server, never to the screen.
+TEST_F(MeasureDialogTest, APasswordInTheAddressIsNeverShown) {
+    Http.Log.GetAnswer = [](const std::string& Url, IHttpBodySink&,
+                            const std::atomic<bool>*) -> TGetResult {
+        throw EHttpError("Failed to connect to " + Url, -1, THttpFailureKind::Refused);
+    };
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    TypeAndOk(Dialog, "alice:s3cret@example.com/file");
+    EXPECT_EQ(Http.Log.GetUrls.back(), "http://alice:s3cret@example.com/file");
+    const std::string& Text = Boxes.Messages.at(0).Text;
+    EXPECT_EQ(Text.find("s3cret"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("http://alice:***@example.com/file"), std::string::npos) << Text;
 }
 
 TEST_F(MeasureDialogTest, OtherSchemesAreRefusedWithoutADownload) {

@@ -27,6 +27,7 @@ public:
         TMeasureControl Own;
         Control = &Own;
         LastMeter = &Meter;
+        LastMultiples = Meter.Multiples();
         Work(TMeasureFlags{Own.Stop, Own.Cancel});
         Control = nullptr;
         if (Own.Cancel) {
@@ -35,6 +36,7 @@ public:
     }
     TMeasureControl* Control = nullptr;
     TRateMeter* LastMeter = nullptr;
+    TMultiples LastMultiples = TMultiples::Binary;
     int Runs = 0;
 };
 

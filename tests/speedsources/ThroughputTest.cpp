@@ -95,6 +95,10 @@ TEST(MeasureFigures, TextsOfTheLiveFigures) {
     TRateSnapshot Running = Starting;
     Running.Samples.resize(4, 1048576);
     EXPECT_EQ(MeasureFigures(Running).CurrentRate, "1.5 MB/s");
+
+    // With decimal units: 1,572,864 bytes are 1.57 MB, 3 MiB/s 3.15 MB/s.
+    EXPECT_EQ(MeasureFigures(Running, TMultiples::Decimal),
+              (TMeasureFigures{"1.57 MB", "1.3 s", "1.57 MB/s", "3.15 MB/s"}));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ public:
     std::int64_t Instant = 0;
 };
 
-// The UTC calendar with English names: "15:42", "Friday, 18 December 2026".
+// The UTC calendar with British habits: "15:42", "Friday, 18 December 2026".
 class TUtcCalendar : public ILocalCalendar {
 public:
     TLocalTime ToLocal(std::int64_t Instant) override {
@@ -42,23 +42,8 @@ public:
                 static_cast<int>(Clock.minutes().count()),
                 static_cast<int>(Clock.seconds().count())};
     }
-    std::string TimeText(const TLocalTime& T) override {
-        char Text[8];
-        std::snprintf(Text, sizeof Text, "%02d:%02d", T.Hour, T.Minute);
-        return Text;
-    }
-    std::string DateText(const TLocalTime& T) override {
-        using namespace std::chrono;
-        static const char* const Days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                           "Thursday", "Friday", "Saturday"};
-        static const char* const Months[] = {"January",   "February", "March",    "April",
-                                             "May",       "June",     "July",     "August",
-                                             "September", "October",  "November", "December"};
-        const year_month_day Date{year{T.Year}, month{unsigned(T.Month)}, day{unsigned(T.Day)}};
-        const weekday Weekday{sys_days{Date}};
-        return std::string(Days[Weekday.c_encoding()]) + ", " + std::to_string(T.Day) + " " +
-               Months[T.Month - 1] + " " + std::to_string(T.Year);
-    }
+    // Day, month, year and the 24-hour clock, as in Britain.
+    TDateHabits Habits() override { return {}; }
 };
 
 // Seconds since the epoch of a UTC date and time.
@@ -66,6 +51,18 @@ std::int64_t Utc(int Year, int Month, int Day, int Hour, int Minute, int Second 
     using namespace std::chrono;
     const sys_days Date{year{Year} / month{unsigned(Month)} / day{unsigned(Day)}};
     return (Date.time_since_epoch() + hours{Hour} + minutes{Minute} + seconds{Second}) / seconds{1};
+}
+
+// The five choices of the window, the dialogs' ones at their defaults.
+TChoices Flags(bool DecimalUnits, bool ShortEta, bool ConvertAutomatically,
+               bool UseTheSameMultiple, bool SetMaximumEfficiency) {
+    TChoices Result;
+    Result.DecimalUnits = DecimalUnits;
+    Result.ShortEta = ShortEta;
+    Result.ConvertAutomatically = ConvertAutomatically;
+    Result.UseTheSameMultiple = UseTheSameMultiple;
+    Result.SetMaximumEfficiency = SetMaximumEfficiency;
+    return Result;
 }
 
 // A store in memory that counts what is written to it.
@@ -205,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "B",
                      "8",
                      "Kbps",
-                     {"1 KB/s", "1,000 Bytes", "", "less than one second (980 miliseconds)", ""},
+                     {"1 KB/s", "1,000 Bytes", "", "less than one second (980 milliseconds)", ""},
                      {"1 KB/s", "1,000 Bytes", "1 KB", "1 second", ""}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -246,6 +243,17 @@ TEST_F(ChoicesTest, TheConverterWorksInTheMultiplesInForce) {
     F.miConvertToBandwidthClick();
     EXPECT_EQ(F.edtBandwidth.Text(), "2.000");
     EXPECT_EQ(test::TMainWindow::Unit(F.cbBandwidthUnit), "Mbps");
+}
+
+TEST_F(ChoicesTest, TheSummarySaysWhenDecimalUnitsAreOn) {
+    TMainFormServices Services{Boxes, Measure, Locale, Host};
+    TMainForm F(Services);
+    Estimate(F, "700", "MB", "8", "Mbps");
+    EXPECT_EQ(F.SummaryText(),
+              "700.00 MB at 8.000 Mbps, 100 % efficiency: 1 MB/s, 11 minutes, 40 seconds");
+    F.chkDecimalUnits.UserClick();
+    EXPECT_EQ(F.SummaryText(), "700.00 MB at 8.000 Mbps, 100 % efficiency, decimal units "
+                               "(1 KB = 1000 bytes): 1 MB/s, 11 minutes, 40 seconds");
 }
 
 // --- Arrival time ------------------------------------------------------------------
@@ -295,6 +303,48 @@ INSTANTIATE_TEST_SUITE_P(
                      std::numeric_limits<Extended>::quiet_NaN(), ""},
         TArrivalCase{"Negative", Utc(2026, 12, 17, 13, 42, 10), -1, ""}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Locale patterns as Qt gives them: long date, short time.
+TEST(DateHabitsTest, TheOrderAndClockOfTheUsersCountry) {
+    using TOrder = TDateHabits::TOrder;
+    const struct {
+        const char* Locale;
+        const char* Date;
+        const char* Time;
+        TDateHabits Habits;
+    } Cases[] = {
+        {"C", "dddd, d MMMM yyyy", "HH:mm:ss", {TOrder::DayMonthYear, false}},
+        {"de_DE", "dddd, d. MMMM yyyy", "HH:mm", {TOrder::DayMonthYear, false}},
+        {"en_US", "dddd, MMMM d, yyyy", "h:mm\u202fAP", {TOrder::MonthDayYear, true}},
+        {"en_GB", "dddd d MMMM yyyy", "HH:mm", {TOrder::DayMonthYear, false}},
+        {"ja_JP", "yyyy\u5e74M\u6708d\u65e5dddd", "H:mm", {TOrder::YearMonthDay, false}},
+        {"hu_HU", "yyyy. MMMM d., dddd", "H:mm", {TOrder::YearMonthDay, false}},
+        // Quoted text holds no pattern letters: "de" is no day.
+        {"es_ES", "dddd, d 'de' MMMM 'de' yyyy", "H:mm", {TOrder::DayMonthYear, false}},
+        {"pt_BR", "dddd, 'de' MMMM d", "h:mm a", {TOrder::MonthDayYear, true}},
+        {"empty", "", "", {TOrder::DayMonthYear, false}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Locale);
+        EXPECT_EQ(DateHabitsOf(C.Date, C.Time), C.Habits);
+    }
+}
+
+TEST(DateHabitsTest, EnglishDatesAndTimesInEveryHabit) {
+    using TOrder = TDateHabits::TOrder;
+    const TLocalTime Night{2027, 7, 21, 0, 5, 59};
+    const TLocalTime Noon{2027, 7, 21, 12, 0, 0};
+    const TLocalTime Evening{2027, 7, 21, 22, 23, 0};
+    // Hours and minutes only, whatever the seconds.
+    EXPECT_EQ(EnglishTime(Night, {}), "00:05");
+    EXPECT_EQ(EnglishTime(Evening, {}), "22:23");
+    EXPECT_EQ(EnglishTime(Night, {TOrder::MonthDayYear, true}), "12:05 AM");
+    EXPECT_EQ(EnglishTime(Noon, {TOrder::MonthDayYear, true}), "12:00 PM");
+    EXPECT_EQ(EnglishTime(Evening, {TOrder::MonthDayYear, true}), "10:23 PM");
+    EXPECT_EQ(EnglishDate(Evening, {}), "Wednesday, 21 July 2027");
+    EXPECT_EQ(EnglishDate(Evening, {TOrder::MonthDayYear, true}), "Wednesday, July 21, 2027");
+    EXPECT_EQ(EnglishDate(Evening, {TOrder::YearMonthDay, false}), "Wednesday, 2027 July 21");
+}
 
 TEST_F(ChoicesTest, TheEtaHintTellsTheArrivalWithoutTicking) {
     TWindow W(*this);
@@ -373,19 +423,19 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, ChoiceChangeTest,
     ::testing::Values(
         TChoiceCase{"DecimalUnits", [](TMainForm& F) { F.chkDecimalUnits.UserClick(); },
-                    TChoices{true, false, true, true, true}},
+                    Flags(true, false, true, true, true)},
         TChoiceCase{"ShortEta", [](TMainForm& F) { F.btnEta.Click(); },
-                    TChoices{false, true, true, true, true}},
+                    Flags(false, true, true, true, true)},
         TChoiceCase{"ConvertAutomatically", [](TMainForm& F) { F.miConvertAutomatically.Click(); },
-                    TChoices{false, false, false, true, true}},
+                    Flags(false, false, false, true, true)},
         TChoiceCase{"UseTheSameMultiple", [](TMainForm& F) { F.miUseTheSameMultiple.Click(); },
-                    TChoices{false, false, true, false, true}},
+                    Flags(false, false, true, false, true)},
         TChoiceCase{"SetMaximumEfficiency", [](TMainForm& F) { F.miSetMaximumEfficiency.Click(); },
-                    TChoices{false, false, true, true, false}}),
+                    Flags(false, false, true, true, false)}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ChoicesTest, RememberedChoicesShapeTheWindowFromTheStart) {
-    Settings.Stored = TChoices{true, true, false, false, false};
+    Settings.Stored = Flags(true, true, false, false, false);
     TWindow W(*this);
     TMainForm& F = W.Form;
     EXPECT_TRUE(F.chkDecimalUnits.Checked());
@@ -404,8 +454,24 @@ TEST_F(ChoicesTest, RememberedChoicesShapeTheWindowFromTheStart) {
 
     // Clear keeps them, as it keeps the converter options.
     F.btnClearClick();
-    EXPECT_EQ(F.Choices(), (TChoices{true, true, false, false, false}));
+    EXPECT_EQ(F.Choices(), (Flags(true, true, false, false, false)));
     EXPECT_TRUE(Settings.Saved.empty());
+}
+
+// The dialogs' folder, mask and seconds of an earlier run stay with the
+// choices when another choice is stored.
+TEST_F(ChoicesTest, TheDialogsChoicesOfAnEarlierRunAreKept) {
+    TChoices Stored;
+    Stored.Folder = "/home/ann/src";
+    Stored.Mask = "*.c;*.h";
+    Stored.MeasureSeconds = 45;
+    Settings.Stored = Stored;
+    TWindow W(*this);
+    EXPECT_EQ(W.Form.Choices(), Stored);
+    W.Form.btnEta.Click();
+    ASSERT_EQ(Settings.Saved.size(), 1u);
+    Stored.ShortEta = true;
+    EXPECT_EQ(Settings.Saved[0], Stored);
 }
 
 TEST_F(ChoicesTest, AWindowWithoutStoreOrClockKeepsTheStartUpBehaviour) {

@@ -196,21 +196,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "1,024 Bytes", "1 KB", "immediately"},
         // 1000 bytes per second: the size in bytes is the time in milliseconds
         TResultCase{"HalfASecond", "500", "B", "8000", "bps", "100", false, "1000 B/s", "500 Bytes",
-                    "", "less than one second (500 miliseconds)"},
+                    "", "less than one second (500 milliseconds)"},
         // hundredths that round up to 1.00 second read as one second
         TResultCase{"RoundedUpToOneSecond", "996", "B", "8000", "bps", "100", false, "1000 B/s",
                     "996 Bytes", "", "1 second"},
         TResultCase{"RoundedUpToOneSecondShort", "995", "B", "8000", "bps", "100", true, "1000 B/s",
                     "995 Bytes", "", "1 second"},
         TResultCase{"JustUnderOneSecond", "994", "B", "8000", "bps", "100", false, "1000 B/s",
-                    "994 Bytes", "", "less than one second (990 miliseconds)"},
+                    "994 Bytes", "", "less than one second (990 milliseconds)"},
         // 3599.5 s: the long form rounds the 59.5 seconds to a full minute
         TResultCase{"SecondsRoundedToAFullMinute", "7199", "B", "16", "bps", "100", false, "2 B/s",
                     "7,199 Bytes", "7.03 KB", "1 hour"},
         TResultCase{"SecondsRoundedToAFullMinuteShort", "7199", "B", "16", "bps", "100", true,
                     "2 B/s", "7,199 Bytes", "7.03 KB", "59 minutes, 59.5 seconds"},
         TResultCase{"JustOverATenth", "101", "B", "8000", "bps", "100", false, "1000 B/s",
-                    "101 Bytes", "", "less than one second (100 miliseconds)"},
+                    "101 Bytes", "", "less than one second (100 milliseconds)"},
         TResultCase{"ATenth", "100", "B", "8000", "bps", "100", false, "1000 B/s", "100 Bytes", "",
                     "immediately"},
         TResultCase{"OneSecond", "1000", "B", "8000", "bps", "100", false, "1000 B/s",
@@ -592,30 +592,30 @@ TEST(MainWindowBoxes, HelpAndAboutShowTheirTexts) {
     EXPECT_EQ(Help.Caption, "Help");
     EXPECT_EQ(Help.Icon, TMsgIcon::Information);
     EXPECT_TRUE(Help.ButtonCaption.empty()); // a plain message box
-    // Four paragraphs, one empty line between them, every line break CR LF.
-    const std::string Paragraphs[] = {
-        "Dazuvi Zovorad help estimate how long will the data transfer over the computer network.",
-        "Type data size (manually, from local or remote file, from volume size or specified "
-        "directory), connection bandwidth (manually, from presets or from installed network card) "
-        "and network efficiency (adjustment for connection quality, packet loss, other active "
-        "transfers, etc.). Also there is possibility to convert transfer speed to connection "
-        "bandwidth (use menu to set up converter behaviour). Transfer speed can be typed manually "
-        "or computed from data size and transfer time.",
-        "When you enter all parameters, actual speed, data size in bytes and estimated time of "
-        "arrival will be computed automatically. Units are binary multiples (1 KB = 1024 bytes, "
-        "1 Mbps = 1,048,576 bit/s), while network links are rated in decimal units: check "
-        "\"Decimal units\" to estimate them.",
-        "Please note, that result is estimated time for constant transfer speed, in real "
-        "transmission transfer speed is variable, so real time can be a bit longer or shorter."};
-    EXPECT_EQ(Help.Text, Paragraphs[0] + "\r\n\r\n" + Paragraphs[1] + "\r\n\r\n" + Paragraphs[2] +
-                             "\r\n\r\n" + Paragraphs[3]);
-    // With decimal units on, the third paragraph says so instead.
-    const std::string DecimalThird =
-        "When you enter all parameters, actual speed, data size in bytes and estimated time of "
-        "arrival will be computed automatically. Units are decimal multiples (1 KB = 1000 bytes, "
-        "1 Mbps = 1,000,000 bit/s), the units in which network links are rated.";
-    EXPECT_EQ(W.Boxes.Messages[2].Text, Paragraphs[0] + "\r\n\r\n" + Paragraphs[1] + "\r\n\r\n" +
-                                            DecimalThird + "\r\n\r\n" + Paragraphs[3]);
+    // Paragraphs with one empty line between them, every line break CR LF.
+    EXPECT_EQ(Help.Text.find("\r\n\r\n\r\n"), std::string::npos);
+    for (std::size_t I = 0; I < Help.Text.size(); ++I) {
+        if (Help.Text[I] == '\n') {
+            ASSERT_TRUE(I > 0 && Help.Text[I - 1] == '\r') << "a bare line break at " << I;
+        }
+    }
+    // Every feature is named as the window names it.
+    for (const char* Feature :
+         {"local file", "remote file", "volume", "directory", "mask", "\";\"", "preset",
+          "network card", "Network efficiency", "Protocol overhead...", "Time to speed...",
+          "Measure download speed...", "ETA:", "finishes", "Files", "Round trip", "Measure...",
+          "Moved as", "round trips per file", "time per file", "framing bytes per file",
+          "set-up time", "slow start", "Decimal units", "Copy summary"}) {
+        EXPECT_NE(Help.Text.find(Feature), std::string::npos) << Feature;
+    }
+    // Plain English: the old broken sentences are gone.
+    EXPECT_EQ(Help.Text.find("help estimate how long will"), std::string::npos);
+    EXPECT_EQ(Help.Text.find("Please note, that"), std::string::npos);
+    // The units paragraph names the multiples in force.
+    EXPECT_NE(Help.Text.find("Binary units are on: 1 KB is 1024 bytes"), std::string::npos);
+    EXPECT_NE(W.Boxes.Messages[2].Text.find("Decimal units are on: 1 KB is 1000 bytes"),
+              std::string::npos);
+    EXPECT_EQ(W.Boxes.Messages[2].Text.find("Binary units are on"), std::string::npos);
 
     const auto& About = W.Boxes.Messages[1];
     EXPECT_EQ(About.Caption, "About");

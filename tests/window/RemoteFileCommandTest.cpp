@@ -108,7 +108,8 @@ TEST_F(RemoteFileCommandTest, NoAnnouncedLengthLeavesTheSize) {
     EXPECT_EQ(Snapshot(Form), Before);
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text,
-              "The server did not announce the size of the file at http://example.com/live.");
+              "The server did not announce the size of the file at http://example.com/live: "
+              "enter the size by hand.");
 }
 
 TEST_F(RemoteFileCommandTest, TheLengthOfARangedAnswerIsTaken) {
@@ -135,7 +136,43 @@ TEST_F(RemoteFileCommandTest, FailedThenCancelledChangesNothing) {
     EXPECT_EQ(Snapshot(Form), Before);
     EXPECT_EQ(Unit(), "MB");
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text, TRemoteDialog::FailureText("HTTP/1.1 404 Not Found", 404));
+    EXPECT_EQ(Boxes.Messages[0].Text,
+              TRemoteDialog::FailureText({"HTTP/1.1 404 Not Found", 404, THttpFailureKind::Status},
+                                         "http://example.com/missing.zip"));
+}
+
+// Within a run the dialog opens with the last address sent, whether the
+// server answered or not; the address is never among the stored choices.
+TEST_F(RemoteFileCommandTest, TheDialogOpensWithTheLastAddressSent) {
+    Sources.Http.Log.Answer = [](const std::string& Url, const std::atomic<bool>*) -> THeadResult {
+        if (Url.find("missing") != std::string::npos) {
+            throw EHttpError("HTTP/1.1 404 Not Found", 404);
+        }
+        return THeadResult{200, 2048};
+    };
+    std::vector<std::string> Offered;
+    const auto Open = [&](const std::string& Address, bool Cancel) {
+        Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
+            Offered.push_back(D.edtUrl.Text());
+            EXPECT_EQ(D.btnOk.Enabled(), !D.edtUrl.Text().empty());
+            D.edtUrl.UserEdit(Address);
+            if (!Cancel) {
+                UserClick(Boxes, D.btnOk);
+            }
+            if (D.ModalResult == TModalResult::None) {
+                UserClick(Boxes, D.btnCancel);
+            }
+        });
+        Form.miRemoteFile.Click();
+    };
+    Open("http://alice:s3cret@example.com/missing.iso", false);
+    Open("example.com/typed-then-cancelled.iso", true);
+    Open("example.com/a.iso", false);
+    Open("example.com/b.iso", true);
+    EXPECT_EQ(Offered, (std::vector<std::string>{"", "http://alice:s3cret@example.com/missing.iso",
+                                                 "http://alice:s3cret@example.com/missing.iso",
+                                                 "example.com/a.iso"}));
+    EXPECT_EQ(Form.Choices(), TChoices{});
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST_F(SizeCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     Sources.Chosen = "/root/locked";
     Form.miLocalFile.Click();
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text, "Can not read the size of '/root/locked'.");
+    EXPECT_EQ(Boxes.Messages[0].Text, "Cannot read the size of '/root/locked'.");
     EXPECT_EQ(Boxes.Messages[0].Caption, ApplicationTitle);
     EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
     EXPECT_EQ(Snapshot(Form), Before);
@@ -150,7 +150,7 @@ TEST_F(SizeCommandsTest, DirectoryTreeIsPutInBytes) {
 TEST_F(SizeCommandsTest, LeftOutFoldersAreToldAfterTheSizeIsTaken) {
     TypeInputs();
     Measure.Answer = [](const std::string&, const std::string&) {
-        return TDirectorySize{2'048, true, 2, "/home/ann/private"};
+        return TDirectorySize{2'048, true, 2, "/home/ann/private", 3};
     };
     Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
         D.edtDirectory.UserEdit("/home/ann");
@@ -202,6 +202,41 @@ TEST_F(SizeCommandsTest, CancellingAnySourceChangesNothing) {
     EXPECT_EQ(Snapshot(Form), Before);
     EXPECT_EQ(Unit(Form.cbSizeUnit), "MB");
     ASSERT_EQ(Boxes.Messages.size(), 1u); // the mask error, from the dialog
+}
+
+// The directory dialog opens with the folder and mask of its last
+// measurement, which join the stored choices; a cancelled one changes
+// nothing. The volume dialog and the walk's progress show sizes in the
+// multiples in force.
+TEST_F(SizeCommandsTest, TheDirectoryDialogOpensWithTheLastFolderAndMask) {
+    Files.Directories.insert("/home/ann/src");
+    std::vector<std::string> Offered;
+    const auto Open = [&](const std::string& Folder, const std::string& Mask, bool Cancel) {
+        Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
+            Offered.push_back(D.edtDirectory.Text() + "|" + D.edtMask.Text());
+            D.edtDirectory.UserEdit(Folder);
+            D.edtMask.UserEdit(Mask);
+            UserClick(Boxes, Cancel ? D.btnCancel : D.btnOk);
+        });
+        Form.miDirectory.Click();
+    };
+    Open("/home/ann/src", "*.c; *.h", false);
+    Open("/home/ann", "*.txt", true);
+    Open("/home/ann", "*", false);
+    EXPECT_EQ(Offered, (std::vector<std::string>{"|*", "/home/ann/src|*.c; *.h",
+                                                 "/home/ann/src|*.c; *.h"}));
+    EXPECT_EQ(Form.Choices().Folder, "/home/ann");
+    EXPECT_EQ(Form.Choices().Mask, "*");
+    EXPECT_EQ(Measure.Multiples, TMultiples::Binary);
+
+    Form.chkDecimalUnits.UserClick();
+    Open("/home/ann", "*", false);
+    EXPECT_EQ(Measure.Multiples, TMultiples::Decimal);
+    Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
+        EXPECT_EQ(D.ListView.Item(0).SubItems.at(0), "250.79 GB");
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miVolume.Click();
 }
 
 } // namespace

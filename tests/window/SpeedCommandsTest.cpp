@@ -283,6 +283,34 @@ TEST_F(SpeedCommandsTest, AFailedOrCancelledMeasurementChangesNothing) {
     EXPECT_EQ(Boxes.Messages.size(), 1u);
 }
 
+// Within a run the dialog opens with the last address sent and the last
+// seconds; the seconds join the stored choices, the address never does.
+// The measuring window counts in the multiples in force.
+TEST_F(SpeedCommandsTest, TheMeasuringDialogOpensWithTheLastAddressAndSeconds) {
+    Http.Log.GetAnswer = TPacedBody{Clock, 0.3, 1536 * 1024, 0.25, 9, {}};
+    std::vector<std::string> Offered;
+    const auto Open = [&](const std::string& Address, const std::string& Seconds) {
+        Host.Expect<TMeasureDialog>([&](TMeasureDialog& D) {
+            Offered.push_back(D.edtUrl.Text() + "|" + D.edtSeconds.Text());
+            D.edtUrl.UserEdit(Address);
+            ASSERT_TRUE(D.edtSeconds.UserEdit(Seconds));
+            D.edtSeconds.UserFinishEdit();
+            UserClick(Boxes, D.btnOk);
+        });
+        Form.miMeasureSpeed.Click();
+    };
+    Open("https://alice:s3cret@example.com/test.bin", "20");
+    Form.chkDecimalUnits.UserClick();
+    Open("example.com/test.bin", "30");
+    EXPECT_EQ(Offered, (std::vector<std::string>{
+                           "|10", "https://alice:s3cret@example.com/test.bin|20"}));
+    EXPECT_EQ(Runner.LastMultiples, TMultiples::Decimal);
+    TChoices Expected;
+    Expected.DecimalUnits = true;
+    Expected.MeasureSeconds = 30;
+    EXPECT_EQ(Form.Choices(), Expected);
+}
+
 // --- Time to speed -----------------------------------------------------------------
 
 TEST_F(SpeedCommandsTest, TheTimeDialogOpensWithTheEstimatorsSize) {
