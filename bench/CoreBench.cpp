@@ -1,5 +1,6 @@
 // Cost of one recalculation of the estimator and of its texts.
 #include "core/DigitalUtils.h"
+#include "core/TransferPlan.h"
 #include "core/TransferUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,41 @@ void BM_Recalculation(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_Recalculation);
+
+// The time of a plan whose histogram fills every bucket, for files on a
+// connection each (slow start per bucket) and for one stream with padding.
+void BM_TransferPlanFullHistogram(benchmark::State& State) {
+    TTransferPlan Plan;
+    TFileSizeHistogram Histogram;
+    for (int K = 0; K < 64; ++K) {
+        Histogram.Add(std::uint64_t{1} << K);
+    }
+    Histogram.Add(0);
+    Plan.Histogram = Histogram;
+    Plan.Files = Histogram.Files();
+    Plan.Bytes = Histogram.TotalBytes();
+    Plan.BytesPerSecond = 125e6L;
+    Plan.RoundTripSeconds = 0.08L;
+    Plan.Method = TransferWayMethod(State.range(0) != 0 ? TTransferWay::HttpConnectionPerFile
+                                                        : TTransferWay::TarStream);
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(Plan);
+        benchmark::DoNotOptimize(EstimateTransferTime(Plan));
+    }
+}
+BENCHMARK(BM_TransferPlanFullHistogram)->Arg(0)->Arg(1);
+
+// What the directory walk adds per file to keep the sizes.
+void BM_FileSizeHistogramAdd(benchmark::State& State) {
+    TFileSizeHistogram Histogram;
+    std::uint64_t Size = 1;
+    for (auto _ : State) {
+        Size = Size * 6364136223846793005u + 1442695040888963407u;
+        Histogram.Add(Size >> (Size & 63));
+        benchmark::DoNotOptimize(Histogram);
+    }
+}
+BENCHMARK(BM_FileSizeHistogramAdd);
 
 } // namespace
 

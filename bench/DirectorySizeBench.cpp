@@ -1,5 +1,6 @@
-// Measures one directory tree and prints its byte total, for timing the walk
-// against other tools from a script (bench/directory_size.sh).
+// Measures one directory tree and prints its byte total and its number of
+// files, for timing the walk against other tools from a script
+// (bench/directory_size.sh).
 //
 //   zovorad_dirsize_bench DIRECTORY [MASK] [THREADS] [single]
 //
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     try {
         const zovorad::TDirectorySize Size =
             zovorad::LinuxDirectorySize(argv[1], argc > 2 ? argv[2] : "*", Options);
-        std::printf("%lld\n", static_cast<long long>(Size.Bytes));
+        std::printf("%lld %llu\n", static_cast<long long>(Size.Bytes),
+                    static_cast<unsigned long long>(Size.Files));
         if (!Size.Readable) {
             std::fprintf(stderr, "cannot read %s\n", argv[1]);
             return 1;

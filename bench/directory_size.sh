@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the directory walk (LinuxDirectorySize, mask "*") against
 # `du -s --apparent-size -B1` and `gdu -n -s -a`, runs alternating between
-# the tools, and checks the walk's byte total against the sum that `find`
-# gives for the files and links of the tree.
+# the tools, and checks the walk's byte total and file count against the sum
+# and count that `find` gives for the files and links of the tree.
 #
 #   bench/directory_size.sh             # a generated tree of 200,000 files
 #   TREE=/usr bench/directory_size.sh   # a given folder
@@ -107,16 +107,16 @@ else
     echo "tree: $TREE"
 fi
 
-# The walk measures files and links as themselves; so does this sum.
+# The walk measures files and links as themselves; so do this sum and count.
 expected=$(find "$TREE" \( -type f -o -type l \) -printf '%s\n' |
-    awk '{ s += $1 } END { printf "%.0f\n", s }')
+    awk '{ s += $1; n++ } END { printf "%.0f %d\n", s, n }')
 got=$("$DRIVER" "$TREE" '*' "$THREADS")
 got1=$("$DRIVER" "$TREE" '*' 1)
 if [ "$got" != "$expected" ] || [ "$got1" != "$expected" ]; then
     echo "MISMATCH: walk $got (one thread $got1), find $expected" >&2
     exit 1
 fi
-echo "byte total: $got (matches find)"
+echo "byte total and files: $got (match find)"
 
 now() { date +%s%N; }
 time_of() { # prints the nanoseconds a command takes, its output discarded

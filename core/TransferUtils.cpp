@@ -144,13 +144,17 @@ TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extend
     Extended T = 0;
     if (E.Speed != 0)
         T = static_cast<Extended>(E.Size) / E.Speed;
+    E.Period = BreakDownPeriod(T, ShortFormat);
+    return E;
+}
 
-    TTransferPeriod& P = E.Period;
+TTransferPeriod BreakDownPeriod(Extended T, bool ShortFormat) {
+    TTransferPeriod P;
     P.TotalSeconds = T;
     Extended R = T;
     if (!(T > 0)) {
         P.Seconds = T;
-        return E;
+        return P;
     }
 
     if (!ShortFormat) {
@@ -166,7 +170,7 @@ TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extend
     // more reads 60.00.
     P.Seconds = static_cast<Extended>(RoundToInt64(R * 100)) / 100;
     P.Milliseconds = static_cast<std::uint16_t>(RoundToInt64(Frac(P.Seconds) * 1000));
-    return E;
+    return P;
 }
 
 int CountDecimals(Extended X) {

@@ -92,6 +92,11 @@ TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extend
                                    TBandwidthUnit BandwidthUnit, std::uint8_t Efficiency,
                                    bool ShortFormat, TMultiples Multiples = TMultiples::Binary);
 
+// T seconds broken down as EstimateTransfer breaks down its time (years,
+// months and weeks only in the long form); ERangeError when a unit count
+// reaches 2^63.
+TTransferPeriod BreakDownPeriod(Extended T, bool ShortFormat);
+
 // Number of decimal places X needs (tolerance 1e-10).
 int CountDecimals(Extended X);
 // "%.0f", "%.1f" or "%.2f", picked from the hundredths of X.

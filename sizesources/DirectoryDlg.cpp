@@ -102,6 +102,7 @@ void TDirectoryDialog::btnOkClick() {
     const std::string Path = Folder();
     TDirectorySize Measured;
     bool Walked = false;
+    bool Volume = false;
     try {
         if (FServices.FileSystem.IsVolumeRoot(Path) && !cbProcessVolume.Checked()) {
             // The volume's total size; the mask is not used.
@@ -110,6 +111,7 @@ void TDirectoryDialog::btnOkClick() {
                 throw std::runtime_error("Cannot read the size of the volume '" + Path + "'.");
             }
             Measured.Bytes = Space.Total;
+            Volume = true;
         } else {
             Measured = FServices.Measure.DirectorySize(Path, edtMask.Text(), FMultiples);
             Walked = true;
@@ -126,6 +128,13 @@ void TDirectoryDialog::btnOkClick() {
         throw std::runtime_error(NoMatchText(Path, edtMask.Text()));
     }
     FSize = Measured.Bytes;
+    if (Volume) {
+        FFiles = GetUsedFileEntries(FServices.Volumes, Path);
+        FFileSizes.reset();
+    } else {
+        FFiles = Measured.Files;
+        FFileSizes = Measured.Sizes;
+    }
     FLeftOutFolders = Measured.LeftOutFolders;
     FFirstLeftOut = Measured.FirstLeftOut;
     ModalResult = TModalResult::Ok;

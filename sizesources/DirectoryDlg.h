@@ -7,6 +7,7 @@
 #include "sizesources/VolumeInfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zovorad {
@@ -44,6 +45,11 @@ public:
 
     // The bytes measured by the last successful OK; 0 until then.
     std::int64_t Size() const { return FSize; }
+    // The number of files in them, and their sizes: of the walk, or the file
+    // entries in use on a volume measured whole (no sizes). None until then,
+    // and for a volume that does not count its entries.
+    std::optional<std::uint64_t> Files() const { return FFiles; }
+    const std::optional<TFileSizeHistogram>& FileSizes() const { return FFileSizes; }
     // The folders below the directory that the last successful OK could not
     // read, left out of Size, and the first of them (in byte order).
     std::int64_t LeftOutFolders() const { return FLeftOutFolders; }
@@ -71,6 +77,8 @@ private:
 
     TDirectoryServices FServices;
     std::int64_t FSize = 0;
+    std::optional<std::uint64_t> FFiles;
+    std::optional<TFileSizeHistogram> FFileSizes;
     std::int64_t FLeftOutFolders = 0;
     std::string FFirstLeftOut;
     TMultiples FMultiples = TMultiples::Binary;

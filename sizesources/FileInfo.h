@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/TransferUtils.h"
+#include "core/TransferPlan.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -156,8 +157,9 @@ struct TDirectorySize {
     std::int64_t LeftOutFolders = 0;
     // The path of the first of them in byte order; empty when there is none.
     std::string FirstLeftOut;
-    // The number of matching files counted in Bytes.
-    std::int64_t Files = 0;
+    // The number of matching files counted in Bytes, and their sizes.
+    std::uint64_t Files = 0;
+    TFileSizeHistogram Sizes{};
 };
 
 // The measure of a directory tree: the sum of the sizes of all files under

@@ -14,6 +14,15 @@ TVolumeSpace GetVolumeSpace(IVolumeServices& Services, const std::string& Key) {
     return Space;
 }
 
+std::optional<std::uint64_t> GetUsedFileEntries(IVolumeServices& Services,
+                                                const std::string& Key) {
+    std::uint64_t Used = 0;
+    if (!Services.UsedFileEntries(Key, Used)) {
+        return std::nullopt;
+    }
+    return Used;
+}
+
 std::string GetVolumeDisplayName(IVolumeServices& Services, const std::string& Key) {
     std::string Label;
     if (!Services.VolumeLabel(Key, Label)) {

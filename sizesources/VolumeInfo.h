@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     // volume does not answer in reasonable time.
     virtual bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
                                std::int64_t& Total) = 0;
+    // The number of file entries in use on the volume; false when it cannot
+    // be read or the file system does not count its entries.
+    virtual bool UsedFileEntries(const std::string& /*Key*/, std::uint64_t& /*Used*/) {
+        return false;
+    }
     // The volume label; false when it cannot be read.
     virtual bool VolumeLabel(const std::string& Key, std::string& Label) = 0;
     // The name the desktop gives an unlabelled volume (never the key itself).
@@ -43,6 +49,9 @@ public:
 
 // The space of the volume Key; all -1 when it cannot be read.
 TVolumeSpace GetVolumeSpace(IVolumeServices& Services, const std::string& Key);
+// The number of file entries in use on the volume Key; none when it cannot
+// be read or is not counted.
+std::optional<std::uint64_t> GetUsedFileEntries(IVolumeServices& Services, const std::string& Key);
 // Its label, or the desktop's name for it when it has no label.
 std::string GetVolumeDisplayName(IVolumeServices& Services, const std::string& Key);
 // True when its space can be read. Asking never raises a prompt and never

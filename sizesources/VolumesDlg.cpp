@@ -131,6 +131,10 @@ void TVolumesDialog::ListViewDblClick() {
 void TVolumesDialog::btnOkClick() {
     if (auto* Row = dynamic_cast<TVolumeSizeItem*>(ListView.Selected())) {
         FSize = Row->RawSize;
+        const int Index = cbDrives.ItemIndex();
+        FFileEntries = Index >= 0 && Index < static_cast<int>(FDrives.size())
+                           ? GetUsedFileEntries(FVolumes, FDrives[Index].Key)
+                           : std::nullopt;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "forms/Controls.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
 
     // The RawSize of the row selected when OK ran; 0 until then.
     std::int64_t Size() const { return FSize; }
+    // The file entries in use on that volume; none when it does not count
+    // them (or until OK).
+    std::optional<std::uint64_t> FileEntries() const { return FFileEntries; }
     // The listed volumes, entry i belonging to entry i of cbDrives.
     const std::vector<TVolumeRoot>& Drives() const { return FDrives; }
 
@@ -56,6 +60,7 @@ private:
     IVolumeServices& FVolumes;
     std::vector<TVolumeRoot> FDrives;
     std::int64_t FSize = 0;
+    std::optional<std::uint64_t> FFileEntries;
     bool FRowsMeasured = false; // the rows hold the space of a readable volume
     TMultiples FMultiples = TMultiples::Binary;
 };

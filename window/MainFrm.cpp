@@ -55,9 +55,16 @@ TMainForm::TMainForm(const TMainFormServices& Services)
       edtBandwidth(Services.Locale, TValueKind::Real, 3), btnPresets(this),
       edtNetworkEfficiency(Services.Locale, TValueKind::Whole, 0), btn50(this), btn80(this),
       btn85(this), btn90(this), btn95(this), btnEta(this), btnHelp(this), btnAbout(this),
-      btnClear(this), FServices(Services) {
+      btnClear(this), btnDetails(this), edtFiles(Services.Locale, TValueKind::Whole, 0),
+      edtRoundTrip(Services.Locale, TValueKind::Real, 1), btnMeasureRoundTrip(this),
+      edtRoundTripsPerFile(Services.Locale, TValueKind::Whole, 0),
+      edtPerFileTime(Services.Locale, TValueKind::Real, 2),
+      edtFramingBytes(Services.Locale, TValueKind::Whole, 0),
+      edtSetupTime(Services.Locale, TValueKind::Real, 2), FServices(Services) {
     SetupControls();
+    SetupDetails();
     BindEvents();
+    BindDetails();
     FormCreate();
 }
 
@@ -211,7 +218,7 @@ void TMainForm::SetupControls() {
 }
 
 void TMainForm::BindEvents() {
-    edtDataSize.OnChange = [this] { Calculate(); };
+    edtDataSize.OnChange = [this] { edtDataSizeChange(); };
     edtBandwidth.OnChange = [this] { Calculate(); };
     cbSizeUnit.OnChange = [this] { cbSizeUnitChange(); };
     cbBandwidthUnit.OnChange = [this] { cbBandwidthUnitChange(); };
@@ -245,7 +252,7 @@ void TMainForm::BindEvents() {
 }
 
 std::vector<TControl*> TMainForm::Controls() {
-    return {&lblDataSize,
+    std::vector<TControl*> List = {&lblDataSize,
             &edtDataSize,
             &cbSizeUnit,
             &btnDataSize,
@@ -295,6 +302,9 @@ std::vector<TControl*> TMainForm::Controls() {
             &miPresets,
             &miAdapters,
             &miMeasureSpeed};
+    const std::vector<TControl*> Details = DetailsControls();
+    List.insert(List.end(), Details.begin(), Details.end());
+    return List;
 }
 
 std::vector<TControl*> TMainForm::TabOrder() {
@@ -369,6 +379,7 @@ void TMainForm::btnClearClick() {
     edtBandwidth.SetDecimals(BandwidthDecimals(DefaultBandwidthUnit));
 
     edtNetworkEfficiency.SetValue(DefaultEfficiency);
+    ClearDetails();
 }
 
 std::string TMainForm::HelpText(TMultiples Multiples) {
@@ -490,12 +501,13 @@ void TMainForm::Calculate() {
         return;
     }
     try {
-        const TTransferEstimate E = EstimateTransfer(
+        TTransferEstimate E = EstimateTransfer(
             edtDataSize.Value(), static_cast<TSizeUnit>(UnitOf(cbSizeUnit)), edtBandwidth.Value(),
             static_cast<TBandwidthUnit>(UnitOf(cbBandwidthUnit)),
             static_cast<std::uint8_t>(
                 std::clamp<std::int64_t>(edtNetworkEfficiency.AsInteger(), 0, MaximumEfficiency)),
             btnEta.Pressed(), Multiples());
+        ApplyDetails(E);
 
         edtActualSpeed.SetText(MakeTransferSpeed(E.Speed, Multiples()).Description);
 
@@ -532,6 +544,9 @@ std::string TMainForm::EstimatedTimeHint(const std::string& Eta, const TTransfer
     std::string Hint;
     if (FServices.Measure.TextWidth(Eta) > FServices.Measure.EstimatedTimeInnerWidth()) {
         Hint = Eta;
+    }
+    if (!FTimeParts.empty()) {
+        Hint += (Hint.empty() ? "" : "\n") + FTimeParts;
     }
     // A transfer that never ends has no arrival time.
     if (E.Speed > 0 && FServices.Clock != nullptr && FServices.Calendar != nullptr) {
@@ -624,6 +639,8 @@ TChoices TMainForm::Choices() const {
     C.Folder = FDialogChoices.Folder;
     C.Mask = FDialogChoices.Mask;
     C.MeasureSeconds = FDialogChoices.MeasureSeconds;
+    C.DetailsOpen = btnDetails.Pressed();
+    C.TransferWay = FChosenWay;
     return C;
 }
 
@@ -634,6 +651,11 @@ void TMainForm::ApplyChoices(const TChoices& Choices) {
     miUseTheSameMultiple.SetChecked(Choices.UseTheSameMultiple);
     miSetMaximumEfficiency.SetChecked(Choices.SetMaximumEfficiency);
     FDialogChoices = Choices;
+    btnDetails.SetPressed(Choices.DetailsOpen);
+    pnlDetails.SetVisible(Choices.DetailsOpen);
+    PlaceDetails();
+    FChosenWay = Choices.TransferWay;
+    ShowTransferWay(FChosenWay);
 }
 
 void TMainForm::SaveChoices() {

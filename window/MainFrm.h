@@ -3,12 +3,15 @@
 // out, recomputed on every change of an input.
 #pragma once
 
+#include "core/TransferPlan.h"
 #include "core/TransferUtils.h"
 #include "forms/Controls.h"
 #include "window/ArrivalTime.h"
 #include "window/Settings.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,30 @@ public:
     TMenuItem miAdapters;
     TMenuItem miMeasureSpeed;
 
+    // --- Details: the files, the round trip and the way the data moves -------
+    // Below the results; the part opens and closes with btnDetails.
+
+    TButton btnDetails; // pressed while the part is open
+    TControl pnlDetails;
+    TLabel lblFiles;
+    TNumericField edtFiles;
+    TLabel lblRoundTrip;
+    TNumericField edtRoundTrip; // milliseconds
+    TLabel lblRoundTripUnit;
+    TButton btnMeasureRoundTrip;
+    TLabel lblTransferMethod;
+    TComboBox cbTransferMethod; // the ways in the order of TTransferWay
+    TLabel lblRoundTripsPerFile;
+    TNumericField edtRoundTripsPerFile;
+    TLabel lblPerFileTime;
+    TNumericField edtPerFileTime; // milliseconds
+    TLabel lblPerFileTimeUnit;
+    TLabel lblFramingBytes;
+    TNumericField edtFramingBytes;
+    TLabel lblSetupTime;
+    TNumericField edtSetupTime; // seconds
+    TLabel lblSetupTimeUnit;
+
     // Every control, menu and menu item, in the order declared above.
     std::vector<TControl*> Controls();
     // The controls that take the keyboard focus, in focus order.
@@ -189,6 +216,35 @@ public:
     void miTimetoSpeedClick();
     void miMeasureSpeedClick();
 
+    // --- Details ---------------------------------------------------------------
+
+    // Opens or closes the part. While it is closed the estimate is the data
+    // alone, as if every detail had its start value.
+    void btnDetailsClick();
+    // The user chose a way: its numbers fill the four fields.
+    void cbTransferMethodChange();
+    // The user changed one of the way's numbers: the way becomes "Custom".
+    void TransferNumberChange();
+    void btnMeasureRoundTripClick();
+    // Puts a round trip in milliseconds into edtRoundTrip.
+    void SetRoundTripMilliseconds(Extended Ms);
+    // A source's byte count into the data size, as SetSizeInBytes puts it,
+    // with its number of files (when it knows it: otherwise edtFiles stays)
+    // and their sizes (when it knows them), with one recalculation.
+    void SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files,
+                       const std::optional<TFileSizeHistogram>& Sizes = std::nullopt);
+    // The way the list shows.
+    TTransferWay TransferWay() const;
+    // The caption of a way in the list.
+    static std::string TransferWayCaption(TTransferWay Way);
+    // The plan of a transfer of Bytes at BytesPerSecond as the details
+    // describe it.
+    TTransferPlan TransferPlan(std::uint64_t Bytes, Extended BytesPerSecond) const;
+    // The parts of a time as the ETA's hint lists them: "Data: 4 seconds;
+    // files: 12 seconds (2,000 × 6 milliseconds); ..."; empty when all
+    // but the data are 0.
+    std::string TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const;
+
     // The texts of the Help and About boxes; Help names the multiples in
     // force.
     static std::string HelpText(TMultiples Multiples = TMultiples::Binary);
@@ -203,6 +259,20 @@ public:
 private:
     void SetupControls();
     void BindEvents();
+    void SetupDetails();
+    void BindDetails();
+    std::vector<TControl*> DetailsControls();
+    // Places the details part, and the rows below it, for its open state.
+    void PlaceDetails();
+    // Back to the start-up state: one file, no round trip, the remembered
+    // way with its numbers.
+    void ClearDetails();
+    // Selects Way in the list and fills its numbers, with one recalculation.
+    void ShowTransferWay(TTransferWay Way);
+    void edtDataSizeChange();
+    // Turns the estimate's time into the plan's when the part is open, and
+    // keeps the parts of that time for the ETA's hint.
+    void ApplyDetails(TTransferEstimate& E);
     void ShowRangeError();
     // Runs Writes with every recalculation held back, then recalculates
     // once if any was asked for: the results, and a range message, come
@@ -224,6 +294,18 @@ private:
     std::string FMeasureUrl;
     int FCalculationsHeld = 0;
     bool FCalculationDue = false;
+
+    // The sizes of the files from the last walk, until the size changes.
+    std::optional<TFileSizeHistogram> FFileSizes;
+    // The way last chosen in the list (or remembered): "Custom" reached by
+    // editing a number is not remembered, since its numbers are not.
+    TTransferWay FChosenWay = TTransferWay::DataOnly;
+    // The padding of the way whose numbers the fields hold; a way made
+    // "Custom" by an edit keeps it.
+    std::uint32_t FPadToBlock = 0;
+    bool FFillingWay = false;
+    // The parts of the last time, for the ETA's hint.
+    std::string FTimeParts;
 };
 
 } // namespace zovorad

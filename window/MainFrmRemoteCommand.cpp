@@ -22,7 +22,7 @@ void TMainForm::miRemoteFileClick() {
     }
     if (Ok) {
         // The dialog closes with OK only once the server has named a length.
-        SetSizeInBytes(static_cast<Extended>(Dialog->DataSize()));
+        SetSourceSize(static_cast<Extended>(Dialog->DataSize()), 1);
     }
 }
 

@@ -28,7 +28,7 @@ void TMainForm::miLocalFileClick() {
                                    TMsgIcon::Error);
         return;
     }
-    SetSizeInBytes(static_cast<Extended>(Size));
+    SetSourceSize(static_cast<Extended>(Size), 1);
 }
 
 // Each dialog is freed in every case: the unique_ptr does it when the
@@ -41,7 +41,7 @@ void TMainForm::miVolumeClick() {
     std::unique_ptr<TVolumesDialog> Dialog = FServices.SizeSources->CreateVolumesDialog();
     Dialog->SetMultiples(Multiples());
     if (Dialog->Execute()) {
-        SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
+        SetSourceSize(static_cast<Extended>(Dialog->Size()), Dialog->FileEntries());
     }
 }
 
@@ -57,7 +57,8 @@ void TMainForm::miDirectoryClick() {
         FDialogChoices.Folder = Dialog->edtDirectory.Text();
         FDialogChoices.Mask = Dialog->edtMask.Text();
         SaveChoices();
-        SetSizeInBytes(static_cast<Extended>(Dialog->Size()));
+        SetSourceSize(static_cast<Extended>(Dialog->Size()), Dialog->Files(),
+                      Dialog->FileSizes());
         // The size is taken, but the user must know that it is short.
         if (Dialog->LeftOutFolders() > 0) {
             FServices.Boxes.MessageBox(

@@ -1,6 +1,8 @@
 // The choices that the estimator window remembers from one run to the next.
 #pragma once
 
+#include "core/TransferPlan.h"
+
 #include <string>
 
 namespace zovorad {
@@ -17,6 +19,8 @@ struct TChoices {
     std::string Folder;        // the directory dialog's folder
     std::string Mask = "*";    // and its mask
     int MeasureSeconds = 10;   // the longest time of a download measurement
+    bool DetailsOpen = false;         // the details part open
+    TTransferWay TransferWay = TTransferWay::DataOnly; // "Moved as"
     bool operator==(const TChoices&) const = default;
 };
 

@@ -233,6 +233,7 @@ public:
     }
 
     std::uint64_t Bytes() const { return FBytes; }
+    const TFileSizeHistogram& Sizes() const { return FSizes; }
     std::int64_t LeftOutFolders() const { return FLeftOut; }
     const std::string& FirstLeftOut() const { return FFirstLeftOut; }
 
@@ -296,8 +297,10 @@ private:
         }
     }
     void Add(off_t Size) {
-        FBytes = SaturatingAdd(FBytes, Size > 0 ? static_cast<std::uint64_t>(Size) : 0);
+        const std::uint64_t Bytes = Size > 0 ? static_cast<std::uint64_t>(Size) : 0;
+        FBytes = SaturatingAdd(FBytes, Bytes);
         ++FFiles;
+        FSizes.Add(Bytes);
     }
     void Flush() {
         FShared.Files += FFiles - FFlushedFiles;
@@ -322,6 +325,7 @@ private:
     std::vector<TStatRing::TResult> FResults;
     std::uint64_t FBytes = 0;
     std::int64_t FFiles = 0;
+    TFileSizeHistogram FSizes; // of the files counted
     std::uint64_t FFlushedBytes = 0;
     std::int64_t FFlushedFiles = 0;
     std::int64_t FLeftOut = 0;
@@ -722,6 +726,7 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
     std::uint64_t Total = 0;
     for (const auto& Walker : Walkers) {
         Total = SaturatingAdd(Total, Walker->Bytes());
+        Result.Sizes.Merge(Walker->Sizes());
         Result.LeftOutFolders += Walker->LeftOutFolders();
         const std::string& First = Walker->FirstLeftOut();
         if (!First.empty() && (Result.FirstLeftOut.empty() || First < Result.FirstLeftOut)) {
@@ -729,7 +734,7 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
         }
     }
     Result.Bytes = ClampToSigned(Total);
-    Result.Files = Shared.Files.load();
+    Result.Files = Result.Sizes.Files();
     return Result;
 }
 

@@ -48,7 +48,8 @@ struct TWalkOptions {
 };
 
 // The sum of the sizes of the files under Directory, at any depth, whose
-// names match Mask (see TFileMasks).
+// names match Mask (see TFileMasks), with their number and their sizes in a
+// histogram.
 //
 // - Directory itself may be a link to a directory; below it no link is
 //   followed: a link is measured as the entry itself.

@@ -292,8 +292,7 @@ bool TLinuxVolumeServices::FindVolume(const std::string& Key, TLinuxVolume& Volu
     return false;
 }
 
-bool TLinuxVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                                         std::int64_t& Total) {
+bool TLinuxVolumeServices::QueryVolume(const std::string& Key, struct statvfs& Space) {
     struct TQuery {
         std::mutex Lock;
         std::condition_variable Done;
@@ -336,7 +335,16 @@ bool TLinuxVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& F
     if (Query->Result != 0) {
         return false;
     }
-    const struct statvfs& S = Query->Space;
+    Space = Query->Space;
+    return true;
+}
+
+bool TLinuxVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
+                                         std::int64_t& Total) {
+    struct statvfs S {};
+    if (!QueryVolume(Key, S)) {
+        return false;
+    }
     const std::uint64_t BlockSize = S.f_frsize != 0 ? S.f_frsize : S.f_bsize;
     // Blocks reserved for the administrator are neither free nor usable for
     // the caller: the capacity is what is used plus what the caller may fill.
@@ -347,6 +355,17 @@ bool TLinuxVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& F
     }
     Total = Bytes(CallerBlocks, BlockSize);
     FreeToCaller = Bytes(S.f_bavail, BlockSize);
+    return true;
+}
+
+bool TLinuxVolumeServices::UsedFileEntries(const std::string& Key, std::uint64_t& Used) {
+    struct statvfs S {};
+    // A file system without a count of its entries (FAT, many network
+    // ones) reports none at all.
+    if (!QueryVolume(Key, S) || S.f_files == 0) {
+        return false;
+    }
+    Used = S.f_files >= S.f_ffree ? S.f_files - S.f_ffree : 0;
     return true;
 }
 

@@ -70,6 +70,9 @@ public:
     // unprivileged users), Free the bytes available to unprivileged users.
     bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
                        std::int64_t& Total) override;
+    // The entries in use: files minus free files of statvfs, asked as
+    // DiskFreeSpace asks.
+    bool UsedFileEntries(const std::string& Key, std::uint64_t& Used) override;
     // The file-system label that udev publishes for the volume's device.
     bool VolumeLabel(const std::string& Key, std::string& Label) override;
     std::string ShellDisplayName(const std::string& Key) override;
@@ -77,6 +80,8 @@ public:
 private:
     struct THanging;
     bool FindVolume(const std::string& Key, TLinuxVolume& Volume);
+    // statvfs of the volume, with DiskFreeSpace's time limit.
+    bool QueryVolume(const std::string& Key, struct statvfs& Space);
 
     TLinuxVolumeConfig FConfig;
     std::shared_ptr<THanging> FHanging;

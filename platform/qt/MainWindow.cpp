@@ -105,6 +105,8 @@ void TMainWindowView::Build() {
     Window->addWidget(Line(FForm.Bevel1));
     Window->addLayout(ResultsRow());
     Window->addLayout(EtaRow());
+    Window->addLayout(DetailsRow());
+    Window->addWidget(DetailsPart());
     Window->addWidget(Line(FForm.Bevel2));
     Window->addLayout(BottomRow());
     EvenRowHeights();
@@ -203,6 +205,80 @@ QHBoxLayout* TMainWindowView::EtaRow() {
     Layout->addWidget(Eta);
     Layout->addWidget(FEstimatedTime, 1);
     return Layout;
+}
+
+QHBoxLayout* TMainWindowView::DetailsRow() {
+    // A flat two-state button whose arrow points down while the part is
+    // open.
+    QHBoxLayout* Layout = Row();
+    auto* Toggle = new QToolButton(this);
+    Toggle->setCheckable(true);
+    Toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FBinder.Bind(FForm.btnDetails, Toggle);
+    const auto ShowArrow = [Toggle = QPointer<QToolButton>(Toggle), &Model = FForm.btnDetails] {
+        if (Toggle) {
+            Toggle->setArrowType(Model.Pressed() ? Qt::DownArrow : Qt::RightArrow);
+        }
+    };
+    ShowArrow();
+    FForm.btnDetails.Observe(ShowArrow);
+    FRowControls.push_back(Toggle);
+    Layout->addWidget(Toggle);
+    Layout->addStretch(1);
+    return Layout;
+}
+
+QWidget* TMainWindowView::DetailsPart() {
+    // A label column as wide as the one of the inputs above (their widest
+    // label), so that the fields line up with theirs; then the fields,
+    // their units and the measure button. The list of ways spans all three.
+    TMainForm& F = FForm;
+    auto* Part = new QWidget(this);
+    FBinder.BindCommon(F.pnlDetails, Part);
+    auto* Grid = new QGridLayout(Part);
+    Grid->setContentsMargins(0, 0, 0, 0);
+    Grid->setHorizontalSpacing(FScale(TScale::Gap));
+    Grid->setVerticalSpacing(FScale(TScale::Gap));
+    int LabelColumn = FScale(F.edtFiles.Left - TScale::Margin - TScale::Gap);
+    for (const TLabel* Input : {&F.lblDataSize, &F.lblTransferSpeed, &F.lblBandwidth,
+                                &F.lblEfficiency}) {
+        const auto* Widget = findChild<QLabel*>(QString::fromStdString(Input->Name));
+        LabelColumn = std::max(LabelColumn, Widget->sizeHint().width());
+    }
+    Grid->setColumnMinimumWidth(0, LabelColumn);
+    Grid->setColumnStretch(2, 1);
+    struct TDetailRow {
+        TLabel& Caption;
+        TControl& Field;
+        TLabel* Unit;
+    };
+    const TDetailRow Rows[] = {
+        {F.lblFiles, F.edtFiles, nullptr},
+        {F.lblRoundTrip, F.edtRoundTrip, &F.lblRoundTripUnit},
+        {F.lblTransferMethod, F.cbTransferMethod, nullptr},
+        {F.lblRoundTripsPerFile, F.edtRoundTripsPerFile, nullptr},
+        {F.lblPerFileTime, F.edtPerFileTime, &F.lblPerFileTimeUnit},
+        {F.lblFramingBytes, F.edtFramingBytes, nullptr},
+        {F.lblSetupTime, F.edtSetupTime, &F.lblSetupTimeUnit},
+    };
+    int Row = 0;
+    for (const TDetailRow& R : Rows) {
+        Grid->addWidget(Label(R.Caption), Row, 0);
+        if (auto* Number = dynamic_cast<TNumericField*>(&R.Field)) {
+            TQtNumericEdit* Edit = Numeric(*Number);
+            Edit->setFixedWidth(FScale(Number->Width));
+            Grid->addWidget(Edit, Row, 1);
+        } else {
+            Grid->addWidget(Combo(F.cbTransferMethod), Row, 1, 1, 3);
+        }
+        if (R.Unit) {
+            Grid->addWidget(Label(*R.Unit), Row, 2);
+        }
+        ++Row;
+    }
+    QPushButton* Measure = PushButton(F.btnMeasureRoundTrip);
+    Grid->addWidget(Measure, 1, 3);
+    return Part;
 }
 
 QHBoxLayout* TMainWindowView::BottomRow() {

@@ -81,6 +81,9 @@ private:
     void AddEfficiencyRow(QGridLayout* Grid, int Row);
     QHBoxLayout* ResultsRow();
     QHBoxLayout* EtaRow();
+    // The details toggle, and the part that it opens.
+    QHBoxLayout* DetailsRow();
+    QWidget* DetailsPart();
     QHBoxLayout* BottomRow();
 
     // Widgets bound to their models. Every control but labels and lines is

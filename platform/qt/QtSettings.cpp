@@ -23,10 +23,29 @@ const TChoiceKey ChoiceKeys[] = {
     {"ConvertAutomatically", &TChoices::ConvertAutomatically},
     {"UseTheSameMultiple", &TChoices::UseTheSameMultiple},
     {"SetMaximumEfficiency", &TChoices::SetMaximumEfficiency},
+    {"DetailsOpen", &TChoices::DetailsOpen},
 };
 constexpr const char* FolderKey = "DirectoryFolder";
 constexpr const char* MaskKey = "DirectoryMask";
 constexpr const char* SecondsKey = "MeasureSeconds";
+
+// The way the data moves, by a name of its own that no reordering of the
+// list changes.
+constexpr const char* TransferWayKey = "TransferWay";
+const char* const TransferWayNames[TransferWayCount] = {
+    "DataOnly",          "TarStream",   "Rsync", "RsyncOverSsh", "HttpOneConnection",
+    "HttpConnectionPerFile", "Custom",
+};
+
+std::optional<TTransferWay> ReadTransferWay(const QSettings& Settings) {
+    const QString Text = Settings.value(QString::fromLatin1(TransferWayKey)).toString();
+    for (int I = 0; I < TransferWayCount; ++I) {
+        if (Text == QLatin1String(TransferWayNames[I])) {
+            return static_cast<TTransferWay>(I);
+        }
+    }
+    return std::nullopt;
+}
 
 // The configuration file, found without reading any file of the program's:
 // a QSettings object reads its files as soon as it is made, and reading a
@@ -104,6 +123,13 @@ TChoices TQtSettings::Load() {
     if (Number && Seconds >= 1 && Seconds <= 600) {
         Choices.MeasureSeconds = Seconds;
     }
+    if (Settings->contains(QString::fromLatin1(TransferWayKey))) {
+        const std::optional<TTransferWay> Way = ReadTransferWay(*Settings);
+        if (!Way) {
+            return Defaults;
+        }
+        Choices.TransferWay = *Way;
+    }
     return Choices;
 }
 
@@ -120,6 +146,8 @@ void TQtSettings::Save(const TChoices& Choices) {
     Settings->setValue(QString::fromLatin1(FolderKey), QString::fromStdString(Choices.Folder));
     Settings->setValue(QString::fromLatin1(MaskKey), QString::fromStdString(Choices.Mask));
     Settings->setValue(QString::fromLatin1(SecondsKey), Choices.MeasureSeconds);
+    Settings->setValue(QString::fromLatin1(TransferWayKey),
+                       QString::fromLatin1(TransferWayNames[static_cast<int>(Choices.TransferWay)]));
     Settings->sync();
 }
 

@@ -335,6 +335,15 @@ private slots:
         ForEachWindow([](QWidget& Window) { CheckAccessibleNames(Window); });
     }
 
+    // The details part, once open, keeps the same rules.
+    void detailsPartHasAltLettersNamesAndLabelsThatFocus() {
+        QTest::mouseClick(Find("btnDetails"), Qt::LeftButton);
+        QVERIFY(Find("pnlDetails")->isVisible());
+        CheckMnemonics(Main());
+        CheckLabelsFocusTheirFields(Main());
+        CheckAccessibleNames(Main());
+    }
+
     // --- The main window's keys ---------------------------------------------
 
     void altLetterFocusesTheMainWindowsFields_data() {

@@ -580,9 +580,14 @@ private slots:
         }
         // btn95 is disabled at 95 and takes no focus; choose 50 instead.
         Click("btn50");
+        // The details part is closed: Tab passes its fields by.
         const QStringList Reachable = [&] {
             QStringList Names = Expected;
             Names.removeAll(QStringLiteral("btn50"));
+            Names.removeIf([this](const QString& Name) {
+                const QWidget* Widget = Window().findChild<QWidget*>(Name);
+                return !Widget || !Widget->isVisibleTo(&Window());
+            });
             return Names;
         }();
         auto FocusName = [] {

@@ -154,24 +154,34 @@ INSTANTIATE_TEST_SUITE_P(ThreadsAndBatches, WalkTreeTest,
 
 // Folders with many entries read their sizes in batches, more than one
 // batch in the largest; links, folders and non-matching names mixed in.
+// The matching files are counted, and their sizes kept, either way.
 TEST(WalkTest, BatchedAndSingleReadsAgree) {
     TTempTree Tree;
     std::int64_t Expected = 0;
+    TFileSizeHistogram Sizes;
     for (const char* Folder : {"wide", "wide/inner"}) {
         Tree.Dir(Folder);
         for (int I = 0; I < 700; ++I) {
             const std::string Name = std::string(Folder) + "/f" + std::to_string(I);
             const std::int64_t Size = (I * 7919) % 100'003;
             Tree.File(Name + (I % 3 == 0 ? ".skip" : ".dat"), Size);
-            Expected += I % 3 == 0 ? 0 : Size;
+            if (I % 3 != 0) {
+                Expected += Size;
+                Sizes.Add(static_cast<std::uint64_t>(Size));
+            }
         }
         Tree.Link("f1.dat", std::string(Folder) + "/link.dat");
         Expected += 6;
+        Sizes.Add(6);
         Tree.Dir(std::string(Folder) + "/sub.dat");
     }
     for (const int Threads : {1, 2, 8}) {
-        EXPECT_EQ(Walk(Tree.Root, "*.dat", Threads, true), Expected);
-        EXPECT_EQ(Walk(Tree.Root, "*.dat", Threads, false), Expected);
+        for (const bool Batched : {true, false}) {
+            const TDirectorySize Size = Measure(Tree.Root, "*.dat", Threads, Batched);
+            EXPECT_EQ(Size.Bytes, Expected) << Threads << " " << Batched;
+            EXPECT_EQ(Size.Files, 2 * (466 + 1)) << Threads << " " << Batched;
+            EXPECT_TRUE(Size.Sizes == Sizes) << Threads << " " << Batched;
+        }
     }
 }
 

@@ -204,6 +204,21 @@ TEST_F(LinuxVolumesTest, SpaceIsWhatTheCallerCanUse) {
     EXPECT_EQ(GetVolumeSpace(Services, "/home").Total, -1);
 }
 
+// Files minus free files; a file system that counts no files has none.
+TEST_F(LinuxVolumesTest, UsedFileEntriesAreFilesMinusFreeFiles) {
+    auto Fake = std::make_shared<TFakeStatVfs>();
+    Fake->Space.f_files = 6'553'600;
+    Fake->Space.f_ffree = 6'000'000;
+    TLinuxVolumeServices Services(WithFake(Config, Fake));
+    EXPECT_EQ(GetUsedFileEntries(Services, "/home"), 553'600u);
+
+    Fake->Space.f_files = Fake->Space.f_ffree = 0; // FAT
+    EXPECT_EQ(GetUsedFileEntries(Services, "/home"), std::nullopt);
+    Fake->Space.f_files = 10;
+    Fake->Result = -1;
+    EXPECT_EQ(GetUsedFileEntries(Services, "/home"), std::nullopt);
+}
+
 // A network mount whose server is gone never answers: the query gives up
 // after the time-out, and the volume is not asked again while the first
 // query still hangs.

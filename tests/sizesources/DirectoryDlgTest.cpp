@@ -129,6 +129,39 @@ TEST_F(DirectoryDialogTest, VolumeRootGivesItsTotalWhateverTheMask) {
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
+// The walk's count and sizes go with its bytes; a volume measured whole
+// gives its used file entries, when it counts them, and no sizes.
+TEST_F(DirectoryDialogTest, FilesComeFromTheWalkOrFromTheVolume) {
+    Measure.Answer = [](const std::string&, const std::string&) {
+        TDirectorySize Size{5000, true, 0, "", 2, {}};
+        Size.Sizes.Add(1000);
+        Size.Sizes.Add(4000);
+        return Size;
+    };
+    TDirectoryDialog Dialog(Host, Services);
+    EXPECT_FALSE(Dialog.Files());
+    const auto Measure = [&](const std::string& Path) {
+        EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
+            D.edtDirectory.UserEdit(Path);
+            ClickOk(D);
+        }));
+    };
+    Measure("/home/ann/docs");
+    EXPECT_EQ(Dialog.Files(), 2u);
+    ASSERT_TRUE(Dialog.FileSizes());
+    EXPECT_EQ(Dialog.FileSizes()->TotalBytes(), 5000u);
+    EXPECT_EQ(Dialog.FileSizes()->Count[10], 1u);
+
+    Volumes.Volumes[0].UsedEntries = 314;
+    Measure("/mnt/data");
+    EXPECT_EQ(Dialog.Files(), 314u);
+    EXPECT_FALSE(Dialog.FileSizes());
+
+    Volumes.Volumes[0].UsedEntries.reset();
+    Measure("/mnt/data");
+    EXPECT_FALSE(Dialog.Files());
+}
+
 TEST_F(DirectoryDialogTest, CheckedVolumeRootIsWalkedWithTheMask) {
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {

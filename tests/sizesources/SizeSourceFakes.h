@@ -30,7 +30,7 @@ public:
 };
 
 // A readable tree of Bytes in Files matching files, all folders read.
-inline TDirectorySize Measured(std::int64_t Bytes, std::int64_t Files = 1) {
+inline TDirectorySize Measured(std::int64_t Bytes, std::uint64_t Files = 1) {
     return {Bytes, true, 0, "", Files};
 }
 // A named directory that cannot be read.
@@ -68,6 +68,7 @@ public:
         std::optional<std::int64_t> Total;
         std::string Label;
         std::string ShellName;
+        std::optional<std::uint64_t> UsedEntries{}; // no value: not counted
     };
     std::vector<TVolume> Volumes;
 
@@ -95,6 +96,14 @@ public:
         }
         FreeToCaller = *Volume->Free;
         Total = *Volume->Total;
+        return true;
+    }
+    bool UsedFileEntries(const std::string& Key, std::uint64_t& Used) override {
+        const TVolume* Volume = Find(Key);
+        if (!Volume || !Volume->UsedEntries) {
+            return false;
+        }
+        Used = *Volume->UsedEntries;
         return true;
     }
     bool VolumeLabel(const std::string& Key, std::string& Label) override {

@@ -95,6 +95,20 @@ TEST_F(VolumesDialogTest, EachRowGivesItsExactByteCount) {
     }
 }
 
+TEST_F(VolumesDialogTest, OkGivesTheUsedFileEntriesOfTheChosenVolume) {
+    Volumes.Volumes[2].UsedEntries = 81'920;
+    for (const int Drive : {1, 0}) {
+        TVolumesDialog Dialog(Host, Volumes);
+        EXPECT_TRUE(Run(Dialog, [&](TVolumesDialog& D) {
+            D.cbDrives.UserSelect(Drive);
+            D.ListView.UserSelect(0);
+            test::UserClick(Boxes, D.btnOk);
+        }));
+        EXPECT_EQ(Dialog.FileEntries(), Drive == 1 ? std::optional<std::uint64_t>(81'920)
+                                                   : std::nullopt);
+    }
+}
+
 TEST_F(VolumesDialogTest, DoubleClickActsAsOkOnlyWithASelectedRow) {
     TVolumesDialog Dialog(Host, Volumes);
     EXPECT_TRUE(Run(Dialog, [&](TVolumesDialog& D) {

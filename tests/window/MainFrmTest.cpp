@@ -45,7 +45,7 @@ TEST(MainWindowStartUp, ShowsTheStartUpState) {
 
     EXPECT_EQ(F.Caption, "Zovorad");
     EXPECT_EQ(F.ClientWidth, 363);
-    EXPECT_EQ(F.ClientHeight, 217);
+    EXPECT_EQ(F.ClientHeight, 244);
 
     EXPECT_EQ(F.edtDataSize.Text(), "0.00");
     EXPECT_EQ(F.edtDataSize.Value(), 0);

@@ -1,0 +1,190 @@
+// The details part of the estimator window through its real widgets: the
+// toggle below the results, the part it opens and the window growing with
+// it, the ways and their numbers, the Custom switch, Directory... filling
+// the files, and the parts of the time in the ETA's hint.
+#include "platform/qt/QtModalHost.h"
+#include "platform/qt/Zovorad.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/platform/TempTree.h"
+#include "tests/window/MainWindowTabOrder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <memory>
+
+using namespace zovorad;
+
+class DetailsTest : public QObject, public test::TSessionDriver {
+    Q_OBJECT
+
+private:
+    // Where a widget is in the main window.
+    QRect Place(const char* Name) {
+        QWidget* Widget = Find(Name);
+        return QRect(Widget->mapTo(&Window(), QPoint(0, 0)), Widget->size());
+    }
+    QString FirstTipLine(const char* Name) { return Tip(Name).section(QLatin1Char('\n'), 0, 0); }
+    QStringList WayNumbers() {
+        return {Text("edtRoundTripsPerFile"), Text("edtPerFileTime"), Text("edtFramingBytes"),
+                Text("edtSetupTime")};
+    }
+    // 8 MB at 16 Mbps in decimal units and 100 %: 4 seconds of data.
+    void Estimate() {
+        Click("chkDecimalUnits");
+        Type("edtNetworkEfficiency", QStringLiteral("100"));
+        Choose("cbSizeUnit", QStringLiteral("MB"));
+        Type("edtDataSize", QStringLiteral("8"));
+        Type("edtBandwidth", QStringLiteral("16"));
+    }
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ConfigureApplication();
+    }
+
+    void init() {
+        Settings.Reset();
+        Boxes = std::make_unique<test::TRecordingMessageBoxes>();
+        OpenSession();
+    }
+
+    void cleanup() { Session.reset(); }
+
+    void partOpensBelowTheResultsAndTheWindowGrows() {
+        const QSize Closed = Window().size();
+        auto* Toggle = Find<QToolButton>("btnDetails");
+        QCOMPARE(Toggle->text(), QStringLiteral("Deta&ils"));
+        QVERIFY(!Toggle->isChecked());
+        QCOMPARE(Toggle->arrowType(), Qt::RightArrow);
+        QVERIFY(!Find("pnlDetails")->isVisible());
+        QVERIFY(Place("btnDetails").top() >= Place("edtEstimatedTime").bottom());
+        QVERIFY(Place("btnHelp").top() > Place("btnDetails").bottom());
+
+        Click("btnDetails");
+        QVERIFY(Toggle->isChecked());
+        QCOMPARE(Toggle->arrowType(), Qt::DownArrow);
+        QVERIFY(Find("pnlDetails")->isVisible());
+        QTRY_VERIFY(Window().height() > Closed.height());
+        QCOMPARE(Window().width(), Closed.width());
+        QVERIFY(Place("pnlDetails").top() > Place("btnDetails").bottom());
+        QVERIFY(Place("btnHelp").top() > Place("pnlDetails").bottom());
+        // The fields line up with those of the inputs above.
+        QCOMPARE(Place("edtFiles").left(), Place("edtDataSize").left());
+        for (const char* Name : {"edtFiles", "edtRoundTrip", "btnMeasureRoundTrip",
+                                 "cbTransferMethod", "edtRoundTripsPerFile", "edtPerFileTime",
+                                 "edtFramingBytes", "edtSetupTime"}) {
+            QVERIFY2(Find(Name)->isVisible(), Name);
+            QVERIFY2(Window().rect().contains(Place(Name)), Name);
+        }
+
+        Click("btnDetails");
+        QVERIFY(!Find("pnlDetails")->isVisible());
+        QTRY_COMPARE(Window().size(), Closed);
+        QVERIFY(Boxes->Messages.empty());
+    }
+
+    // Open, Tab walks the part between the ETA and the bottom row.
+    void tabWalksThePartInItsRows() {
+        Click("btnDetails");
+        const auto First = std::find(test::MainWindowTabOrder.begin(),
+                                     test::MainWindowTabOrder.end(), "edtEstimatedTime");
+        const auto Last = std::find(First, test::MainWindowTabOrder.end(), "btnHelp");
+        QStringList Expected;
+        for (auto Name = First; Name != Last + 1; ++Name) {
+            Expected << QString::fromStdString(*Name);
+        }
+        Find("edtEstimatedTime")->setFocus();
+        QStringList Visited = {Expected.front()};
+        for (int I = 1; I < Expected.size(); ++I) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* Focus = QApplication::focusWidget();
+            while (Focus && Focus->objectName().isEmpty()) {
+                Focus = Focus->parentWidget();
+            }
+            Visited << (Focus ? Focus->objectName() : QString());
+        }
+        QCOMPARE(Visited, Expected);
+    }
+
+    void choosingEachWayFillsItsNumbersAndEditingMakesItCustom_data() {
+        QTest::addColumn<QString>("Way");
+        QTest::addColumn<QStringList>("Numbers");
+        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.03", "512", "0.00"};
+        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.09", "0", "0.00"};
+        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.22", "0", "1.40"};
+        QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.50", "0", "0.00"};
+        QTest::newRow("http per file")
+            << "HTTP, a connection per file" << QStringList{"2", "1.30", "0", "0.00"};
+        QTest::newRow("data only") << "Data only" << QStringList{"0", "0.00", "0", "0.00"};
+    }
+    void choosingEachWayFillsItsNumbersAndEditingMakesItCustom() {
+        QFETCH(QString, Way);
+        QFETCH(QStringList, Numbers);
+        Click("btnDetails");
+        Choose("cbTransferMethod", QStringLiteral("Custom"));
+        Type("edtFramingBytes", QStringLiteral("77"));
+        Choose("cbTransferMethod", Way);
+        QCOMPARE(WayNumbers(), Numbers);
+
+        Type("edtPerFileTime", QStringLiteral("2"));
+        QCOMPARE(Text("cbTransferMethod"), QStringLiteral("Custom"));
+        Numbers[1] = QStringLiteral("2.00");
+        QCOMPARE(WayNumbers(), Numbers);
+    }
+
+    void directoryFillsTheFiles() {
+        test::TTempTree Tree;
+        Tree.File("a.txt", 1000);
+        Tree.Dir("sub");
+        Tree.File("sub/b.txt", 5000);
+        Tree.File("sub/c.dat", 7);
+        Session->Host().OnDialogBuilt = [&Tree](TQtDialog& Dialog) {
+            QTimer::singleShot(0, &Dialog, [&Dialog, &Tree] {
+                auto* Directory = test::FindIn<QLineEdit>(Dialog, QStringLiteral("edtDirectory"));
+                Directory->setFocus();
+                QTest::keyClicks(Directory, QString::fromStdString(Tree.Root));
+                auto* Mask = test::FindIn<QLineEdit>(Dialog, QStringLiteral("edtMask"));
+                Mask->selectAll();
+                QTest::keyClicks(Mask, QStringLiteral("*.txt"));
+                QTest::mouseClick(test::FindIn(Dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+            });
+        };
+        Click("btnDetails");
+        Type("edtFiles", QStringLiteral("9"));
+        QMenu* Menu = Find<QToolButton>("btnDataSize")->menu();
+        Menu->findChild<QAction*>(QStringLiteral("miDirectory"))->trigger();
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("6000"));
+        QCOMPARE(Text("edtFiles"), QStringLiteral("2"));
+        QVERIFY(Boxes->Messages.empty());
+    }
+
+    void etaHintShowsTheParts() {
+        Estimate();
+        Click("btnDetails");
+        Type("edtFiles", QStringLiteral("2000"));
+        Type("edtRoundTrip", QStringLiteral("20"));
+        Choose("cbTransferMethod", QStringLiteral("HTTP, one connection"));
+        Type("edtSetupTime", QStringLiteral("1.4"));
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("46 seconds"));
+        QCOMPARE(FirstTipLine("edtEstimatedTime"),
+                 QStringLiteral("Data: 4 seconds; files: 41 seconds (2,000 \u00d7 20.5 "
+                                "milliseconds); slow start: 0.02 seconds; set-up: 1.4 seconds"));
+        // The arrival time follows on a line of its own.
+        QVERIFY(Tip("edtEstimatedTime").section(QLatin1Char('\n'), 1).startsWith("Finishes "));
+
+        // Closed, the window shows the data's time alone, as before.
+        Click("btnDetails");
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("4 seconds"));
+        QVERIFY(FirstTipLine("edtEstimatedTime").startsWith("Finishes "));
+    }
+};
+
+QTEST_MAIN(DetailsTest)
+#include "DetailsTest.moc"

@@ -1,0 +1,388 @@
+// The details part of the estimator window: opening it, the ways and their
+// numbers, the Custom switch, the files from the sources, the parts of the
+// time in the ETA's hint, bad input and the choices kept between runs.
+#include "sizesources/StandardSizeSources.h"
+#include "tests/sizesources/SizeSourceFakes.h"
+#include "tests/window/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zovorad {
+namespace {
+
+using test::TMainWindow;
+using test::UserClick;
+
+// The four numbers of the way as the fields show them.
+std::vector<std::string> WayNumbers(const TMainForm& F) {
+    return {F.edtRoundTripsPerFile.Text(), F.edtPerFileTime.Text(), F.edtFramingBytes.Text(),
+            F.edtSetupTime.Text()};
+}
+
+// The part of the ETA's hint before its first line break: the parts of the
+// time when they are shown.
+std::string FirstHintLine(const TMainForm& F) {
+    const std::string& Hint = F.edtEstimatedTime.Hint();
+    return Hint.substr(0, Hint.find('\n'));
+}
+
+class DetailsTest : public testing::Test {
+protected:
+    // Decimal units at 100 %: a bandwidth of B Mbps carries B / 8 million
+    // bytes a second.
+    void Estimate(const std::string& Bytes, const std::string& Mbps) {
+        F.chkDecimalUnits.UserClick();
+        W.Type(F.edtNetworkEfficiency, "100");
+        W.Choose(F.cbSizeUnit, "B");
+        W.Type(F.edtDataSize, Bytes);
+        W.Type(F.edtBandwidth, Mbps);
+    }
+    void OpenDetails() {
+        UserClick(W.Boxes, F.btnDetails);
+        ASSERT_TRUE(F.btnDetails.Pressed());
+    }
+
+    TMainWindow W;
+    test::TCountingMainForm& F = W.Form;
+};
+
+TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
+    EXPECT_FALSE(F.btnDetails.Pressed());
+    EXPECT_FALSE(F.pnlDetails.Visible());
+    EXPECT_EQ(F.btnDetails.Caption, "Deta&ils");
+    EXPECT_EQ(F.ClientHeight, 244);
+    EXPECT_EQ(F.edtFiles.Text(), "1");
+    EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
+    EXPECT_EQ(F.cbTransferMethod.Items(),
+              (std::vector<std::string>{"Data only", "tar stream", "rsync", "rsync or scp over SSH",
+                                        "HTTP, one connection", "HTTP, a connection per file",
+                                        "Custom"}));
+    EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Data only");
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00"}));
+
+    OpenDetails();
+    EXPECT_TRUE(F.pnlDetails.Visible());
+    EXPECT_EQ(F.ClientHeight, 433);
+    EXPECT_EQ(F.btnClear.Top, 404);
+    UserClick(W.Boxes, F.btnDetails);
+    EXPECT_FALSE(F.pnlDetails.Visible());
+    EXPECT_EQ(F.ClientHeight, 244);
+    EXPECT_EQ(F.btnClear.Top, 215);
+}
+
+TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
+    struct TCase {
+        const char* Way;
+        std::vector<std::string> Numbers;
+    };
+    const TCase Cases[] = {
+        {"tar stream", {"0", "0.03", "512", "0.00"}},
+        {"rsync", {"0", "0.09", "0", "0.00"}},
+        {"rsync or scp over SSH", {"0", "0.22", "0", "1.40"}},
+        {"HTTP, one connection", {"1", "0.50", "0", "0.00"}},
+        {"HTTP, a connection per file", {"2", "1.30", "0", "0.00"}},
+        {"Data only", {"0", "0.00", "0", "0.00"}},
+    };
+    for (const TCase& C : Cases) {
+        W.Choose(F.cbTransferMethod, C.Way);
+        EXPECT_EQ(WayNumbers(F), C.Numbers) << C.Way;
+        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), C.Way);
+    }
+}
+
+TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
+    for (TNumericField* Number :
+         {&F.edtRoundTripsPerFile, &F.edtPerFileTime, &F.edtFramingBytes, &F.edtSetupTime}) {
+        W.Choose(F.cbTransferMethod, "rsync");
+        W.Type(*Number, "3");
+        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom") << Number->Name;
+    }
+    const std::vector<std::string> Typed = WayNumbers(F);
+    W.Choose(F.cbTransferMethod, "Custom");
+    EXPECT_EQ(WayNumbers(F), Typed);
+    W.Choose(F.cbTransferMethod, "tar stream");
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.03", "512", "0.00"}));
+    EXPECT_TRUE(W.Boxes.Messages.empty());
+}
+
+TEST_F(DetailsTest, EveryChangeRecalculatesAtOnce) {
+    Estimate("8000000", "16");
+    OpenDetails();
+    W.Choose(F.cbTransferMethod, "HTTP, one connection");
+    struct TEdit {
+        TNumericField& Field;
+        const char* Text;
+    };
+    for (const TEdit& E : {TEdit{F.edtFiles, "2000"}, TEdit{F.edtRoundTrip, "20"},
+                           TEdit{F.edtRoundTripsPerFile, "2"}, TEdit{F.edtPerFileTime, "0.7"},
+                           TEdit{F.edtFramingBytes, "100"}, TEdit{F.edtSetupTime, "1.4"}}) {
+        const std::string Before = F.edtEstimatedTime.Hint();
+        W.ResetCounts();
+        W.Type(E.Field, E.Text);
+        EXPECT_GE(F.Calculations, 1) << E.Field.Name;
+        EXPECT_NE(F.edtEstimatedTime.Hint(), Before) << E.Field.Name;
+    }
+    const std::string Before = F.edtEstimatedTime.Hint();
+    W.ResetCounts();
+    W.Choose(F.cbTransferMethod, "tar stream");
+    EXPECT_GE(F.Calculations, 1);
+    EXPECT_NE(F.edtEstimatedTime.Hint(), Before);
+}
+
+// tar pads every file to whole blocks of 512 bytes; the same numbers
+// without it do not.
+TEST_F(DetailsTest, ChoosingTheWayOfTheSameNumbersRecalculatesItsPadding) {
+    Estimate("8000000", "16");
+    OpenDetails();
+    W.Type(F.edtFiles, "2000");
+    W.Choose(F.cbTransferMethod, "Custom");
+    W.Type(F.edtPerFileTime, "0.03");
+    W.Type(F.edtFramingBytes, "512");
+    EXPECT_EQ(FirstHintLine(F).substr(0, 18), "Data: 4.51 seconds");
+    W.Choose(F.cbTransferMethod, "tar stream");
+    EXPECT_EQ(FirstHintLine(F).substr(0, 18), "Data: 4.61 seconds");
+}
+
+// 8 MB at 16 Mbps take 4 seconds; 2,000 requests on a kept connection wait
+// a round trip of 20 ms each, plus 0.5 ms; slow start loses 12.76 and
+// 5.52 ms before the window holds the 40,000 bytes of a round trip.
+TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
+    Estimate("8000000", "16");
+    OpenDetails();
+    W.Type(F.edtFiles, "2000");
+    W.Type(F.edtRoundTrip, "20");
+    W.Choose(F.cbTransferMethod, "HTTP, one connection");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "45 seconds");
+    EXPECT_EQ(FirstHintLine(F),
+              "Data: 4 seconds; files: 41 seconds (2,000 \u00d7 20.5 milliseconds); slow start: "
+              "0.02 seconds");
+
+    W.Type(F.edtSetupTime, "1.4");
+    F.btnEta.Click();
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.42 seconds");
+    EXPECT_EQ(FirstHintLine(F),
+              "Data: 4 seconds; files: 41 seconds (2,000 \u00d7 20.5 milliseconds); slow start: "
+              "0.02 seconds; set-up: 1.4 seconds");
+
+    // A stream: the files' time runs alongside the data.
+    W.Type(F.edtRoundTrip, "0");
+    W.Choose(F.cbTransferMethod, "tar stream");
+    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.06 seconds (2,000 \u00d7 0.03 "
+                                "milliseconds, alongside the data)");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "4.61 seconds");
+
+    // Nothing beyond the data: no parts.
+    W.Choose(F.cbTransferMethod, "Data only");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "4 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Hint(), "");
+}
+
+// Closed, the part changes nothing: the ETA is the data's alone.
+TEST_F(DetailsTest, ClosedPartLeavesTheEstimateAsItWas) {
+    Estimate("8000000", "16");
+    const test::TResults DataOnly = test::Results(F);
+    OpenDetails();
+    W.Type(F.edtFiles, "2000");
+    W.Choose(F.cbTransferMethod, "rsync or scp over SSH");
+    EXPECT_NE(test::Results(F), DataOnly);
+    UserClick(W.Boxes, F.btnDetails);
+    EXPECT_EQ(test::Results(F), DataOnly);
+}
+
+TEST_F(DetailsTest, BadInputIsRefusedOrKeptInRange) {
+    EXPECT_FALSE(F.edtRoundTrip.UserEdit("abc"));
+    EXPECT_FALSE(F.edtPerFileTime.UserEdit("1x"));
+    W.Type(F.edtRoundTrip, "-5");
+    EXPECT_EQ(F.edtRoundTrip.Value(), 0);
+    W.Type(F.edtPerFileTime, "-1");
+    EXPECT_EQ(F.edtPerFileTime.Value(), 0);
+    W.Type(F.edtFiles, "0");
+    EXPECT_EQ(F.edtFiles.Value(), 1);
+    EXPECT_TRUE(W.Boxes.Messages.empty());
+
+    // A time beyond every breakdown: the range message, and nothing typed
+    // is lost.
+    Estimate("1", "1");
+    OpenDetails();
+    W.Type(F.edtRoundTrip, "99999999999999.9");
+    W.Type(F.edtFiles, "999999999999999");
+    EXPECT_TRUE(W.Boxes.Messages.empty());
+    W.Type(F.edtRoundTripsPerFile, "999999999999999");
+    ASSERT_EQ(W.Boxes.Messages.size(), 1u);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "");
+    EXPECT_EQ(F.edtRoundTrip.Text(), "99999999999999.9");
+    EXPECT_EQ(F.edtFiles.Text(), "999999999999999");
+    EXPECT_EQ(F.edtRoundTripsPerFile.Text(), "999999999999999");
+}
+
+TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
+    OpenDetails();
+    W.Choose(F.cbTransferMethod, "rsync");
+    W.Type(F.edtFiles, "12");
+    W.Type(F.edtRoundTrip, "3.5");
+    W.Type(F.edtPerFileTime, "7");
+    UserClick(W.Boxes, F.btnClear);
+    EXPECT_EQ(F.edtFiles.Text(), "1");
+    EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
+    EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync");
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "0", "0.00"}));
+    EXPECT_TRUE(F.btnDetails.Pressed());
+}
+
+TEST_F(DetailsTest, RoundTripFromOutside) {
+    F.SetRoundTripMilliseconds(21.34L);
+    EXPECT_EQ(F.edtRoundTrip.Text(), "21.3");
+}
+
+// --- The sources fill the files ---------------------------------------------
+
+class DetailsSourcesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Files.Files = {{"/home/ann/movie.mkv", 734'003'200}};
+        Files.Directories = {"/home/ann"};
+        Volumes.Volumes = {{"/", "drive-harddisk", 52'613'349'376, 250'790'436'864, "",
+                            "File System", 1'234'567}};
+    }
+    void Type(TNumericField& Field, const std::string& Text) {
+        ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
+        Field.UserFinishEdit();
+    }
+    void PickDirectory() {
+        Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
+            D.edtDirectory.UserEdit("/home/ann");
+            UserClick(Boxes, D.btnOk);
+        });
+        Form.miDirectory.Click();
+    }
+
+    test::TFakeFileSystem Files;
+    test::TFakeMeasure Measure;
+    test::TFakeVolumes Volumes;
+    test::TFakePicker Picker;
+    test::TRecordingMessageBoxes Boxes;
+    test::TFixedWidthMeasure TextMeasure;
+    TLocaleSeparators Locale{".", ","};
+    test::TScriptedHost Host;
+    class TSources : public TStandardSizeSources {
+    public:
+        using TStandardSizeSources::TStandardSizeSources;
+        bool OpenFile(std::string& FileName) override {
+            FileName = "/home/ann/movie.mkv";
+            return true;
+        }
+        std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override {
+            throw std::logic_error("no remote dialog here");
+        }
+    } Sources{Host, TDirectoryServices{Files, Measure, Volumes, Picker}};
+    TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
+    TMainForm Form{Services};
+};
+
+// 500 files of 4 KB fit a first window; 500 of 100 KB lose 230 ms each to
+// slow start at one segment a millisecond and a round trip of 100 ms. Taken
+// as 1,000 equal files of 52 KB they would lose 170 ms each.
+TEST_F(DetailsSourcesTest, DirectoryGivesTheFilesAndTheirSizesUntilTheSizeIsTyped) {
+    Measure.Answer = [](const std::string&, const std::string&) {
+        TDirectorySize Size{53'248'000, true, 0, "", 1000, {}};
+        for (int I = 0; I < 500; ++I) {
+            Size.Sizes.Add(4096);
+            Size.Sizes.Add(102400);
+        }
+        return Size;
+    };
+    Form.chkDecimalUnits.UserClick();
+    Type(Form.edtNetworkEfficiency, "100");
+    Type(Form.edtBandwidth, "11.584");
+    UserClick(Boxes, Form.btnDetails);
+    Type(Form.edtRoundTrip, "100");
+    Form.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::HttpConnectionPerFile));
+
+    PickDirectory();
+    EXPECT_EQ(Form.edtFiles.Text(), "1000");
+    EXPECT_NE(FirstHintLine(Form).find("slow start: 1 minute, 55 seconds"), std::string::npos)
+        << FirstHintLine(Form);
+
+    // Typed by hand, the size keeps the count but not the sizes.
+    Type(Form.edtDataSize, "53248001");
+    Type(Form.edtDataSize, "53248000");
+    EXPECT_EQ(Form.edtFiles.Text(), "1000");
+    EXPECT_NE(FirstHintLine(Form).find("slow start: 2 minutes, 50 seconds"), std::string::npos)
+        << FirstHintLine(Form);
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(DetailsSourcesTest, LocalFileSetsOneAndVolumeItsUsedEntries) {
+    Type(Form.edtFiles, "5");
+    Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
+        D.ListView.UserSelect(2);
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miVolume.Click();
+    EXPECT_EQ(Form.edtFiles.Text(), "1234567");
+
+    Form.miLocalFile.Click();
+    EXPECT_EQ(Form.edtFiles.Text(), "1");
+
+    // A volume that does not count its entries leaves the files as they are.
+    Type(Form.edtFiles, "5");
+    Volumes.Volumes[0].UsedEntries.reset();
+    Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
+        D.ListView.UserSelect(0);
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miVolume.Click();
+    EXPECT_EQ(Form.edtFiles.Text(), "5");
+    EXPECT_EQ(Form.edtDataSize.Value(), 250'790'436'864);
+}
+
+// --- Remembered choices -------------------------------------------------------
+
+class TStoredChoices : public ISettings {
+public:
+    TChoices Load() override { return Stored; }
+    void Save(const TChoices& Choices) override { Stored = Choices; }
+    TChoices Stored;
+};
+
+TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
+    TStoredChoices Settings;
+    test::TRecordingMessageBoxes Boxes;
+    test::TFixedWidthMeasure Measure;
+    TLocaleSeparators Locale{".", ","};
+    test::TScriptedHost Host;
+    const TMainFormServices Services{Boxes, Measure, Locale, Host, nullptr, nullptr, &Settings};
+    {
+        TMainForm F(Services);
+        UserClick(Boxes, F.btnDetails);
+        F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::RsyncOverSsh));
+        ASSERT_TRUE(F.edtSetupTime.UserEdit("3"));
+        ASSERT_TRUE(F.edtFiles.UserEdit("40"));
+        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
+    }
+    EXPECT_TRUE(Settings.Stored.DetailsOpen);
+    // Made Custom by an edit, the way is remembered as it was chosen.
+    EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::RsyncOverSsh);
+    {
+        TMainForm F(Services);
+        EXPECT_TRUE(F.btnDetails.Pressed());
+        EXPECT_TRUE(F.pnlDetails.Visible());
+        EXPECT_EQ(F.ClientHeight, 433);
+        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.22", "0", "1.40"}));
+        EXPECT_EQ(F.edtFiles.Text(), "1");
+        F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
+    }
+    EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::Custom);
+    TMainForm F(Services);
+    EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00"}));
+}
+
+} // namespace
+} // namespace zovorad
