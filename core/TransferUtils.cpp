@@ -30,6 +30,10 @@ constexpr Extended SecondsPerMinute = 60;
 constexpr std::uint64_t ConversionYear = 31556926;
 constexpr Extended ConversionMonth = 2629743.83L;
 
+// How far, relative to it, a transfer time may lie from a whole second and
+// still be taken as that second: 16 units in the last place.
+constexpr Extended WholeSecondTolerance = 0x1p-59L;
+
 // Significant decimal digits a number text starts from.
 constexpr int SignificantDigits = 18;
 constexpr int MaxDecimals = 1000;
@@ -144,6 +148,14 @@ TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extend
     Extended T = 0;
     if (E.Speed != 0)
         T = static_cast<Extended>(E.Size) / E.Speed;
+    // A time within a few units in the last place of a whole second is that
+    // second: dividing a size by a speed that was itself computed from that
+    // size and a whole number of seconds gives the seconds back only to the
+    // last bit, and a time one bit short of a day must not read 23 hours,
+    // 59 minutes and 60 seconds.
+    const Extended WholeSeconds = std::rint(T);
+    if (std::fabs(T - WholeSeconds) <= WholeSeconds * WholeSecondTolerance)
+        T = WholeSeconds;
     E.Period = BreakDownPeriod(T, ShortFormat);
     return E;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace zovorad {
 
@@ -68,7 +69,12 @@ void TControl::Changed() {
 
 namespace {
 
+// A number is shown from its first 15 significant digits, or from as many
+// as its whole digits and decimals need, up to the 20 digits of a 64-bit
+// count: a byte count shows to its last digit, and no number is ever shown
+// in exponent notation (whole digits past the 20th read 0).
 constexpr int SignificantDigits = 15;
+constexpr int MaxSignificantDigits = 20;
 
 // Rounds the decimal digit string Digits (no sign, no point) half away from
 // zero so that it keeps Keep digits; returns true on a carry out of the
@@ -94,12 +100,12 @@ bool RoundDigits(std::string& Digits, std::size_t Keep) {
     return true;
 }
 
-// The first 15 significant digits of |X| (nearest, ties to even) and the
+// The first Count significant digits of |X| (nearest, ties to even) and the
 // decimal exponent of the first digit.
-void SignificantOf(Extended X, std::string& Digits, int& Exponent) {
+void SignificantOf(Extended X, int Count, std::string& Digits, int& Exponent) {
     char Buffer[64];
     auto [End, Ec] = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(X),
-                                   std::chars_format::scientific, SignificantDigits - 1);
+                                   std::chars_format::scientific, Count - 1);
     (void)Ec;
     std::string Text(Buffer, End);
     auto E = Text.find('e');
@@ -157,7 +163,122 @@ long long DecimalMagnitude(const char* First, const char* Last) {
     return Magnitude + Exponent;
 }
 
+// ASCII classes, whatever the process locale.
+bool IsAsciiDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+bool IsAsciiLetter(char C) {
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+char AsciiLower(char C) {
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+// Whether A and B are the same text when ASCII letters are compared
+// without their case (unit names are ASCII).
+bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return AsciiLower(X) == AsciiLower(Y);
+           });
+}
+
+// Blanks that may stand in a pasted number: spaces, tabs and line breaks,
+// and the no-break, narrow no-break and thin spaces with which locales group
+// digits (UTF-8).
+std::size_t BlankAt(const std::string& Text, std::size_t I) {
+    if (std::string_view(" \t\r\n\v\f").find(Text[I]) != std::string_view::npos) {
+        return 1;
+    }
+    for (const std::string_view Blank : {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89"}) {
+        if (Text.compare(I, Blank.size(), Blank) == 0) {
+            return Blank.size();
+        }
+    }
+    return 0;
+}
+
 } // namespace
+
+bool ReadPastedNumber(const std::string& Text, const TLocaleSeparators& Locale,
+                      TPastedNumber& Result) {
+    // Without blanks; a locale's separators other than "." and "," become
+    // the ones they stand for.
+    std::string S;
+    for (std::size_t I = 0; I < Text.size();) {
+        if (const std::size_t Blank = BlankAt(Text, I); Blank > 0) {
+            I += Blank;
+        } else if (Locale.Decimal.size() > 0 && Locale.Decimal != "." && Locale.Decimal != "," &&
+                   Text.compare(I, Locale.Decimal.size(), Locale.Decimal) == 0) {
+            S += '.';
+            I += Locale.Decimal.size();
+        } else if (Locale.Thousands.size() > 0 && Locale.Thousands != "." &&
+                   Locale.Thousands != "," &&
+                   Text.compare(I, Locale.Thousands.size(), Locale.Thousands) == 0) {
+            I += Locale.Thousands.size();
+        } else {
+            S += Text[I++];
+        }
+    }
+
+    // The word at the end.
+    std::size_t End = S.size();
+    while (End > 0 && (IsAsciiLetter(S[End - 1]) || S[End - 1] == '/')) {
+        --End;
+    }
+    std::string Word = S.substr(End);
+    S.resize(End);
+
+    // [sign] digits and separators [e [sign] digits]
+    std::size_t I = 0;
+    std::string Sign;
+    if (I < S.size() && (S[I] == '-' || S[I] == '+')) {
+        Sign = S[I] == '-' ? "-" : "";
+        ++I;
+    }
+    const std::size_t MantissaEnd = std::min(S.find_first_of("eE", I), S.size());
+    const std::string Mantissa = S.substr(I, MantissaEnd - I);
+    const std::string Exponent = S.substr(MantissaEnd);
+    if (Mantissa.find_first_not_of("0123456789.,") != std::string::npos ||
+        Mantissa.find_first_of("0123456789") == std::string::npos) {
+        return false;
+    }
+    if (!Exponent.empty()) {
+        const std::size_t Digits =
+            Exponent.size() > 1 && (Exponent[1] == '-' || Exponent[1] == '+') ? 2 : 1;
+        if (Exponent.size() == Digits ||
+            Exponent.find_first_not_of("0123456789", Digits) != std::string::npos) {
+            return false;
+        }
+    }
+
+    // Which separator is the decimal mark, if any.
+    const std::size_t Last = Mantissa.find_last_of(".,");
+    std::size_t Mark = std::string::npos;
+    if (Last != std::string::npos) {
+        const char Kind = Mantissa[Last];
+        const char Other = Kind == '.' ? ',' : '.';
+        if (Mantissa.find(Other) != std::string::npos) {
+            Mark = Last;
+        } else if (Mantissa.find(Kind) == Last) {
+            const std::size_t Before = Last;
+            const std::size_t After = Mantissa.size() - Last - 1;
+            const bool Groups = Locale.Thousands == std::string(1, Kind) && Before >= 1 &&
+                                Before <= 3 && Mantissa[0] != '0' && After == 3;
+            Mark = Groups ? std::string::npos : Last;
+        }
+    }
+    std::string Number = Sign;
+    for (std::size_t K = 0; K < Mantissa.size(); ++K) {
+        if (IsAsciiDigit(Mantissa[K])) {
+            Number += Mantissa[K];
+        } else if (K == Mark) {
+            Number += '.';
+        }
+    }
+    Result.Number = Number + Exponent;
+    Result.Word = Word;
+    return true;
+}
 
 TNumericField::TNumericField(const TLocaleSeparators& Locale, TValueKind Kind, int Decimals)
     : FLocale(Locale), FKind(Kind), FDecimals(Kind == TValueKind::Whole ? 0 : Decimals) {
@@ -171,56 +292,50 @@ std::string TNumericField::FormatValue(Extended X) const {
     const int Decimals = FKind == TValueKind::Whole ? 0 : FDecimals;
     std::string Digits;
     int Exponent = 0;
-    SignificantOf(X, Digits, Exponent);
-    const bool Negative = X < 0;
-    std::string Text;
+    SignificantOf(X, SignificantDigits, Digits, Exponent);
     if (X == 0) {
         Exponent = 0;
+    } else if (Exponent + 1 + Decimals > SignificantDigits) {
+        SignificantOf(X, std::min(Exponent + 1 + Decimals, MaxSignificantDigits), Digits, Exponent);
     }
-    if (Exponent + 1 > SignificantDigits) {
-        // Exponent notation: d.ddd...E+NN without trailing zeros.
-        while (Digits.size() > 1 && Digits.back() == '0') {
-            Digits.pop_back();
-        }
-        Text = Digits.substr(0, 1);
-        if (Digits.size() > 1) {
-            Text += FLocale.Decimal + Digits.substr(1);
-        }
-        Text += "E+" + std::to_string(Exponent);
-    } else {
-        // Fixed notation: Digits stands for 0.d1d2... x 10^(Exponent + 1).
-        int IntegerDigits = Exponent + 1;
-        if (IntegerDigits <= 0) {
-            Digits.insert(0, static_cast<std::size_t>(-IntegerDigits), '0');
-            IntegerDigits = 0;
-        }
-        const std::size_t Keep = static_cast<std::size_t>(IntegerDigits + Decimals);
-        if (RoundDigits(Digits, Keep)) {
-            ++IntegerDigits;
-        }
-        Digits.resize(static_cast<std::size_t>(IntegerDigits + Decimals), '0');
-        std::string Whole = Digits.substr(0, static_cast<std::size_t>(IntegerDigits));
-        if (Whole.empty()) {
-            Whole = "0";
-        }
-        Text = Whole;
-        if (Decimals > 0) {
-            Text += FLocale.Decimal + Digits.substr(static_cast<std::size_t>(IntegerDigits));
-        }
-        if (Text.find_first_not_of("0" + FLocale.Decimal) == std::string::npos) {
-            return Text; // no negative zero
-        }
+    const bool Negative = X < 0;
+    // Fixed notation: Digits stands for 0.d1d2... x 10^(Exponent + 1).
+    int IntegerDigits = Exponent + 1;
+    if (IntegerDigits <= 0) {
+        Digits.insert(0, static_cast<std::size_t>(-IntegerDigits), '0');
+        IntegerDigits = 0;
+    }
+    const std::size_t Keep = static_cast<std::size_t>(IntegerDigits + Decimals);
+    if (RoundDigits(Digits, Keep)) {
+        ++IntegerDigits;
+    }
+    Digits.resize(static_cast<std::size_t>(IntegerDigits + Decimals), '0');
+    std::string Whole = Digits.substr(0, static_cast<std::size_t>(IntegerDigits));
+    if (Whole.empty()) {
+        Whole = "0";
+    }
+    std::string Text = Whole;
+    if (Decimals > 0) {
+        Text += FLocale.Decimal + Digits.substr(static_cast<std::size_t>(IntegerDigits));
+    }
+    if (Text.find_first_not_of("0" + FLocale.Decimal) == std::string::npos) {
+        return Text; // no negative zero
     }
     return Negative ? "-" + Text : Text;
 }
 
 bool TNumericField::ParseText(const std::string& Text, Extended& Result) const {
+    // The locale's decimal separator, a full stop and a comma all separate
+    // the decimals: the fields show no group separators.
     std::string Plain;
     for (std::size_t I = 0; I < Text.size();) {
         if (!FLocale.Decimal.empty() &&
             Text.compare(I, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
             Plain += '.';
             I += FLocale.Decimal.size();
+        } else if (Text[I] == ',') {
+            Plain += '.';
+            ++I;
         } else if (Text[I] == ' ') {
             ++I;
         } else {
@@ -296,11 +411,18 @@ Extended TNumericField::ShownValue(const std::string& Text) const {
 
 void TNumericField::Show() {
     const std::string Text = FormatValue(FKept);
-    Assign(Text, ShownValue(Text));
+    Assign(Text, FExact ? FKept : ShownValue(Text));
 }
 
 void TNumericField::SetValue(Extended X) {
     FKept = Clamp(X);
+    FExact = false;
+    Show();
+}
+
+void TNumericField::SetExactValue(Extended X) {
+    FKept = Clamp(X);
+    FExact = true;
     Show();
 }
 
@@ -344,7 +466,7 @@ void TNumericField::StepDown() {
     SetValue(FValue - Increment);
 }
 
-bool TNumericField::UserEdit(const std::string& NewText) {
+bool TNumericField::Typeable(const std::string& NewText, bool& Rounded) const {
     // Accept only text that is, or can still become, a number of this kind:
     // [sign] digits [separator digits] [E [sign] digits], with no more
     // decimals than the field shows.
@@ -353,7 +475,7 @@ bool TNumericField::UserEdit(const std::string& NewText) {
     const std::size_t N = NewText.size();
     auto IsDigit = [&](std::size_t K) { return K < N && NewText[K] >= '0' && NewText[K] <= '9'; };
     auto SeparatorAt = [&](std::size_t K) -> std::size_t {
-        if (K < N && NewText[K] == '.') {
+        if (K < N && (NewText[K] == '.' || NewText[K] == ',')) {
             return 1;
         }
         if (!FLocale.Decimal.empty() &&
@@ -373,7 +495,7 @@ bool TNumericField::UserEdit(const std::string& NewText) {
     // so that they never join the whole number ("1.5" must not become 15);
     // its value is then the typed number rounded to a whole one.
     const int Decimals = Real ? FDecimals : 0;
-    bool Rounded = false;
+    Rounded = false;
     if (std::size_t S = SeparatorAt(I); S > 0) {
         I += S;
         int Fraction = 0;
@@ -398,26 +520,98 @@ bool TNumericField::UserEdit(const std::string& NewText) {
             ++I;
         }
     }
-    if (I != N) {
-        return false;
-    }
+    return I == N;
+}
 
+bool TNumericField::CheckInRange(Extended X, int Unit) {
+    if (!InRange || InRange(X, Unit)) {
+        return true;
+    }
+    if (OnOutOfRange) {
+        OnOutOfRange();
+    }
+    return false;
+}
+
+int TNumericField::UnitIndex() const {
+    return UnitList ? UnitList->ItemIndex() : -1;
+}
+
+bool TNumericField::TakeTyped(const std::string& NewText, bool Rounded) {
     Extended Typed = 0;
     if (!ParseText(NewText, Typed)) {
         FKept = FMinValue;
+        FExact = false;
         Assign(NewText, FMinValue);
         return true;
     }
     const Extended Limited = Clamp(Typed);
+    if (!CheckInRange(Limited, UnitIndex())) {
+        return false;
+    }
     if (Limited != Typed) {
         SetValue(Limited);
         return true;
     }
     FKept = Typed;
+    FExact = false;
     // Digits past the field's decimals round the value as showing the
     // number with those decimals does; the text stays as typed until the
     // user leaves the field.
     Assign(NewText, Rounded ? ShownValue(FormatValue(Typed)) : Typed);
+    return true;
+}
+
+bool TNumericField::UserEdit(const std::string& NewText) {
+    bool Rounded = false;
+    return Typeable(NewText, Rounded) && TakeTyped(NewText, Rounded);
+}
+
+bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted,
+                              const std::string& Tail) {
+    TPastedNumber Number;
+    if (!ReadPastedNumber(Pasted, FLocale, Number)) {
+        return false;
+    }
+    int Unit = UnitIndex();
+    if (!Number.Word.empty()) {
+        Unit = -1;
+        const int Count = UnitList ? static_cast<int>(UnitList->Items().size()) : 0;
+        for (int I = 0; I < Count && Unit < 0; ++I) {
+            if (SameTextIgnoringCase(UnitList->Items()[I], Number.Word)) {
+                Unit = I;
+            }
+        }
+        if (Unit < 0) {
+            return false;
+        }
+    }
+    // In the locale's own decimal separator, as the field shows numbers.
+    std::string Typed;
+    for (const char C : Number.Number) {
+        Typed += C == '.' ? FLocale.Decimal : std::string(1, C);
+    }
+    const std::string Text = Head + Typed + Tail;
+    Extended Value = 0;
+    if (!ParseText(Text, Value) || !CheckInRange(Clamp(Value), Unit)) {
+        return false;
+    }
+    const auto Steps = [&] {
+        if (Unit != UnitIndex()) {
+            UnitList->UserSelect(Unit);
+        }
+        // As typed where typing could give it, in the unit's decimals;
+        // rounded to them otherwise.
+        bool Rounded = false;
+        if (!Typeable(Text, Rounded) || !TakeTyped(Text, Rounded)) {
+            SetValue(Value);
+        }
+    };
+    if (OnUnitAndValue) {
+        OnUnitAndValue(Steps);
+    } else {
+        Steps();
+    }
     return true;
 }
 

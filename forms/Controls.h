@@ -120,10 +120,30 @@ public:
 // ---------------------------------------------------------------------------
 // Numeric field
 
+// A number as a person pastes it into a numeric field: blanks and line
+// breaks dropped, group separators taken out, the decimal mark made a full
+// stop, and a trailing word (a unit name, say) split off.
+struct TPastedNumber {
+    std::string Number; // [sign] digits [. digits] [e [sign] digits]
+    std::string Word;   // the letters (and '/') after the number; may be empty
+};
+// Reads Text as a pasted number; false when it holds no number. Where both
+// "." and "," appear, the last one is the decimal mark and the others group
+// digits; one kind that appears more than once groups digits. One "." or ","
+// alone is the decimal mark, unless it is the locale's thousands separator
+// with one to three digits before it (not starting with 0) and exactly three
+// after it: "1,234" is 1234 where "," groups thousands, and 1.234 where it is
+// the decimal separator.
+bool ReadPastedNumber(const std::string& Text, const TLocaleSeparators& Locale,
+                      TPastedNumber& Result);
+
+class TComboBox;
+
 enum class TValueKind { Real, Whole };
 
 // A number with decimals and limits. Its value is always the number that its
-// text shows; empty text, or text that is no number, reads as the lower limit.
+// text shows (unless set by SetExactValue); empty text, or text that is no
+// number, reads as the lower limit.
 class TNumericField : public TControl {
 public:
     TNumericField(const TLocaleSeparators& Locale, TValueKind Kind, int Decimals);
@@ -132,11 +152,31 @@ public:
     // when the value stays.
     std::function<void()> OnChange;
 
+    // The unit list beside the field, if any: a pasted number that ends in
+    // the name of one of its entries ("1.5 GB", in any case) chooses that
+    // entry, as the user's choice does, before the number is written.
+    TComboBox* UnitList = nullptr;
+    // Runs the steps of such a paste (the unit, then the number); a window
+    // holds its recalculation back over them, so that the new unit is never
+    // computed with the old number. Empty: the steps just run.
+    std::function<void(const std::function<void()>& Steps)> OnUnitAndValue;
+    // Whether a number that the user types or pastes can be taken, read in
+    // the entry Unit of UnitList (-1 without a list); empty: every number
+    // can. One that cannot is refused: the field keeps the value it had and
+    // OnOutOfRange runs, once, to say why.
+    std::function<bool(Extended Value, int Unit)> InRange;
+    std::function<void()> OnOutOfRange;
+
     Extended Value() const { return FValue; }
     // Brings Value within the enforced limits, shows it with the field's
-    // decimals (at most 15 significant digits, exponent notation beyond 15
-    // integer digits) and reads the shown number back as the value.
+    // decimals (every whole digit, never in exponent notation) and reads the
+    // shown number back as the value.
     void SetValue(Extended Value);
+    // The same, but the value stays Value itself, not rounded to what the
+    // text shows: a number computed by a command is used as computed,
+    // whatever the field's decimals show of it. It stays so through changes
+    // of the decimals, until the user edits the field.
+    void SetExactValue(Extended Value);
     // The value rounded to a whole number (ties to even), for whole fields.
     std::int64_t AsInteger() const;
 
@@ -165,21 +205,32 @@ public:
     void StepDown();
 
     // The user edited the text to NewText. Returns false when the edit cannot
-    // form a number (a key that is dropped): the text stays as it was. A
-    // number beyond an enforced limit is replaced by the limit at once; an
-    // incomplete number ("", "-", ".") is kept as typed and reads as the
-    // lower limit. A typed "." counts as the decimal separator. A field
-    // without decimals takes a separator and digits after it too: the text
-    // stays as typed and the value is the number rounded to a whole one
-    // (1.5 reads 2), as a change of decimals rounds.
+    // form a number (a key that is dropped) or gives a number out of range:
+    // the text stays as it was. A number beyond an enforced limit is
+    // replaced by the limit at once; an incomplete number ("", "-", ".") is
+    // kept as typed and reads as the lower limit. A typed "." and a typed ","
+    // both count as the decimal separator, in every locale (the field never
+    // shows group separators). A field without decimals takes a separator
+    // and digits after it too: the text stays as typed and the value is the
+    // number rounded to a whole one (1.5 reads 2), as a change of decimals
+    // rounds.
     bool UserEdit(const std::string& NewText);
+    // The user pasted Pasted between Head and Tail, the texts before and
+    // after the selection (or the cursor) that it replaces. The paste is read
+    // by ReadPastedNumber; its word, when there is one, must name an entry
+    // of UnitList, which is then chosen. The text becomes Head, the number
+    // and Tail, as if typed; decimals beyond the field's are rounded, as a
+    // change of decimals rounds. Returns false when the field stays as it
+    // was: no number, a word that names no unit, or a number out of range.
+    bool UserPaste(const std::string& Head, const std::string& Pasted, const std::string& Tail);
     // The user left the field: the text is shown again in the field's format.
     void UserFinishEdit();
-    // Whether a click into the field selects its whole text, so that typing
-    // replaces it, as entering the field with Tab does: while the value is 0
-    // ("0.00" would otherwise take a typed 7 at its end as a third decimal,
-    // and read "70.00" with one typed at its start).
-    bool SelectsAllOnClick() const { return FValue == 0; }
+    // Whether the field selects its whole text when it receives the focus
+    // (by Tab, a click, its label's Alt letter, at start-up) or has its text
+    // replaced while it has the focus (Clear), so that typing replaces it:
+    // while the value is 0 ("0.00" would otherwise take a typed 7 at its end
+    // as a third decimal, and read "70.00" with one typed at its start).
+    bool SelectsAllOnFocus() const { return FValue == 0; }
 
     // The number shown for Value, in this field's format.
     std::string FormatValue(Extended Value) const;
@@ -192,8 +243,17 @@ private:
     // The number a text in this field's format reads as.
     Extended ShownValue(const std::string& Text) const;
     // Shows the kept number with the field's decimals; the value becomes
-    // the number shown.
+    // the number shown (or the kept number itself while it is exact).
     void Show();
+    // Whether Text is, or can still become, a number of this field as typed;
+    // Rounded tells that it has more decimals than the field shows (only
+    // taken in a field without decimals).
+    bool Typeable(const std::string& Text, bool& Rounded) const;
+    // Takes Text, which Typeable accepted, as the user's.
+    bool TakeTyped(const std::string& Text, bool Rounded);
+    // Whether the user's number can be taken; says so once when not.
+    bool CheckInRange(Extended Value, int Unit);
+    int UnitIndex() const;
 
     const TLocaleSeparators& FLocale;
     TValueKind FKind;
@@ -206,6 +266,8 @@ private:
     // The number last typed or set from code, before rounding to the
     // decimals: every change of the decimals shows it again.
     Extended FKept = 0;
+    // Set by SetExactValue: the value is FKept, not the number shown.
+    bool FExact = false;
     std::string FText;
 };
 

@@ -102,7 +102,6 @@ void TDirectoryDialog::btnOkClick() {
     const std::string Path = Folder();
     TDirectorySize Measured;
     bool Walked = false;
-    bool Volume = false;
     try {
         if (FServices.FileSystem.IsVolumeRoot(Path) && !cbProcessVolume.Checked()) {
             // The volume's total size; the mask is not used.
@@ -111,7 +110,6 @@ void TDirectoryDialog::btnOkClick() {
                 throw std::runtime_error("Cannot read the size of the volume '" + Path + "'.");
             }
             Measured.Bytes = Space.Total;
-            Volume = true;
         } else {
             Measured = FServices.Measure.DirectorySize(Path, edtMask.Text(), FMultiples);
             Walked = true;
@@ -128,12 +126,12 @@ void TDirectoryDialog::btnOkClick() {
         throw std::runtime_error(NoMatchText(Path, edtMask.Text()));
     }
     FSize = Measured.Bytes;
-    if (Volume) {
+    if (Walked) {
+        FFiles = static_cast<std::uint64_t>(Measured.Files);
+        FFileSizes = Measured.Sizes;
+    } else {
         FFiles = GetUsedFileEntries(FServices.Volumes, Path);
         FFileSizes.reset();
-    } else {
-        FFiles = Measured.Files;
-        FFileSizes = Measured.Sizes;
     }
     FLeftOutFolders = Measured.LeftOutFolders;
     FFirstLeftOut = Measured.FirstLeftOut;

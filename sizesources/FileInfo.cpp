@@ -7,19 +7,6 @@
 
 namespace zovorad {
 
-bool IsDriveRoot(const std::string& Path) {
-    std::string Q = Path;
-    if (Q.empty() || Q.back() != '\\') {
-        Q += '\\';
-    }
-    if (Q.size() != 3) {
-        return false;
-    }
-    const char Letter = Q[0];
-    const bool IsLetter = (Letter >= 'A' && Letter <= 'Z') || (Letter >= 'a' && Letter <= 'z');
-    return IsLetter && Q[1] == ':' && Q[2] == '\\';
-}
-
 // ---------------------------------------------------------------------------
 // Mask
 

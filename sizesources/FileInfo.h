@@ -1,9 +1,9 @@
-// Files and directory trees: the drive-root test, the file-name mask and the
-// file-system services that measure files and trees.
+// Files and directory trees: the file-name mask and the file-system services
+// that measure files and trees.
 #pragma once
 
-#include "core/TransferUtils.h"
 #include "core/TransferPlan.h"
+#include "core/TransferUtils.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -16,12 +16,6 @@ namespace zovorad {
 // What FileSizeOf returns when the size cannot be read (reads as -1 when
 // taken as signed).
 inline constexpr std::uint64_t FileSizeUnreadable = ~std::uint64_t{0};
-
-// True exactly when Path, with one backslash appended unless it ends in one,
-// is a letter A to Z (either case), a colon and a backslash: "C:", "c:\".
-// A pure text test; the platform decides what a volume root is
-// (IFileSystem::IsVolumeRoot).
-bool IsDriveRoot(const std::string& Path);
 
 // Raised when an invalid mask is tested:
 // "'%s' is an invalid mask at (%d)" with the mask and the 1-based position.
@@ -158,7 +152,7 @@ struct TDirectorySize {
     // The path of the first of them in byte order; empty when there is none.
     std::string FirstLeftOut;
     // The number of matching files counted in Bytes, and their sizes.
-    std::uint64_t Files = 0;
+    std::int64_t Files = 0;
     TFileSizeHistogram Sizes{};
 };
 

@@ -7,12 +7,7 @@ namespace zovorad {
 
 TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
                              IBusyRunner& Runner)
-    : TRemoteDialog(Host, Boxes, Http) {
-    FRunner = &Runner;
-}
-
-TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http)
-    : TForm(Host), FBoxes(Boxes), FHttp(Http), FRunner(nullptr) {
+    : TForm(Host), FBoxes(Boxes), FHttp(Http), FRunner(Runner) {
     Caption = "Remote file size";
     ClientWidth = 282;
     ClientHeight = 82;
@@ -38,10 +33,6 @@ void TRemoteDialog::edtUrlChange() {
     // A text of spaces counts as an address: the server will say what it
     // makes of it.
     btnOk.SetEnabled(!edtUrl.Text().empty());
-}
-
-std::string TRemoteDialog::RequestUrl(const std::string& Text) {
-    return HttpRequestUrl(Text);
 }
 
 std::string TRemoteDialog::FailureText(const THttpFailure& Failure, const std::string& Url) {
@@ -101,21 +92,16 @@ void TRemoteDialog::btnOkClick() {
         return;
     }
     const std::unique_ptr<IHttpClient> Client = FHttp.CreateHttpClient();
-    const std::string Url = RequestUrl(Text);
+    const std::string Url = HttpRequestUrl(Text);
     std::int64_t Size = -1;
     std::optional<THttpFailure> Failure;
     try {
         Failure = HttpFailureOf([&] {
-            Client->SetUserAgent(UserAgent);
+            Client->SetUserAgent(HttpUserAgent);
             Client->SetFollowRedirects(true);
-            const auto Request = [&](const std::atomic<bool>& Cancel) {
+            FRunner.Run("Receiving resource data...", [&](const std::atomic<bool>& Cancel) {
                 Size = AnnouncedSize(*Client, Url, Cancel);
-            };
-            if (FRunner) {
-                FRunner->Run("Receiving resource data...", Request);
-            } else {
-                TInlineBusyRunner().Run({}, Request);
-            }
+            });
         });
     } catch (const EAbort&) {
         // The user stopped the request: the dialog stays as it was.

@@ -4,9 +4,9 @@
 // announced length as DataSize.
 #pragma once
 
+#include "core/HttpClient.h"
 #include "forms/BusyRunner.h"
 #include "forms/Controls.h"
-#include "core/HttpClient.h"
 
 #include <cstdint>
 #include <string>
@@ -15,11 +15,8 @@ namespace zovorad {
 
 class TRemoteDialog : public TForm {
 public:
-    static constexpr const char* UserAgent = HttpUserAgent;
-
     // Http makes one client per press of OK; Runner carries the request off
-    // the user-interface thread. Without a runner the request runs inline.
-    TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http);
+    // the user-interface thread.
     TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
                   IBusyRunner& Runner);
 
@@ -41,9 +38,6 @@ public:
     // with the address as typed.
     void btnOkClick();
 
-    // The address requested for the typed text: as typed when it begins with
-    // "http://" or "https://" in any letter case, else with "http://" before it.
-    static std::string RequestUrl(const std::string& Text);
     // The message shown for a failed request of Url: FailureLead, what
     // happened and what to try, and the client's text as a detail.
     static constexpr const char* FailureLead = "Cannot read the size of the remote file.";
@@ -65,7 +59,7 @@ public:
 private:
     IMessageBoxes& FBoxes;
     IHttpClientFactory& FHttp;
-    IBusyRunner* FRunner; // null: inline
+    IBusyRunner& FRunner;
     std::int64_t FDataSize = 0;
     std::string FConfirmedUrl;
 };

@@ -4,17 +4,21 @@
 
 namespace zovorad {
 
-TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapterSource& Source,
-                                 ISteadyClock& Clock)
-    : TForm(Host), FBoxes(Boxes), FSource(Source), FClock(Clock) {
+TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetworkCardSource& Source,
+                                 ISteadyClock& Clock, TMultiples Multiples)
+    : TForm(Host), FBoxes(Boxes), FSource(Source), FClock(Clock), FMultiples(Multiples) {
     Caption = "Network cards";
     ClientWidth = 482;
     ClientHeight = 134;
 
     ListView.Name = "ListView";
     ListView.SetBounds(8, 8, 466, 89);
-    ListView.Columns = {
-        {"Name", 226, false}, {"Link speed", 80, true}, {"Receive", 80, true}, {"Send", 80, true}};
+    // The name a Linux user knows the card by first, its hardware beside it.
+    ListView.Columns = {{"Name", 70, false},
+                        {"Description", 156, false},
+                        {"Link speed", 80, true},
+                        {"Receive", 80, true},
+                        {"Send", 80, true}};
     ListView.ShowColumnHeaders = true;
     ListView.AccessibleName = "Network cards";
     ListView.OnSelectItem = [this](TListItem& Item, bool Selected) {
@@ -45,40 +49,32 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapte
     tmrRates.Interval = 1000;
     tmrRates.OnTimer = [this] { tmrRatesTimer(); };
 
-    FormCreate();
-    FNetworkCards = std::make_unique<TNetworkCards>(Source);
-    if (FNetworkCards->Count() != 0) {
-        FillAdapterList();
-    }
+    FillAdapterList();
     ReadCounters();
 }
 
-TAdaptersDialog::~TAdaptersDialog() {
-    FormDestroy();
+namespace {
+
+bool KnownSpeed(const std::optional<std::uint64_t>& BitsPerSecond) {
+    return BitsPerSecond.value_or(0) != 0;
 }
 
-void TAdaptersDialog::FormCreate() {
-    UpdateButtons();
-}
+} // namespace
 
-void TAdaptersDialog::FormDestroy() {
-    FNetworkCards.reset();
-}
-
-std::string TAdaptersDialog::LinkSpeedText(std::uint64_t BitsPerSecond) {
-    if (BitsPerSecond == 0) {
+std::string TAdaptersDialog::LinkSpeedText(const std::optional<std::uint64_t>& BitsPerSecond) {
+    if (!KnownSpeed(BitsPerSecond)) {
         return "unknown";
     }
     // Network cards count in steps of 1000, as the bandwidth takes it.
-    return MakeBandwidth(0, static_cast<Extended>(BitsPerSecond)).Description;
+    return MakeBandwidth(0, static_cast<Extended>(*BitsPerSecond)).Description;
 }
 
 void TAdaptersDialog::FillAdapterList() {
-    for (std::uint16_t I = 0; I < FNetworkCards->Count(); ++I) {
-        const TAdapter Card = FNetworkCards->Adapters(I);
+    FCards = FSource.ListCards();
+    for (const TNetworkCard& Card : FCards) {
         TListItem& Item = ListView.Add();
-        Item.Caption = Card.Description;
-        Item.SubItems = {LinkSpeedText(Card.Speed), {}, {}};
+        Item.Caption = Card.Name;
+        Item.SubItems = {Card.Description, LinkSpeedText(Card.LinkSpeed), {}, {}};
     }
     for (int Row = 0; Row < ListView.Count(); ++Row) {
         ShowRate(Row);
@@ -87,39 +83,34 @@ void TAdaptersDialog::FillAdapterList() {
 }
 
 void TAdaptersDialog::ShowRate(int Row) {
-    const auto Rate = FRates.Rate(FNetworkCards->Adapters(static_cast<std::uint16_t>(Row)).Name);
+    const auto Rate = FRates.Rate(FCards[static_cast<std::size_t>(Row)].Name);
     TListItem& Item = ListView.Item(Row);
-    Item.SubItems[colReceive] = Rate ? MakeTransferSpeed(Rate->Received).Description : "";
-    Item.SubItems[colSend] = Rate ? MakeTransferSpeed(Rate->Sent).Description : "";
+    const auto Text = [this](Extended BytesPerSecond) {
+        return MakeTransferSpeed(BytesPerSecond, FMultiples).Description;
+    };
+    Item.SubItems[colReceive] = Rate ? Text(Rate->Received) : "";
+    Item.SubItems[colSend] = Rate ? Text(Rate->Sent) : "";
 }
 
 void TAdaptersDialog::ReadCounters() {
     const TTimePoint Now = FClock.Now();
     for (int Row = 0; Row < ListView.Count(); ++Row) {
-        const std::string Name = FNetworkCards->Adapters(static_cast<std::uint16_t>(Row)).Name;
-        TIfCounters Counters;
-        const bool Read = FSource.GetIfCounters(Name, Counters);
-        FRates.Update(Name, Now, Read ? std::optional(Counters) : std::nullopt);
+        const std::string& Name = FCards[static_cast<std::size_t>(Row)].Name;
+        FRates.Update(Name, Now, FSource.ReadCounters(Name));
         ShowRate(Row);
     }
     ListView.ItemsChanged();
     UpdateButtons();
 }
 
-TAdapter TAdaptersDialog::Adapter() const {
+TNetworkCard TAdaptersDialog::Card() const {
     const int Index = ListView.ItemIndex();
-    if (Index < 0 || !FNetworkCards) {
-        return {};
-    }
-    return FNetworkCards->Adapters(static_cast<std::uint16_t>(Index));
+    return Index < 0 ? TNetworkCard{} : FCards[static_cast<std::size_t>(Index)];
 }
 
 std::optional<TCardRate> TAdaptersDialog::SelectedRate() const {
     const int Index = ListView.ItemIndex();
-    if (Index < 0 || !FNetworkCards) {
-        return std::nullopt;
-    }
-    return FRates.Rate(FNetworkCards->Adapters(static_cast<std::uint16_t>(Index)).Name);
+    return Index < 0 ? std::nullopt : FRates.Rate(FCards[static_cast<std::size_t>(Index)].Name);
 }
 
 void TAdaptersDialog::UpdateButtons() {
@@ -140,24 +131,21 @@ void TAdaptersDialog::ListViewDblClick() {
 void TAdaptersDialog::btnRefreshClick() {
     const int Remembered = ListView.ItemIndex();
     ListView.Clear();
-    FNetworkCards->Refresh();
-    if (FNetworkCards->Count() != 0) {
-        FillAdapterList();
-        // By position, not by adapter: the same row number is selected again,
-        // whatever adapter it now shows.
-        if (Remembered >= 0 && Remembered < ListView.Count()) {
-            ListView.SetItemIndex(Remembered);
-        }
+    FillAdapterList();
+    // By position, not by card: the same row number is selected again,
+    // whatever card it now shows.
+    if (Remembered >= 0 && Remembered < ListView.Count()) {
+        ListView.SetItemIndex(Remembered);
     }
     UpdateButtons();
 }
 
 void TAdaptersDialog::btnOkClick() {
     ModalResult = TModalResult::None;
-    const TAdapter Card = Adapter();
-    if (Card.Speed == 0) {
+    const TNetworkCard Chosen = Card();
+    if (!KnownSpeed(Chosen.LinkSpeed)) {
         // Taken as 0 bps it would wipe the bandwidth the user had.
-        FBoxes.MessageBox("The link speed of the card \"" + Card.Description + "\" is not known.",
+        FBoxes.MessageBox("The link speed of the card \"" + Chosen.Name + "\" is not known.",
                           ApplicationTitle, TMsgIcon::Error);
         return;
     }
@@ -170,8 +158,15 @@ void TAdaptersDialog::btnUseRateClick() {
     if (!Rate) {
         return;
     }
-    FRateBytesPerSecond = std::max(Rate->Received, Rate->Sent);
-    FRate = MakeTransferSpeed(FRateBytesPerSecond);
+    const Extended Fastest = std::max(Rate->Received, Rate->Sent);
+    if (Fastest <= 0) {
+        // Taken as 0 B/s it would wipe the speed the user had.
+        FBoxes.MessageBox("The card \"" + Card().Name + "\" is not moving any data right now.",
+                          ApplicationTitle, TMsgIcon::Error);
+        return;
+    }
+    FRateBytesPerSecond = Fastest;
+    FRate = MakeTransferSpeed(FRateBytesPerSecond, FMultiples);
     FRateChosen = true;
     ModalResult = TModalResult::Ok;
 }

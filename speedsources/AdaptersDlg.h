@@ -1,37 +1,37 @@
-// The network cards dialog: the machine's network adapters by description,
-// with each card's link speed and the rates at which it receives and sends
+// The network cards dialog: the machine's network cards by name, each with
+// the description of its hardware, its link speed and the rates at which it receives and sends
 // right now, returning the card that the user picks or its current rate.
 #pragma once
 
 #include "forms/Controls.h"
-#include "speedsources/TCPIPInfo.h"
+#include "speedsources/NetworkCards.h"
 #include "speedsources/Throughput.h"
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zovorad {
 
 class TAdaptersDialog : public TForm {
 public:
     // Column of each card's texts in the list's SubItems.
-    enum TColumn { colLinkSpeed, colReceive, colSend };
+    enum TColumn { colDescription, colLinkSpeed, colReceive, colSend };
 
-    // Builds a fresh inventory from Source and takes the first reading of
-    // every card's byte counters; Source, Boxes and Clock must outlive the
-    // dialog.
-    TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, IAdapterSource& Source, ISteadyClock& Clock);
-    ~TAdaptersDialog() override;
+    // Lists the cards of Source and takes the first reading of every card's
+    // byte counters; Source, Boxes and Clock must outlive the dialog. The
+    // rates are shown in Multiples.
+    TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetworkCardSource& Source,
+                    ISteadyClock& Clock, TMultiples Multiples = TMultiples::Binary);
 
-    // The inventory's record of the selected row; a record with every field
-    // zero or empty when no row is selected. After a true Execute with OK
-    // its Speed is known (not 0).
-    TAdapter Adapter() const;
+    // The card of the selected row; an empty record when no row is
+    // selected. After a true Execute with OK its link speed is known.
+    TNetworkCard Card() const;
     // After a true Execute: true when the user chose the card's current rate
     // ("Use current rate") instead of its link speed.
     bool RateChosen() const { return FRateChosen; }
-    // The chosen rate, the larger of the card's receive and send rates.
+    // The chosen rate, the larger of the card's receive and send rates;
+    // never 0: an idle card's rate is refused with a message.
     const TTransferSpeed& Rate() const { return FRate; }
     // The same rate in bytes per second.
     Extended RateBytesPerSecond() const { return FRateBytesPerSecond; }
@@ -43,11 +43,10 @@ public:
     TButton btnCancel{this};
     TTimer tmrRates; // reads the counters again every second
 
-    // The text of a link speed in the list: "1 Gbps", or "unknown" for 0.
-    static std::string LinkSpeedText(std::uint64_t BitsPerSecond);
+    // The text of a link speed in the list: "1 Gbps", or "unknown" for an
+    // unknown speed or 0.
+    static std::string LinkSpeedText(const std::optional<std::uint64_t>& BitsPerSecond);
 
-    void FormCreate();
-    void FormDestroy();
     void ListViewSelectItem(TListItem& Item, bool Selected);
     void ListViewDblClick();
     void btnRefreshClick();
@@ -64,9 +63,10 @@ private:
     void UpdateButtons();
 
     IMessageBoxes& FBoxes;
-    IAdapterSource& FSource;
+    INetworkCardSource& FSource;
     ISteadyClock& FClock;
-    std::unique_ptr<TNetworkCards> FNetworkCards;
+    TMultiples FMultiples;
+    std::vector<TNetworkCard> FCards; // one per row, in the system's order
     TCounterRates FRates;
     bool FRateChosen = false;
     Extended FRateBytesPerSecond = 0;

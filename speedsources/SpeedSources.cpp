@@ -13,9 +13,9 @@ std::unique_ptr<TPresetsDialog> TSpeedSources::CreatePresetsDialog() {
     return std::make_unique<TPresetsDialog>(FServices.Host);
 }
 
-std::unique_ptr<TAdaptersDialog> TSpeedSources::CreateAdaptersDialog() {
-    return std::make_unique<TAdaptersDialog>(FServices.Host, FServices.Boxes, FServices.Adapters,
-                                             FServices.Clock);
+std::unique_ptr<TAdaptersDialog> TSpeedSources::CreateAdaptersDialog(TMultiples Multiples) {
+    return std::make_unique<TAdaptersDialog>(FServices.Host, FServices.Boxes, FServices.Cards,
+                                             FServices.Clock, Multiples);
 }
 
 std::unique_ptr<TTimeDialog> TSpeedSources::CreateTimeDialog(Extended AValue, TSizeUnit AUnit,

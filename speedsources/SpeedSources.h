@@ -13,7 +13,7 @@ class TTimeDialog;
 class TMeasureDialog;
 class IModalHost;
 class IMessageBoxes;
-class IAdapterSource;
+class INetworkCardSource;
 class ISteadyClock;
 class IHttpClientFactory;
 class IMeasureRunner;
@@ -23,7 +23,8 @@ class ISpeedSources {
 public:
     virtual ~ISpeedSources() = default;
     virtual std::unique_ptr<TPresetsDialog> CreatePresetsDialog() = 0;
-    virtual std::unique_ptr<TAdaptersDialog> CreateAdaptersDialog() = 0;
+    // The cards dialog shows its rates in the estimator's multiples.
+    virtual std::unique_ptr<TAdaptersDialog> CreateAdaptersDialog(TMultiples Multiples) = 0;
     // The time dialog reads the size and computes the speed in the
     // estimator's multiples.
     virtual std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
@@ -37,7 +38,7 @@ struct TSpeedSourceServices {
     IModalHost& Host;
     IMessageBoxes& Boxes;
     const TLocaleSeparators& Locale;
-    IAdapterSource& Adapters;
+    INetworkCardSource& Cards;
     ISteadyClock& Clock;
     IHttpClientFactory& Http;
     IMeasureRunner& MeasureRunner;
@@ -49,7 +50,7 @@ public:
     explicit TSpeedSources(const TSpeedSourceServices& Services);
 
     std::unique_ptr<TPresetsDialog> CreatePresetsDialog() override;
-    std::unique_ptr<TAdaptersDialog> CreateAdaptersDialog() override;
+    std::unique_ptr<TAdaptersDialog> CreateAdaptersDialog(TMultiples Multiples) override;
     std::unique_ptr<TTimeDialog> CreateTimeDialog(Extended AValue, TSizeUnit AUnit,
                                                   TMultiples Multiples) override;
     std::unique_ptr<TMeasureDialog> CreateMeasureDialog() override;

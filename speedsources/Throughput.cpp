@@ -12,7 +12,7 @@ Extended SecondsBetween(TTimePoint From, TTimePoint To) {
 // TCounterRates
 
 std::optional<TCardRate> TCounterRates::Update(const std::string& Name, TTimePoint Now,
-                                               const std::optional<TIfCounters>& Reading) {
+                                               const std::optional<TCardCounters>& Reading) {
     if (!Reading) {
         // The card is gone (or hides its counters): no rate, and no old
         // reading to measure a returning card against.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/TransferUtils.h"
-#include "speedsources/IpHlpAPI.h"
+#include "speedsources/NetworkCards.h"
 
 #include <chrono>
 #include <cstdint>
@@ -51,14 +51,14 @@ public:
     // be read) and returns the card's rate since its previous reading, or
     // nullopt while there is none.
     std::optional<TCardRate> Update(const std::string& Name, TTimePoint Now,
-                                    const std::optional<TIfCounters>& Reading);
+                                    const std::optional<TCardCounters>& Reading);
     // The rate last returned for the card, or nullopt.
     std::optional<TCardRate> Rate(const std::string& Name) const;
 
 private:
     struct TCard {
         TTimePoint Time;
-        TIfCounters Counters;
+        TCardCounters Counters;
         std::optional<TCardRate> Rate;
     };
     std::map<std::string, TCard> FCards;

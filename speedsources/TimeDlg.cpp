@@ -79,6 +79,7 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
         Field->OnChange = [this] { DataChange(); };
     }
     cbSizeUnit.OnChange = [this] { cbSizeUnitChange(); };
+    edtDataSize.UnitList = &cbSizeUnit; // a pasted "1.5 GB" chooses GB
 
     DataChange();
 

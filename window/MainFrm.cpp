@@ -1,3 +1,5 @@
+// The estimator window's model: its controls and menus, the estimate
+// computed from them, the unit conversions and the remembered choices.
 #include "window/MainFrm.h"
 
 #include "core/DigitalUtils.h"
@@ -230,6 +232,19 @@ void TMainForm::BindEvents() {
     chkDecimalUnits.OnClick = [this] { chkDecimalUnitsClick(); };
 
     edtTransferSpeed.OnChange = [this] { edtTransferSpeedChange(); };
+    // A paste such as "1.5 GB" chooses the unit and writes the number, and
+    // the window recalculates once both are in; a typed or pasted size whose
+    // byte count is out of range is refused with the range message.
+    for (auto [Field, Units] :
+         {std::pair{&edtDataSize, &cbSizeUnit}, std::pair{&edtTransferSpeed, &cbTransferUnit},
+          std::pair{&edtBandwidth, &cbBandwidthUnit}}) {
+        Field->UnitList = Units;
+        Field->OnUnitAndValue = [this](const std::function<void()>& Steps) {
+            WithOneCalculation(Steps);
+        };
+    }
+    edtDataSize.InRange = [this](Extended Value, int Unit) { return SizeInRange(Value, Unit); };
+    edtDataSize.OnOutOfRange = [this] { ShowRangeError(); };
     cbTransferUnit.OnChange = [this] { cbTransferUnitChange(); };
     TransferMenu.OnPopup = [this] { TransferMenuPopup(); };
     miConvertToBandwidth.OnClick = [this] { miConvertToBandwidthClick(); };
@@ -453,12 +468,7 @@ void TMainForm::btnHelpClick() {
 }
 
 void TMainForm::btnAboutClick() {
-    ShowInformation("About", AboutText(), "&OK");
-}
-
-void TMainForm::ShowInformation(const std::string& Title, const std::string& Message,
-                                const std::string& ButtonCaption) {
-    FServices.Boxes.ShowInformation(Title, Message, ButtonCaption);
+    FServices.Boxes.ShowInformation("About", AboutText(), "&OK");
 }
 
 // ---------------------------------------------------------------------------
@@ -511,11 +521,17 @@ void TMainForm::Calculate() {
 
         edtActualSpeed.SetText(MakeTransferSpeed(E.Speed, Multiples()).Description);
 
-        edtContentLength.SetText(FormatGroupedCount(E.Size, FServices.Locale.Thousands) + " Bytes");
-        // A short size from one KB on: 1024 or 1000 bytes.
+        const std::string Length =
+            FormatGroupedCount(E.Size, FServices.Locale.Thousands) + " Bytes";
+        edtContentLength.SetText(Length);
+        // A short size from one KB on: 1024 or 1000 bytes. A count wider
+        // than its box is written whole in the hint too.
         const bool OneKilobyte = static_cast<Extended>(E.Size) >= UnitMultiple(1, Multiples());
-        edtContentLength.SetHint(OneKilobyte ? FormatByteSize(E.Size, -1, Multiples())
-                                             : std::string());
+        std::string LengthHint = OneKilobyte ? FormatByteSize(E.Size, -1, Multiples()) : "";
+        if (FServices.Measure.TextWidth(Length) > FServices.Measure.ContentLengthInnerWidth()) {
+            LengthHint = Length + (LengthHint.empty() ? "" : "\n" + LengthHint);
+        }
+        edtContentLength.SetHint(LengthHint);
 
         const Extended T = E.Period.TotalSeconds;
         std::string Eta;
@@ -577,6 +593,14 @@ std::string TMainForm::SummaryText() const {
 
 void TMainForm::ShowRangeError() {
     FServices.Boxes.MessageBox(RangeErrorText, ApplicationTitle, TMsgIcon::Error);
+}
+
+bool TMainForm::SizeInRange(Extended Value, int Unit) const {
+    try {
+        return RoundToInt64(Value * UnitMultiple(std::max(Unit, 0), Multiples())) >= 0;
+    } catch (const ERangeError&) {
+        return false;
+    }
 }
 
 void TMainForm::ClearResults() {
@@ -729,10 +753,15 @@ void TMainForm::miConvertToBandwidthClick() {
     // enough decimals for both its old and its new number, so that neither
     // is rounded on the way; the value is written before the unit is
     // selected, and the decimals are settled once the unit is in place.
+    //
+    // The bandwidth is used exactly as converted, whatever its decimals show:
+    // a speed computed from a size and a time has more decimals than any
+    // field shows, and the estimate must give that time back.
+    const int Needed = CountDecimals(Value);
     const int Decimals =
-        std::max(BandwidthDecimals(Unit), std::min(CountDecimals(Value), MaxConvertedDecimals));
+        std::max(BandwidthDecimals(Unit), Needed <= MaxConvertedDecimals ? Needed : 0);
     edtBandwidth.SetDecimals(std::max(edtBandwidth.Decimals(), Decimals));
-    edtBandwidth.SetValue(Value);
+    edtBandwidth.SetExactValue(Value);
     cbBandwidthUnit.SetItemIndex(Unit);
     edtBandwidth.SetDecimals(Decimals);
 

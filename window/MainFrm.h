@@ -28,6 +28,8 @@ public:
     virtual int TextWidth(const std::string& Text) = 0;
     // Inner width in pixels of edtEstimatedTime, where its text is drawn.
     virtual int EstimatedTimeInnerWidth() = 0;
+    // Inner width in pixels of edtContentLength.
+    virtual int ContentLengthInnerWidth() = 0;
 };
 
 // What the window needs from the outside world. Everything referred to must
@@ -160,8 +162,6 @@ public:
     void btnClearClick();
     void btnHelpClick();
     void btnAboutClick();
-    void ShowInformation(const std::string& Title, const std::string& Message,
-                         const std::string& ButtonCaption);
 
     // The estimate as one line, e.g. "4.70 GB at 100.000 Mbps, 95 % efficiency:
     // 11.88 MB/s, 6 minutes, 45 seconds"; empty while there is no result.
@@ -274,6 +274,9 @@ private:
     // keeps the parts of that time for the ETA's hint.
     void ApplyDetails(TTransferEstimate& E);
     void ShowRangeError();
+    // Whether a data size of Value in the size unit of that ordinal is a
+    // byte count that the estimate can take (below 2^63).
+    bool SizeInRange(Extended Value, int Unit) const;
     // Runs Writes with every recalculation held back, then recalculates
     // once if any was asked for: the results, and a range message, come
     // from the final inputs alone and not from a mix of new and old ones

@@ -29,7 +29,7 @@ void TMainForm::miAdaptersClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
-    std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog();
+    std::unique_ptr<TAdaptersDialog> Dialog = FServices.SpeedSources->CreateAdaptersDialog(Multiples());
     if (!Dialog->Execute()) {
         return;
     }
@@ -41,7 +41,7 @@ void TMainForm::miAdaptersClick() {
     // A card reports its link speed in steps of 1000, whatever the
     // multiples in force: with decimal units 1 Gbps is then its rate. The
     // dialog closes with OK only for a card whose speed is known.
-    ApplyBandwidthPreset(MakeBandwidth(0, static_cast<Extended>(Dialog->Adapter().Speed)));
+    ApplyBandwidthPreset(MakeBandwidth(0, static_cast<Extended>(*Dialog->Card().LinkSpeed)));
 }
 
 void TMainForm::miTimetoSpeedClick() {
@@ -76,9 +76,12 @@ void TMainForm::ApplyTransferSpeed(const TTransferSpeed& Speed) {
     // cut to the old unit's decimals first: 1.337 MB/s does not read as
     // 1 MB/s because the field held whole B/s before. (Applying the decimals
     // may round the old number and convert it in passing, as choosing the
-    // unit by hand does; the new speed then converts again.)
+    // unit by hand does; the new speed then converts again.) The speed is
+    // used as computed, not as its unit's decimals show it: 700 MB in one
+    // day is 8.296... KB/s, shown as 8.30, and the estimate then reads one
+    // day, not 23 hours and 59 minutes.
     edtTransferSpeed.SetDecimals(TransferDecimals(Speed.Unit));
-    edtTransferSpeed.SetValue(Speed.Value);
+    edtTransferSpeed.SetExactValue(Speed.Value);
     edtTransferSpeedChange();
 }
 

@@ -14,13 +14,13 @@ struct TChoices {
     bool ConvertAutomatically = true; // "Convert automatically"
     bool UseTheSameMultiple = true;   // "Use the same multiple"
     bool SetMaximumEfficiency = true; // "Set maximum efficiency"
+    bool DetailsOpen = false;         // the details part open
+    TTransferWay TransferWay = TTransferWay::DataOnly; // "Moved as"
     // What the source dialogs open with. Addresses are never kept: they may
     // hold a password.
     std::string Folder;        // the directory dialog's folder
     std::string Mask = "*";    // and its mask
     int MeasureSeconds = 10;   // the longest time of a download measurement
-    bool DetailsOpen = false;         // the details part open
-    TTransferWay TransferWay = TTransferWay::DataOnly; // "Moved as"
     bool operator==(const TChoices&) const = default;
 };
 

@@ -734,7 +734,7 @@ TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::strin
         }
     }
     Result.Bytes = ClampToSigned(Total);
-    Result.Files = Result.Sizes.Files();
+    Result.Files = Shared.Files.load();
     return Result;
 }
 

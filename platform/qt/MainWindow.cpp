@@ -71,6 +71,10 @@ int TQtTextMeasure::EstimatedTimeInnerWidth() {
     return FField ? FField->InnerTextWidth() : std::numeric_limits<int>::max();
 }
 
+int TQtTextMeasure::ContentLengthInnerWidth() {
+    return FLengthField ? FLengthField->InnerTextWidth() : std::numeric_limits<int>::max();
+}
+
 // ---------------------------------------------------------------------------
 // TMainWindowView
 
@@ -186,6 +190,9 @@ QHBoxLayout* TMainWindowView::ResultsRow() {
         Layout->addWidget(Label(*Caption));
         TQtLineEdit* Edit = Result(*Field);
         Edit->SetPreferredWidth(FScale(Field->Width) / 2);
+        if (Field == &FForm.edtContentLength) {
+            FContentLength = Edit;
+        }
         Layout->addWidget(Edit, Field->Width);
     }
     return Layout;
@@ -285,7 +292,8 @@ QHBoxLayout* TMainWindowView::BottomRow() {
     // Help and About at the left, Clear at the right, "Decimal units" in
     // the middle of the space between them.
     QHBoxLayout* Layout = Row();
-    Layout->addWidget(PushButton(FForm.btnHelp));
+    FHelpButton = PushButton(FForm.btnHelp);
+    Layout->addWidget(FHelpButton);
     Layout->addWidget(PushButton(FForm.btnAbout));
     Layout->addStretch(1);
     auto* DecimalUnits = new QCheckBox(this);
@@ -364,12 +372,7 @@ QFrame* TMainWindowView::Line(TControl& Model) {
 
 void TMainWindowView::AddKeyboardCommands() {
     auto* Help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(Help, &QShortcut::activated, this, [this] {
-        if (auto* Button =
-                findChild<QAbstractButton*>(QString::fromStdString(FForm.btnHelp.Name))) {
-            Button->click();
-        }
-    });
+    connect(Help, &QShortcut::activated, this, [this] { FHelpButton->click(); });
 
     FCopySummary = new QAction(QStringLiteral("Copy &summary"), this);
     FCopySummary->setObjectName(QStringLiteral("actCopySummary"));

@@ -43,16 +43,20 @@ private:
     int FPreferredWidth = 0;
 };
 
-// Measures the estimated time as edtEstimatedTime draws it. Until a field
-// is set, nothing counts as too wide.
+// Measures the estimated time and the byte count as edtEstimatedTime and
+// edtContentLength draw them. Until a field is set, nothing counts as too
+// wide for it.
 class TQtTextMeasure : public ITextMeasure {
 public:
     void SetField(TQtLineEdit* Field) { FField = Field; }
+    void SetLengthField(TQtLineEdit* Field) { FLengthField = Field; }
     int TextWidth(const std::string& Text) override;
     int EstimatedTimeInnerWidth() override;
+    int ContentLengthInnerWidth() override;
 
 private:
     QPointer<TQtLineEdit> FField;
+    QPointer<TQtLineEdit> FLengthField;
 };
 
 class TMainWindowView : public QWidget {
@@ -64,6 +68,7 @@ public:
 
     TMainForm& Form() const { return FForm; }
     TQtLineEdit* EstimatedTimeField() const { return FEstimatedTime; }
+    TQtLineEdit* ContentLengthField() const { return FContentLength; }
 
     // Moves the window to the middle of its screen's free area.
     void CenterOnScreen();
@@ -118,6 +123,8 @@ private:
     std::vector<QWidget*> FRowControls;
     bool FShown = false;
     TQtLineEdit* FEstimatedTime = nullptr;
+    QPushButton* FHelpButton = nullptr; // F1 presses it
+    TQtLineEdit* FContentLength = nullptr;
     QAction* FCopySummary = nullptr;
 };
 

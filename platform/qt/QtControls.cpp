@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,6 +58,60 @@ void TQtNumericEdit::stepBy(int Steps) {
 
 QAbstractSpinBox::StepEnabled TQtNumericEdit::stepEnabled() const {
     return OnStepEnabled ? OnStepEnabled() : StepNone;
+}
+
+void TQtNumericEdit::focusInEvent(QFocusEvent* Event) {
+    // The spin box selects its text for Tab alone; here any way in does,
+    // when the binding says so.
+    QAbstractSpinBox::focusInEvent(Event);
+    if (OnSelectsAllOnFocus && OnSelectsAllOnFocus()) {
+        selectAll();
+    }
+}
+
+void TQtNumericEdit::keyPressEvent(QKeyEvent* Event) {
+    if (OnPaste && Event->matches(QKeySequence::Paste)) {
+        OnPaste(QClipboard::Clipboard);
+        Event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(Event);
+}
+
+void TQtNumericEdit::contextMenuEvent(QContextMenuEvent* Event) {
+    // The editor's own menu, with its Paste taken through OnPaste, and the
+    // steps when the field shows them.
+    std::unique_ptr<QMenu> Menu(lineEdit()->createStandardContextMenu());
+    if (!Menu) {
+        return;
+    }
+    // The editor's Paste: its caption is the editor's own translated one.
+    const QString PasteCaption = QLineEdit::tr("&Paste");
+    for (QAction* Action : Menu->actions()) {
+        if (OnPaste && Action->text().startsWith(PasteCaption)) {
+            QObject::disconnect(Action, &QAction::triggered, nullptr, nullptr);
+            connect(Action, &QAction::triggered, this, [this] { OnPaste(QClipboard::Clipboard); });
+        }
+    }
+    QAction* Up = nullptr;
+    QAction* Down = nullptr;
+    if (buttonSymbols() != NoButtons) {
+        Menu->addSeparator();
+        const StepEnabled Steps = stepEnabled();
+        Up = Menu->addAction(tr("&Step up"));
+        Up->setEnabled(Steps & StepUpEnabled);
+        Down = Menu->addAction(tr("Step &down"));
+        Down->setEnabled(Steps & StepDownEnabled);
+    }
+    const QPointer<TQtNumericEdit> Self(this);
+    const QPoint At = Event->reason() == QContextMenuEvent::Mouse
+                          ? Event->globalPos()
+                          : mapToGlobal(QPoint(width() / 2, height() / 2));
+    QAction* Chosen = Menu->exec(At);
+    if (Self && Chosen && (Chosen == Up || Chosen == Down)) {
+        stepBy(Chosen == Up ? 1 : -1);
+    }
+    Event->accept();
 }
 
 QSize TQtNumericEdit::sizeHint() const {
@@ -143,17 +200,28 @@ protected:
     }
 };
 
-// After a click into a field that shows a value to be replaced rather than
-// edited, selects the field's whole text.
-class TClickSelectsAll : public QObject {
+// The mouse on a numeric field's editor: after a click, selects the whole
+// text of a field that shows a value to be replaced rather than edited; the
+// middle button pastes the selection through the field's own paste.
+class TNumericEditorMouse : public QObject {
 public:
-    TClickSelectsAll(QLineEdit* Editor, std::function<bool()> Wanted)
-        : QObject(Editor), FEditor(Editor), FWanted(std::move(Wanted)) {}
+    TNumericEditorMouse(QLineEdit* Editor, std::function<bool()> SelectsAll,
+                        std::function<void()> PasteSelection)
+        : QObject(Editor), FEditor(Editor), FSelectsAll(std::move(SelectsAll)),
+          FPasteSelection(std::move(PasteSelection)) {}
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Watched != FEditor || Event->type() != QEvent::MouseButtonRelease ||
-            static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton || !FWanted()) {
+        if (Watched != FEditor || Event->type() != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        const Qt::MouseButton Button = static_cast<QMouseEvent*>(Event)->button();
+        if (Button == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+            !FEditor->isReadOnly()) {
+            FPasteSelection();
+            return true;
+        }
+        if (Button != Qt::LeftButton || !FSelectsAll()) {
             return false;
         }
         // The editor handles the release first (it may clear a selection).
@@ -164,7 +232,8 @@ protected:
 
 private:
     QLineEdit* FEditor;
-    std::function<bool()> FWanted;
+    std::function<bool()> FSelectsAll;
+    std::function<void()> FPasteSelection;
 };
 
 } // namespace
@@ -214,17 +283,53 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
     Register(Model, Widget);
     Widget->setButtonSymbols(Model.Increment > 0 ? QAbstractSpinBox::UpDownArrows
                                                  : QAbstractSpinBox::NoButtons);
+    // The wheel steps the field only once it has the focus, which a click
+    // or Tab gives it.
+    Widget->setFocusPolicy(Qt::StrongFocus);
+    Widget->installEventFilter(new TWheelNeedsFocus(Widget));
+    Widget->OnSelectsAllOnFocus = [&Model] { return Model.SelectsAllOnFocus(); };
     QLineEdit* Editor = Widget->Editor();
-    Editor->installEventFilter(
-        new TClickSelectsAll(Editor, [&Model] { return Model.SelectsAllOnClick(); }));
+    Editor->installEventFilter(new TNumericEditorMouse(
+        Editor, [&Model] { return Model.SelectsAllOnFocus(); },
+        [Widget] { Widget->OnPaste(QClipboard::Selection); }));
     auto Redraw = Observe(Model, Widget, [](TNumericField& M, TQtNumericEdit& W) {
         RedrawCommon(M, W);
         const QString Text = ToQString(M.Text());
         if (W.Editor()->text() != Text) {
             W.Editor()->setText(Text);
+            // A text replaced while the user is in the field (Clear, Alt+C)
+            // is selected as entering the field would select it.
+            if (W.hasFocus() && M.SelectsAllOnFocus()) {
+                W.selectAll();
+            }
         }
         W.update(); // the up/down buttons follow the value
     });
+    Widget->OnPaste = [this, &Model, Editor, Redraw](QClipboard::Mode Mode) {
+        if (Mode == QClipboard::Selection) {
+            Editor->deselect(); // the selection pastes at the cursor
+        }
+        const QString Text = Editor->text();
+        const int Start =
+            Editor->hasSelectedText() ? Editor->selectionStart() : Editor->cursorPosition();
+        const int End = Editor->hasSelectedText() ? Editor->selectionEnd() : Start;
+        const QString Head = Text.left(Start);
+        const QString Tail = Text.mid(End);
+        bool Taken = false;
+        Dispatch([&] {
+            Taken = Model.UserPaste(FromQString(Head),
+                                    FromQString(QGuiApplication::clipboard()->text(Mode)),
+                                    FromQString(Tail));
+        });
+        Redraw();
+        // The cursor after the pasted number, where the text still has its
+        // head and tail.
+        const QString Now = Editor->text();
+        if (Taken && !Editor->hasSelectedText() && Now.size() >= Head.size() + Tail.size() &&
+            Now.startsWith(Head) && Now.endsWith(Tail)) {
+            Editor->setCursorPosition(static_cast<int>(Now.size() - Tail.size()));
+        }
+    };
 
     QObject::connect(Editor, &QLineEdit::textEdited, Widget,
                      [this, &Model, Editor, Redraw](const QString& NewText) {
@@ -237,11 +342,17 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
                              return;
                          }
                          // A key that cannot form a number is dropped: the text and
-                         // the cursor are as they were before it.
+                         // the cursor are as they were before it. (A message on the
+                         // way, of a number out of range, may have taken the focus
+                         // and had the text shown in the field's format.)
+                         const QString Now = ToQString(Model.Text());
                          const int Restored =
-                             std::clamp(static_cast<int>(Cursor - (NewText.size() - Before.size())),
-                                        0, static_cast<int>(Before.size()));
-                         Editor->setText(Before);
+                             Now != Before
+                                 ? static_cast<int>(Now.size())
+                                 : std::clamp(
+                                       static_cast<int>(Cursor - (NewText.size() - Before.size())),
+                                       0, static_cast<int>(Before.size()));
+                         Editor->setText(Now);
                          Editor->setCursorPosition(Restored);
                      });
     QObject::connect(Widget, &QAbstractSpinBox::editingFinished, Widget, [this, &Model, Redraw] {

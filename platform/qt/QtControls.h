@@ -15,6 +15,7 @@
 #include "forms/Controls.h"
 
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
@@ -35,7 +36,8 @@ namespace zovorad {
 
 // The numeric field's widget: a one-line editor with optional up/down
 // buttons (shown for a model with an Increment; the arrow keys and the wheel
-// step it too). It keeps no value of its own: TQtBinder::Bind drives it.
+// step it too, the wheel only while it has the focus). It keeps no value of
+// its own: TQtBinder::Bind drives it.
 class TQtNumericEdit : public QAbstractSpinBox {
     Q_OBJECT
 public:
@@ -47,6 +49,13 @@ public:
     // direction is possible now.
     std::function<void(int Steps)> OnStep;
     std::function<StepEnabled()> OnStepEnabled;
+    // Set by the binding: the user pastes the text of the clipboard (Ctrl+V,
+    // Shift+Insert, the context menu) or of the selection (the middle
+    // button) in place of the editor's selection or at its cursor.
+    std::function<void(QClipboard::Mode Mode)> OnPaste;
+    // Set by the binding: whether the whole text is selected when the field
+    // receives the focus, for whatever reason.
+    std::function<bool()> OnSelectsAllOnFocus;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -54,6 +63,11 @@ public:
     void stepBy(int Steps) override;
     // Public here: which steps the up/down buttons and keys offer now.
     StepEnabled stepEnabled() const override;
+
+protected:
+    void focusInEvent(QFocusEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 };
 
 // Pictures of list entries (TComboBox::Pictures) by their key.
@@ -86,10 +100,13 @@ public:
     // bound before or after it: Alt and the caption's marked letter focus it.
     void Bind(TLabel& Model, QLabel* Widget);
     // Typing goes through TNumericField::UserEdit: an edit that the model
-    // refuses is undone (text and cursor as before the key); leaving the
-    // field or Enter runs UserFinishEdit. The model's Increment shows the
-    // up/down buttons. A click selects the whole text when the model says
-    // so (SelectsAllOnClick).
+    // refuses is undone (text and cursor as before the key); a paste goes
+    // through UserPaste; leaving the field or Enter runs UserFinishEdit. The
+    // model's Increment shows the up/down buttons. Receiving the focus, a
+    // click, and a text replaced from code while the field has the focus
+    // select the whole text when the model says so (SelectsAllOnFocus). The
+    // mouse wheel over the field steps it only while it has the focus;
+    // otherwise the wheel passes to the parent.
     void Bind(TNumericField& Model, TQtNumericEdit* Widget);
     void Bind(TEdit& Model, QLineEdit* Widget);
     // Read-only and selectable; the tooltip is the hint when the model shows

@@ -143,11 +143,11 @@ void TQtSettings::Save(const TChoices& Choices) {
     for (const TChoiceKey& K : ChoiceKeys) {
         Settings->setValue(QString::fromLatin1(K.Key), Choices.*K.Choice);
     }
+    Settings->setValue(QString::fromLatin1(TransferWayKey),
+                       QString::fromLatin1(TransferWayNames[static_cast<int>(Choices.TransferWay)]));
     Settings->setValue(QString::fromLatin1(FolderKey), QString::fromStdString(Choices.Folder));
     Settings->setValue(QString::fromLatin1(MaskKey), QString::fromStdString(Choices.Mask));
     Settings->setValue(QString::fromLatin1(SecondsKey), Choices.MeasureSeconds);
-    Settings->setValue(QString::fromLatin1(TransferWayKey),
-                       QString::fromLatin1(TransferWayNames[static_cast<int>(Choices.TransferWay)]));
     Settings->sync();
 }
 

@@ -3,7 +3,6 @@
 #include "core/DigitalUtils.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"
-#include "sizesources/RemoteDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,7 +89,7 @@ TDirectorySize TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
     return Result;
 }
 
-bool TQtSizeSources::OpenFile(std::string& FileName) {
+bool TQtFilePicker::PickFile(std::string& FileName) {
     QFileDialog Dialog(FrontWindow(), QStringLiteral("Open"), FLastFolder);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
     Dialog.setFileMode(QFileDialog::ExistingFile);
@@ -105,10 +104,6 @@ bool TQtSizeSources::OpenFile(std::string& FileName) {
     FLastFolder = QFileInfo(Chosen).absolutePath();
     FileName = FromQString(QDir::toNativeSeparators(Chosen));
     return true;
-}
-
-std::unique_ptr<TRemoteDialog> TQtSizeSources::CreateRemoteDialog() {
-    return std::make_unique<TRemoteDialog>(FHost, FBoxes, FHttp, FBusy);
 }
 
 } // namespace zovorad

@@ -7,7 +7,7 @@
 #include "platform/qt/QtWorkers.h"
 #include "sizesources/DirectoryDlg.h"
 #include "sizesources/RemoteDlg.h"
-#include "sizesources/StandardSizeSources.h"
+#include "sizesources/SizeSources.h"
 
 #include <QString>
 #include <cstdint>
@@ -61,24 +61,13 @@ private:
     TWalk FWalk;
 };
 
-// The size sources of the program: the dialogs over the given services,
-// with the Qt file-open dialog and the remote file dialog.
-class TQtSizeSources : public TStandardSizeSources {
+// The file-open dialog: one filter (see OpenFileFilter), an existing file
+// must be chosen, resizable; it opens where the last choice was.
+class TQtFilePicker : public IFilePicker {
 public:
-    // Everything referred to must outlive the sources and their dialogs.
-    TQtSizeSources(IModalHost& Host, IMessageBoxes& Boxes, const TDirectoryServices& Services,
-                   IHttpClientFactory& Http, IBusyRunner& Busy)
-        : TStandardSizeSources(Host, Services), FBoxes(Boxes), FHttp(Http), FBusy(Busy) {}
-
-    // The file-open dialog: one filter (see OpenFileFilter), an existing
-    // file must be chosen, resizable; it opens where the last choice was.
-    bool OpenFile(std::string& FileName) override;
-    std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override;
+    bool PickFile(std::string& FileName) override;
 
 private:
-    IMessageBoxes& FBoxes;
-    IHttpClientFactory& FHttp;
-    IBusyRunner& FBusy;
     QString FLastFolder;
 };
 

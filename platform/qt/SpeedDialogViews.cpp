@@ -163,13 +163,13 @@ QTreeView* ReportList(TQtDialogFrame& Frame, TListView& Model) {
 // Widens a list whose first column stretches so that this column shows
 // every row's text in full beside the other columns, up to nine tenths of
 // the screen's free width; the dialog grows with it and keeps that size.
-void WidenForFirstColumn(QTreeView* List) {
+void WidenForColumn(QTreeView* List, int Stretched = 0) {
     List->ensurePolished();
     // The tree's own hint (indentation included), public through its base.
     const QAbstractItemView* View = List;
-    int Needed = View->sizeHintForColumn(0) + 2 * List->frameWidth();
-    for (int Column = 1; Column < List->model()->columnCount(); ++Column) {
-        Needed += List->columnWidth(Column);
+    int Needed = View->sizeHintForColumn(Stretched) + 2 * List->frameWidth();
+    for (int Column = 0; Column < List->model()->columnCount(); ++Column) {
+        Needed += Column == Stretched ? 0 : List->columnWidth(Column);
     }
     if (List->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
         Needed += List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List);
@@ -297,7 +297,7 @@ void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
         1, std::max(Frame.Scaled(Form.ListView.Columns[1].Width), List->columnWidth(1)));
     List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     List->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    WidenForFirstColumn(List);
+    WidenForColumn(List);
     Frame.Root()->addWidget(List);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
     Frame.Finish({&Form.ListView, &Form.btnOk, &Form.btnCancel});
@@ -306,23 +306,32 @@ void BuildPresetsView(TPresetsDialog& Form, TQtDialog& Dialog) {
 void BuildAdaptersView(TAdaptersDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, Gap);
     QTreeView* List = ReportList(Frame, Form.ListView);
-    // The name column takes what the figures leave; a description too long
-    // for it is elided and shown whole as a tooltip. The figures keep their
+    // The description takes what the others leave; one too long for it is
+    // elided and shown whole as a tooltip. The names and figures keep their
     // reference widths, or the width of their texts when the font needs
     // more.
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int Column = 1; Column < static_cast<int>(Form.ListView.Columns.size()); ++Column) {
-        const QString Widest =
-            Column == 1 ? QStringLiteral("100 Gbps") : QStringLiteral("999.99 KB/s");
-        List->header()->setSectionResizeMode(Column, QHeaderView::Fixed);
-        List->setColumnWidth(
-            Column, std::max(Frame.Scaled(Form.ListView.Columns[Column].Width),
-                             List->fontMetrics().horizontalAdvance(Widest) + Frame.Scaled(12)));
-    }
     List->setRootIsDecorated(false);
     List->setIndentation(0);
-    WidenForFirstColumn(List);
+    constexpr int DescriptionColumn = TAdaptersDialog::colDescription + 1;
+    List->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    const QAbstractItemView* View = List;
+    for (int Column = 0; Column < static_cast<int>(Form.ListView.Columns.size()); ++Column) {
+        if (Column == DescriptionColumn) {
+            continue;
+        }
+        const int Widest =
+            Column == 0
+                ? View->sizeHintForColumn(0)
+                : List->fontMetrics().horizontalAdvance(Column == TAdaptersDialog::colLinkSpeed + 1
+                                                            ? QStringLiteral("100 Gbps")
+                                                            : QStringLiteral("999.99 KB/s")) +
+                      Frame.Scaled(12);
+        List->header()->setSectionResizeMode(Column, QHeaderView::Fixed);
+        List->setColumnWidth(Column,
+                             std::max(Frame.Scaled(Form.ListView.Columns[Column].Width), Widest));
+    }
+    WidenForColumn(List, DescriptionColumn);
     Frame.Root()->addWidget(List);
 
     auto* Buttons = new QHBoxLayout;

@@ -26,13 +26,10 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
     : FBoxes(Options.Boxes ? *Options.Boxes : FOwnBoxes),
       FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
       FWorker(Options.Workers), FMeasure(FWorker, Options.Walk), FHttp(Options.Http),
-      FBusy(FWorker),
-      FSizeSources(FHost, FBoxes,
-                   TDirectoryServices{FFileSystem, FMeasure, FVolumes, FPicker,
-                                      QDir::homePath().toStdString()},
-                   FHttp, FBusy),
+      FBusy(FWorker), FSizeSources({FHost, FBoxes, FFileSystem, FMeasure, FVolumes, FFolderPicker,
+                                    FFilePicker, FHttp, FBusy, QDir::homePath().toStdString()}),
       FMeasureRunner(FWorker),
-      FSpeedSources({FHost, FBoxes, FLocale, Options.Adapters ? *Options.Adapters : FSystemAdapters,
+      FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
                      FSteadyClock, FHttp, FMeasureRunner}),
       FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,
@@ -41,9 +38,10 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
       FWindow(FForm, FBoxes) {
     RegisterSizeDialogViews(FHost);
     RegisterSpeedDialogViews(FHost);
-    // The estimated time is measured in the window's own field, and the
-    // window is the parent of every dialog.
+    // The estimated time and the byte count are measured in the window's
+    // own fields, and the window is the parent of every dialog.
     FTextMeasure.SetField(FWindow.EstimatedTimeField());
+    FTextMeasure.SetLengthField(FWindow.ContentLengthField());
     FHost.SetParent(&FWindow);
 }
 

@@ -4,13 +4,13 @@
 // from here.
 #pragma once
 
-#include "platform/linux/AdaptersLinux.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxNetworkCards.h"
 #include "platform/linux/LinuxVolumes.h"
 #include "platform/qt/MainWindow.h"
-#include "platform/qt/QtCalendar.h"
 #include "platform/qt/MeasureWindow.h"
+#include "platform/qt/QtCalendar.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"
 #include "platform/qt/QtSettings.h"
@@ -35,11 +35,11 @@ struct TZovoradOptions {
     std::optional<TLocaleSeparators> Locale; // empty: the system's
     THttpClientOptions Http;
     TQtWorkerOptions Workers;
-    TQtDirectoryMeasure::TWalk Walk;    // empty: LinuxDirectorySize
-    IAdapterSource* Adapters = nullptr; // nullptr: the system's network cards
-    ISettings* Settings = nullptr;      // nullptr: the user's configuration file
-    IClock* Clock = nullptr;            // nullptr: the system clock
-    ILocalCalendar* Calendar = nullptr; // nullptr: the user's locale and time zone
+    TQtDirectoryMeasure::TWalk Walk;     // empty: LinuxDirectorySize
+    INetworkCardSource* Cards = nullptr; // nullptr: the system's network cards
+    ISettings* Settings = nullptr;       // nullptr: the user's configuration file
+    IClock* Clock = nullptr;             // nullptr: the system clock
+    ILocalCalendar* Calendar = nullptr;  // nullptr: the user's locale and time zone
 };
 
 // Everything one run of the program is made of. The members are built in
@@ -68,14 +68,15 @@ private:
     TLinuxFileSystem FFileSystem;
     TLinuxVolumeServices FVolumes;
     TQtDirectoryMeasure FMeasure;
-    TQtFolderPicker FPicker;
+    TQtFolderPicker FFolderPicker;
+    TQtFilePicker FFilePicker;
     TCurlHttpClientFactory FHttp;
     TQtBusyRunner FBusy;
-    TQtSizeSources FSizeSources;
+    TSizeSources FSizeSources;
 
     // The speed commands: presets, network cards with their live rates,
     // transfer time, measured downloads (with the size commands' client).
-    TLinuxAdapterSource FSystemAdapters;
+    TLinuxNetworkCardSource FSystemCards;
     TSteadyClock FSteadyClock;
     TQtMeasureRunner FMeasureRunner;
     TSpeedSources FSpeedSources;

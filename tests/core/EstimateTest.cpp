@@ -353,6 +353,33 @@ TEST(EstimateTransfer, SecondsRoundToHundredthsWithoutCarry) {
     }
 }
 
+// A size over the speed that TimeToSpeed computed from that size and a
+// time gives the time back, to the second, in either multiples: the
+// division's last bit never turns a week into 6 days, 23 hours, 59 minutes
+// and 60 seconds.
+TEST(EstimateTransfer, TheSpeedOfASizeOverATimeGivesTheTimeBack) {
+    const Extended Sizes[] = {700, 4.7L, 1, 123.45L};
+    const std::uint64_t Seconds[] = {1, 7, 600, 3600, 86400, 604800, 1000000, 2629744, 31556926};
+    for (const TMultiples Multiples : {TMultiples::Binary, TMultiples::Decimal}) {
+        for (const TSizeUnit Unit : {suMegabytes, suGigabytes}) {
+            for (const Extended Size : Sizes) {
+                for (const std::uint64_t Time : Seconds) {
+                    TTransferPeriod Period;
+                    Period.Seconds = static_cast<Extended>(Time);
+                    const TTransferSpeed Speed = TimeToSpeed(Size, Unit, Period, Multiples);
+                    const TBandwidthPreset Bandwidth =
+                        SpeedToBandwidth(Speed.Value, Speed.Unit, Multiples);
+                    const TTransferEstimate E = EstimateTransfer(
+                        Size, Unit, Bandwidth.Value, Bandwidth.Unit, 100, true, Multiples);
+                    EXPECT_EQ(E.Period.TotalSeconds, static_cast<Extended>(Time))
+                        << static_cast<double>(Size) << " " << SizeUnitName(Unit) << " in " << Time
+                        << " s, " << (Multiples == TMultiples::Binary ? "binary" : "decimal");
+                }
+            }
+        }
+    }
+}
+
 TEST(EstimateTransfer, ZeroSpeedSkipsTheBreakdownButKeepsTheSize) {
     const TTransferEstimate E = EstimateTransfer(5, suMegabytes, 0, buMbps, 95, false);
     EXPECT_EQ(E.Speed, 0);

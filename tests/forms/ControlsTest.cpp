@@ -65,15 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
         TDisplayCase{".", 2, 0.995L, "1.00", 1}, TDisplayCase{".", 0, 2.5L, "3", 3},
         TDisplayCase{".", 3, 1.2345678L, "1.235", 1.235L},
         TDisplayCase{".", 2, 0.000001L, "0.00", 0},
-        // at most 15 significant digits in fixed notation
+        // 15 significant digits, where the number needs no more
         TDisplayCase{".", 2, 999999999999999.0L, "999999999999999.00", 999999999999999.0L},
         TDisplayCase{".", 3, 123456789012.3456L, "123456789012.346", 123456789012.346L},
-        // more than 15 integer digits: exponent notation, rounded to 15 digits
-        TDisplayCase{".", 0, 1234567890123456.0L, "1.23456789012346E+15", 1234567890123460.0L},
-        TDisplayCase{",", 2, 1234567890123456.0L, "1,23456789012346E+15", 1234567890123460.0L},
-        TDisplayCase{".", 0, 18446744073709551615.0L, "1.84467440737096E+19",
-                     18446744073709600000.0L},
-        TDisplayCase{".", 0, 1e16L, "1E+16", 1e16L}));
+        // longer numbers show every digit they need, up to 20, and never in
+        // exponent notation: a byte count reads to its last digit
+        TDisplayCase{".", 0, 1234567890123456.0L, "1234567890123456", 1234567890123456.0L},
+        TDisplayCase{",", 2, 1234567890123456.0L, "1234567890123456,00", 1234567890123456.0L},
+        TDisplayCase{".", 2, 1234567890123456.78L, "1234567890123456.78", 1234567890123456.78L},
+        TDisplayCase{".", 0, 9223372036854775807.0L, "9223372036854775807", 9223372036854775807.0L},
+        TDisplayCase{".", 0, 18446744073709551615.0L, "18446744073709551615",
+                     18446744073709551615.0L},
+        TDisplayCase{".", 0, 1e16L, "10000000000000000", 1e16L},
+        TDisplayCase{".", 3, 8e20L, "800000000000000000000.000", 8e20L},
+        // digits past the 20th read 0
+        TDisplayCase{".", 0, 1234567890123456789012345.0L, "1234567890123456789000000",
+                     1234567890123456789000000.0L}));
 
 TEST(NumericField, LimitsPullAValueSetFromCodeIntoRange) {
     TNumericField Field(FullStop, TValueKind::Whole, 0);
@@ -189,9 +196,11 @@ constexpr auto Whole = TValueKind::Whole;
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldTyping,
                          testing::Values(
-                             // the locale's separator and the full stop both separate decimals
+                             // a full stop and a comma both separate decimals, in every locale
                              TTypingCase{",", Real, 2, "1,5", true, "1,5", 1.5L},
                              TTypingCase{",", Real, 2, "1.5", true, "1.5", 1.5L},
+                             TTypingCase{".", Real, 2, "1,5", true, "1,5", 1.5L},
+                             TTypingCase{".", Real, 3, "1,234", true, "1,234", 1.234L},
                              TTypingCase{".", Real, 2, "1.5", true, "1.5", 1.5L},
                              TTypingCase{".", Real, 2, "0.25", true, "0.25", 0.25L},
                              TTypingCase{".", Real, 2, "1e3", true, "1e3", 1000},
@@ -209,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldTyping,
                              // keys that cannot form a number are dropped
                              TTypingCase{".", Real, 2, "7a", false, "", 7},
                              TTypingCase{".", Real, 2, "abc", false, "", 7},
-                             TTypingCase{".", Real, 2, "1,5", false, "", 7},
+                             TTypingCase{".", Real, 2, "1,234", false, "", 7},
                              TTypingCase{".", Real, 2, "1.234", false, "", 7},
                              TTypingCase{".", Whole, 0, "1e2", false, "", 7},
                              TTypingCase{".", Real, 2, "1..2", false, "", 7},
@@ -260,13 +269,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldWithoutDecimals,
                                          TWholeTypingCase{".", Whole, "7.", "7.", 7, "7"},
                                          TWholeTypingCase{",", Whole, "5,5", "5,5", 6, "6"},
                                          TWholeTypingCase{",", Real, "5.5", "5.5", 6, "6"},
+                                         TWholeTypingCase{".", Whole, "5,5", "5,5", 6, "6"},
                                          TWholeTypingCase{".", Real, "1.5e1", "1.5e1", 15, "15"},
                                          // rounding up to the limit, and past it
                                          TWholeTypingCase{".", Whole, "99.5", "99.5", 100, "100"},
                                          TWholeTypingCase{".", Whole, "100.5", "100", 100, "100"}));
 
-// A field that shows 0 is replaced, not edited, by a click and typing.
-TEST(NumericField, AClickSelectsTheWholeTextOnlyWhileTheValueIsZero) {
+// A field that shows 0 is replaced, not edited, when the user enters it.
+TEST(NumericField, SelectsTheWholeTextOnEntryOnlyWhileTheValueIsZero) {
     const struct {
         const char* Typed; // nullptr: as created
         bool SelectsAll;
@@ -277,8 +287,211 @@ TEST(NumericField, AClickSelectsTheWholeTextOnlyWhileTheValueIsZero) {
         if (C.Typed) {
             ASSERT_TRUE(Field.UserEdit(C.Typed));
         }
-        EXPECT_EQ(Field.SelectsAllOnClick(), C.SelectsAll) << (C.Typed ? C.Typed : "new");
+        EXPECT_EQ(Field.SelectsAllOnFocus(), C.SelectsAll) << (C.Typed ? C.Typed : "new");
     }
+}
+
+// A number computed by a command is used as computed, though the field
+// shows it with its decimals; the user's own number is the one shown.
+TEST(NumericField, AnExactValueStaysUnroundedUntilTheUserEditsTheField) {
+    TCountedField F(FullStop, TValueKind::Real, 2);
+    const Extended Speed = 734003200.0L / 86400 / 1024; // 8.2963 KB/s
+    F.Field.SetExactValue(Speed);
+    EXPECT_EQ(F.Field.Text(), "8.30");
+    EXPECT_EQ(F.Field.Value(), Speed);
+    EXPECT_EQ(F.Changes, 1);
+    F.Field.SetDecimals(0); // another unit's decimals
+    EXPECT_EQ(F.Field.Text(), "8");
+    EXPECT_EQ(F.Field.Value(), Speed);
+    F.Field.UserFinishEdit(); // passing through the field changes nothing
+    EXPECT_EQ(F.Field.Value(), Speed);
+    EXPECT_EQ(F.Changes, 1);
+    F.Field.SetDecimals(2);
+    ASSERT_TRUE(F.Field.UserEdit("8.3"));
+    EXPECT_EQ(F.Field.Value(), 8.3L);
+    F.Field.SetExactValue(Speed);
+    F.Field.SetValue(Speed); // from code, as shown
+    EXPECT_EQ(F.Field.Value(), 8.3L);
+}
+
+// --- Range refused while typing or pasting -----------------------------------
+
+// A number that the field's owner cannot take is refused: one report, and
+// the field keeps the last number that was in range.
+TEST(NumericField, ANumberOutOfRangeIsRefusedWithOneReport) {
+    TNumericField Field(FullStop, TValueKind::Real, 0);
+    int Reports = 0;
+    Field.InRange = [](Extended Value, int) { return Value < 9223372036854775808.0L; };
+    Field.OnOutOfRange = [&] { ++Reports; };
+    const std::string Nines = "9999999999999999999";
+    for (std::size_t Length = 1; Length <= Nines.size(); ++Length) {
+        Field.UserEdit(Nines.substr(0, Length));
+    }
+    EXPECT_EQ(Reports, 1);
+    EXPECT_EQ(Field.Text(), "999999999999999999");
+    EXPECT_EQ(Field.Value(), 999999999999999999.0L);
+    Field.UserFinishEdit();
+    EXPECT_EQ(Field.Text(), "999999999999999999");
+    EXPECT_FALSE(Field.UserPaste("", "9223372036854775808", ""));
+    EXPECT_EQ(Reports, 2);
+    EXPECT_EQ(Field.Value(), 999999999999999999.0L);
+    EXPECT_TRUE(Field.UserPaste("", "9223372036854775807", ""));
+    EXPECT_EQ(Field.Text(), "9223372036854775807");
+    EXPECT_EQ(Reports, 2);
+}
+
+// --- Pasting -----------------------------------------------------------------
+
+struct TPasteReadCase {
+    const char* Locale; // "." or ","
+    const char* Text;
+    const char* Number; // nullptr: no number
+    const char* Word;
+};
+void PrintTo(const TPasteReadCase& C, std::ostream* Os) {
+    *Os << C.Locale << " \"" << C.Text << "\"";
+}
+
+class PastedNumber : public testing::TestWithParam<TPasteReadCase> {};
+
+TEST_P(PastedNumber, IsReadAsAPersonMeansIt) {
+    const TPasteReadCase& C = GetParam();
+    TPastedNumber Read;
+    const bool Found =
+        ReadPastedNumber(C.Text, std::string(C.Locale) == "," ? Comma : FullStop, Read);
+    ASSERT_EQ(Found, C.Number != nullptr);
+    if (Found) {
+        EXPECT_EQ(Read.Number, C.Number);
+        EXPECT_EQ(Read.Word, C.Word);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedNumber,
+    testing::Values(
+        // blanks and line breaks go, also those that group digits
+        TPasteReadCase{".", "  42  ", "42", ""}, TPasteReadCase{".", "42\r\n", "42", ""},
+        TPasteReadCase{".", "12 345", "12345", ""},
+        TPasteReadCase{",", "12\u00a0345,5", "12345.5", ""},
+        TPasteReadCase{",", "1\u202f234", "1234", ""},
+        // both marks: the last one separates the decimals
+        TPasteReadCase{".", "1,234.5", "1234.5", ""}, TPasteReadCase{",", "1,234.5", "1234.5", ""},
+        TPasteReadCase{".", "1.234.567,89", "1234567.89", ""},
+        // one kind more than once groups digits
+        TPasteReadCase{".", "1,234,567", "1234567", ""},
+        TPasteReadCase{",", "1.234.567", "1234567", ""},
+        // one mark alone: grouping where the locale groups with it and three
+        // digits follow, else the decimal mark
+        TPasteReadCase{".", "1,234", "1234", ""}, TPasteReadCase{",", "1,234", "1.234", ""},
+        TPasteReadCase{",", "1.234", "1234", ""}, TPasteReadCase{".", "1.234", "1.234", ""},
+        TPasteReadCase{".", "1,5", "1.5", ""}, TPasteReadCase{".", "0,500", "0.500", ""},
+        TPasteReadCase{".", "1234,567", "1234.567", ""},
+        TPasteReadCase{".", "3.14159", "3.14159", ""},
+        // sign, exponent and a word at the end
+        TPasteReadCase{".", "-5", "-5", ""}, TPasteReadCase{".", "1.5e3", "1.5e3", ""},
+        TPasteReadCase{".", "1.5 GB", "1.5", "GB"}, TPasteReadCase{".", "10kb/s", "10", "kb/s"},
+        TPasteReadCase{",", "2,5 Mbps\n", "2.5", "Mbps"},
+        // no number
+        TPasteReadCase{".", "GB", nullptr, ""}, TPasteReadCase{".", "abc", nullptr, ""},
+        TPasteReadCase{".", "Size: 42", nullptr, ""}, TPasteReadCase{".", "", nullptr, ""},
+        TPasteReadCase{".", ".", nullptr, ""}, TPasteReadCase{".", "1e", "1", "e"},
+        TPasteReadCase{".", "4 2", "42", ""}));
+
+// A size field in "MB" with its unit list, as the windows have them; each
+// step of a paste with a unit word runs inside OnUnitAndValue.
+struct TPasteField {
+    TPasteField() {
+        for (const char* Unit : {"B", "KB", "MB", "GB"}) {
+            Units.AddItem(Unit);
+        }
+        Units.SetItemIndex(2);
+        Units.OnChange = [this] {
+            Steps.push_back("unit " + Units.Items()[Units.ItemIndex()]);
+            Field.SetDecimals(Units.ItemIndex() == 0 ? 0 : 2);
+        };
+        Field.UnitList = &Units;
+        Field.OnUnitAndValue = [this](const std::function<void()>& Run) {
+            Steps.push_back("begin");
+            Run();
+            Steps.push_back("end");
+        };
+        Field.OnChange = [this] { Steps.push_back("value " + Field.Text()); };
+    }
+    TComboBox Units;
+    TNumericField Field{FullStop, TValueKind::Real, 2};
+    std::vector<std::string> Steps;
+};
+
+struct TPasteCase {
+    const char* Before; // typed before the paste
+    const char* Head;   // the text before the selection or cursor
+    const char* Pasted;
+    const char* Tail; // the text after it
+    bool Taken;
+    const char* Text;
+    Extended Value;
+    const char* Unit;
+};
+void PrintTo(const TPasteCase& C, std::ostream* Os) {
+    *Os << C.Head << "[" << C.Pasted << "]" << C.Tail;
+}
+
+class NumericFieldPaste : public testing::TestWithParam<TPasteCase> {};
+
+TEST_P(NumericFieldPaste, TakesTheNumberAndItsUnit) {
+    const TPasteCase& C = GetParam();
+    TPasteField F;
+    ASSERT_TRUE(F.Field.UserEdit(C.Before));
+    EXPECT_EQ(F.Field.UserPaste(C.Head, C.Pasted, C.Tail), C.Taken);
+    EXPECT_EQ(F.Field.Text(), C.Text);
+    EXPECT_EQ(F.Field.Value(), C.Value);
+    EXPECT_EQ(F.Units.Items()[F.Units.ItemIndex()], C.Unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumericFieldPaste,
+    testing::Values(
+        // replacing the whole text, as typed
+        TPasteCase{"0.00", "", "  42  ", "", true, "42", 42, "MB"},
+        TPasteCase{"0.00", "", "42\n", "", true, "42", 42, "MB"},
+        TPasteCase{"7", "", "1,234.5", "", true, "1234.5", 1234.5L, "MB"},
+        TPasteCase{"7", "", "12 345", "", true, "12345", 12345, "MB"},
+        // more decimals than the field shows: rounded as a change of unit rounds
+        TPasteCase{"7", "", "3.14159", "", true, "3.14", 3.14L, "MB"},
+        TPasteCase{"7", "", "2.675", "", true, "2.68", 2.68L, "MB"},
+        // into the text at the cursor
+        TPasteCase{"12", "1", "5", "2", true, "152", 152, "MB"},
+        TPasteCase{"12", "12", ".5", "", true, "12.5", 12.5L, "MB"},
+        // a unit word chooses the unit, whose decimals the number then takes
+        TPasteCase{"7", "", "1.5 GB", "", true, "1.5", 1.5L, "GB"},
+        TPasteCase{"7", "", "1.5 gb", "", true, "1.5", 1.5L, "GB"},
+        TPasteCase{"7", "", "1536.7 b", "", true, "1536.7", 1537, "B"},
+        // nothing taken: no number, or a word that names no unit of the list
+        TPasteCase{"7", "", "GB", "", false, "7", 7, "MB"},
+        TPasteCase{"7", "", "abc", "", false, "7", 7, "MB"},
+        TPasteCase{"7", "", "1.5 Mbps", "", false, "7", 7, "MB"},
+        TPasteCase{"7", "", "1e", "", false, "7", 7, "MB"},
+        TPasteCase{"7", "1", "x", "", false, "7", 7, "MB"},
+        // a negative number is taken in by the lower limit, as typed
+        TPasteCase{"7", "", "-5", "", true, "0.00", 0, "MB"}));
+
+TEST(NumericField, APasteShowsTheLocalesDecimalSeparator) {
+    TNumericField Field(Comma, TValueKind::Real, 2);
+    EXPECT_TRUE(Field.UserPaste("", "1,234.5", ""));
+    EXPECT_EQ(Field.Text(), "1234,5");
+    EXPECT_EQ(Field.Value(), 1234.5L);
+}
+
+TEST(NumericField, APasteWithAUnitChoosesTheUnitBeforeTheNumberInOneStep) {
+    TPasteField F;
+    ASSERT_TRUE(F.Field.UserEdit("700"));
+    F.Steps.clear();
+    ASSERT_TRUE(F.Field.UserPaste("", "1 GB", ""));
+    EXPECT_EQ(F.Steps, (std::vector<std::string>{"begin", "unit GB", "value 1", "end"}));
+    // Without a word the unit stays and nothing is held.
+    F.Steps.clear();
+    ASSERT_TRUE(F.Field.UserPaste("", "2", ""));
+    EXPECT_EQ(F.Steps, (std::vector<std::string>{"begin", "value 2", "end"}));
 }
 
 TEST(NumericField, AHugeTypedNumberIsTakenInByTheUpperLimit) {

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -19,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace zovorad::test {
 
@@ -79,6 +82,18 @@ inline QString TextOf(QWidget* Widget) {
         return Box->title();
     }
     return qobject_cast<QAbstractButton*>(Widget)->text();
+}
+
+// A turn of the mouse wheel by Notches (negative: towards the user) over the
+// middle of Widget, delivered as the system delivers it: to the widget
+// under the pointer, and on to its parents while none takes it (sendEvent
+// would make it a synthetic event, which goes to the widget alone).
+inline void WheelOver(QWidget* Widget, int Notches) {
+    const QPointF At(Widget->width() / 2.0, Widget->height() / 2.0);
+    QWheelEvent Event(At, Widget->mapToGlobal(At), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&Event);
+    QApplication::instance()->notify(Widget, &Event);
 }
 
 // Moves the selection of a closed list with the arrow keys.

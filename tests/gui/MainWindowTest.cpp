@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 #include <memory>
 
 using namespace zovorad;
@@ -213,7 +211,9 @@ private slots:
 
         QTEST(Text("edtActualSpeed"), "Speed");
         QTEST(Text("edtContentLength"), "Length");
-        QTEST(Tip("edtContentLength"), "LengthHint");
+        // The short size ends the hint, after the whole count when that
+        // does not fit its box.
+        QTEST(Tip("edtContentLength").split(QLatin1Char('\n')).last(), "LengthHint");
         QFETCH(QString, Eta);
         if (Eta != QLatin1String("*")) { // "*": not the point of the case
             QCOMPARE(Text("edtEstimatedTime"), Eta);
@@ -438,15 +438,7 @@ private slots:
         } Parent;
         List->parentWidget()->installEventFilter(&Parent);
         // A wheel turn from the system, as a mouse over the list gives it.
-        const auto Wheel = [List](int Notches) {
-            const QPointF At(List->width() / 2.0, List->height() / 2.0);
-            QWheelEvent Event(At, List->mapToGlobal(At), QPoint(), QPoint(0, 120 * Notches),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            // Delivered as the system delivers it (sendEvent would make it
-            // a synthetic event, which goes to the list alone).
-            QSpontaneKeyEvent::setSpontaneous(&Event);
-            qApp->notify(List, &Event);
-        };
+        const auto Wheel = [List](int Notches) { test::WheelOver(List, Notches); };
         Wheel(-1);
         Wheel(-1);
         QCOMPARE(Text("cbSizeUnit"), QStringLiteral("MB"));

@@ -195,13 +195,13 @@ private slots:
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
             const QModelIndex Lo = test::RowOf(List, QStringLiteral("lo"));
             QVERIFY(Lo.isValid());
-            QCOMPARE(test::CellText(Lo, 1), QStringLiteral("unknown"));
+            QCOMPARE(test::CellText(Lo, 2), QStringLiteral("unknown"));
             ClickRow(List, Lo);
             // The counters are read once a second.
-            QTRY_VERIFY_WITH_TIMEOUT(test::CellText(test::RowOf(List, QStringLiteral("lo")), 2)
+            QTRY_VERIFY_WITH_TIMEOUT(test::CellText(test::RowOf(List, QStringLiteral("lo")), 3)
                                          .endsWith(QLatin1String("B/s")),
                                      5000);
-            const QString Rate = test::CellText(test::RowOf(List, QStringLiteral("lo")), 2);
+            const QString Rate = test::CellText(test::RowOf(List, QStringLiteral("lo")), 3);
             QVERIFY2(Rate != QLatin1String("0 B/s"), qPrintable(Rate));
             QVERIFY(FindIn(Dialog, QStringLiteral("btnUseRate"))->isEnabled());
             ClickIn(Dialog, "btnUseRate");

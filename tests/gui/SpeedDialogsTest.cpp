@@ -52,7 +52,7 @@ struct TSpeedWindow {
         TZovoradOptions Result;
         Result.Boxes = &Boxes;
         Result.Locale = TLocaleSeparators{};
-        Result.Adapters = &Adapters;
+        Result.Cards = &Adapters;
         return Result;
     }
 
@@ -293,14 +293,12 @@ private slots:
         QTest::addColumn<QString>("Bandwidth");
         QTest::addColumn<QString>("Unit");
 
-        QTest::newRow("100 Mbit/s card") << "Fast Ethernet card" << TConfirm::OkButton << "100.000"
+        QTest::newRow("100 Mbit/s card") << "eth1" << TConfirm::OkButton << "100.000"
                                          << "Mbps";
-        QTest::newRow("1 Gbit/s card, double click")
-            << "Gigabit Ethernet card" << TConfirm::DoubleClick << "1.000"
-            << "Gbps";
-        QTest::newRow("10 Gbit/s card, Enter")
-            << "10 Gigabit card" << TConfirm::EnterKey << "10.000"
-            << "Gbps";
+        QTest::newRow("1 Gbit/s card, double click") << "eth0" << TConfirm::DoubleClick << "1.000"
+                                                     << "Gbps";
+        QTest::newRow("10 Gbit/s card, Enter") << "eth2" << TConfirm::EnterKey << "10.000"
+                                               << "Gbps";
     }
 
     void networkCardSetsTheBandwidth() {
@@ -309,19 +307,27 @@ private slots:
         Wiring->Adapters.Add("eth0", "Gigabit Ethernet card", 1000000000);
         Wiring->Adapters.Add("eth1", "Fast Ethernet card", 100000000);
         Wiring->Adapters.Add("eth2", "10 Gigabit card", 10000000000u);
-        Wiring->Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::NoRow, 131);
+        Wiring->Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::UnknownSpeed);
         TypeInto(Window(), "edtDataSize", "700");
         Scripts->Expect([Row, How](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Network cards"));
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
-            // Each card's link speed beside its name, under column titles.
+            // Each card by its name, its hardware and link speed beside it,
+            // under column titles.
             QVERIFY(!List->isHeaderHidden());
-            QCOMPARE(List->model()->columnCount(), 4);
-            QCOMPARE(test::HeaderText(List, 1), QStringLiteral("Link speed"));
+            QCOMPARE(List->model()->columnCount(), 5);
+            QCOMPARE(test::HeaderText(List, 0), QStringLiteral("Name"));
+            QCOMPARE(test::HeaderText(List, 1), QStringLiteral("Description"));
+            QCOMPARE(test::HeaderText(List, 2), QStringLiteral("Link speed"));
             QCOMPARE(test::TopRowCount(List), 4);
+            const QStringList Names = {"eth0", "eth1", "eth2", "tun0"};
+            const QStringList Descriptions = {"Gigabit Ethernet card", "Fast Ethernet card",
+                                              "10 Gigabit card", "Tunnel"};
             const QStringList Speeds = {"1 Gbps", "100 Mbps", "10 Gbps", "unknown"};
             for (int I = 0; I < 4; ++I) {
-                QCOMPARE(test::CellText(test::TopRow(List, I), 1), Speeds[I]);
+                QCOMPARE(test::CellText(test::TopRow(List, I), 0), Names[I]);
+                QCOMPARE(test::CellText(test::TopRow(List, I), 1), Descriptions[I]);
+                QCOMPARE(test::CellText(test::TopRow(List, I), 2), Speeds[I]);
             }
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnUseRate"))->isEnabled());
@@ -337,7 +343,7 @@ private slots:
     // A card whose link speed is unknown does not wipe the bandwidth: the
     // dialog says so and stays open.
     void networkCardWithoutKnownSpeedKeepsTheBandwidth() {
-        Wiring->Adapters.Add("lo", "lo", 0, 24);
+        Wiring->Adapters.Add("lo", "lo", 0);
         TypeInto(Window(), "edtDataSize", "700");
         TypeInto(Window(), "edtBandwidth", "8");
         Scripts->Expect([this](TQtDialog& Dialog) {
@@ -366,10 +372,9 @@ private slots:
             // stays selected, whatever card it shows.
             std::swap(Wiring->Adapters.Adapters[0], Wiring->Adapters.Adapters[2]);
             ClickIn(Dialog, "btnRefresh");
-            QCOMPARE(test::CellText(test::TopRow(List, 0)), QStringLiteral("Third card"));
+            QCOMPARE(test::CellText(test::TopRow(List, 0)), QStringLiteral("eth2"));
             QCOMPARE(test::SelectedRows(List).size(), 1);
-            QCOMPARE(test::CellText(test::SelectedRows(List).first()),
-                     QStringLiteral("First card"));
+            QCOMPARE(test::CellText(test::SelectedRows(List).first()), QStringLiteral("eth0"));
             QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
 
             // One card fewer: the row is gone, nothing is selected.

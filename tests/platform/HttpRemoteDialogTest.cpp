@@ -81,6 +81,7 @@ protected:
     }
 
     TScriptedHost Host;
+    TInlineBusyRunner Inline;
     TRecordingMessageBoxes Boxes;
     TCurlHttpClientFactory Http;
     bool StayedOpen = false;
@@ -98,7 +99,7 @@ TEST_F(RemoteDialogHttpTest, FileLengthOverHttpAndHttps) {
              PlainAddress, "HTTP://" + PlainAddress, Secure.Url("/b.zip"),
              "HTTPS://127.0.0.1:" + std::to_string(Secure.Port()) + "/b.zip"}) {
         SCOPED_TRACE(Address);
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         EXPECT_TRUE(Request(Dialog, Address));
         EXPECT_EQ(Dialog.DataSize(), 1048576);
     }
@@ -132,7 +133,7 @@ TEST_F(RemoteDialogHttpTest, TheFirstByteNamesTheLengthTheHeadersKeptBack) {
             return {Response("206 Partial Content", {"Content-Range: bytes 0-0/123456"}),
                     PacedBody(1 << 20, 0)};
         });
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         EXPECT_TRUE(Request(Dialog, Server.Url("/live.bin")));
         EXPECT_EQ(Dialog.DataSize(), 123456);
         const auto Requests = Server.Requests();
@@ -146,7 +147,7 @@ TEST_F(RemoteDialogHttpTest, TheFirstByteNamesTheLengthTheHeadersKeptBack) {
 TEST_F(RemoteDialogHttpTest, NoSizeAnywhereLeavesTheDialogOpenWithAMessage) {
     THttpTestServer Server(
         [](const TRecordedRequest&) { return Response("200 OK", {"Transfer-Encoding: chunked"}); });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     const std::string Address = Server.Url("/live");
     EXPECT_FALSE(Request(Dialog, Address));
     EXPECT_TRUE(StayedOpen);
@@ -164,7 +165,7 @@ TEST_F(RemoteDialogHttpTest, ATooLargeLengthIsNamedAndThePasswordHidden) {
     THttpTestServer Server([](const TRecordedRequest&) {
         return Response("200 OK", {"Content-Length: 99999999999999999999"});
     });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     const std::string Address =
         "http://alice:s3cret@127.0.0.1:" + std::to_string(Server.Port()) + "/huge.img";
     EXPECT_FALSE(Request(Dialog, Address));
@@ -181,7 +182,7 @@ TEST_F(RemoteDialogHttpTest, ATooLargeLengthIsNamedAndThePasswordHidden) {
 TEST_F(RemoteDialogHttpTest, NotFoundShowsTheStatusLine) {
     THttpTestServer Server(
         [](const TRecordedRequest&) { return Response("404 Not Found", {"Content-Length: 0"}); });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     const std::string Address = Server.Url("/missing.iso");
     EXPECT_FALSE(Request(Dialog, Address));
     EXPECT_TRUE(StayedOpen);
@@ -233,13 +234,12 @@ TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
          "No connection to the server within 1 second"},
         {"nonexistent.invalid/file.zip", "host name in the address is not known"},
         {"https://nonexistent.invalid/file.zip", "host name in the address is not known"},
-        {"127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip",
-         "did not accept a connection"},
+        {"127.0.0.1:" + std::to_string(Closed.Port()) + "/file.zip", "did not accept a connection"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Address);
         Boxes.Messages.clear();
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         EXPECT_FALSE(Request(Dialog, Case.Address));
         EXPECT_TRUE(StayedOpen);
         EXPECT_EQ(AddressAfter, Case.Address);

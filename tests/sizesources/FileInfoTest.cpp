@@ -6,30 +6,6 @@
 namespace zovorad {
 namespace {
 
-TEST(IsDriveRootTest, LetterColonAndOptionalBackslash) {
-    struct TCase {
-        const char* Path;
-        bool Root;
-    };
-    const TCase Cases[] = {
-        {"C:", true},
-        {"c:", true},
-        {"C:\\", true},
-        {"z:\\", true},
-        {"C:\\\\", false},
-        {"C:\\Data", false},
-        {"\\\\srv\\share", false},
-        {"1:\\", false},
-        {"", false},
-        {"C", false},
-        {":\\", false},
-        {"/", false},
-    };
-    for (const TCase& Case : Cases) {
-        EXPECT_EQ(IsDriveRoot(Case.Path), Case.Root) << '"' << Case.Path << '"';
-    }
-}
-
 struct TMatchCase {
     const char* Name;
     const char* Mask;

@@ -16,6 +16,7 @@ THeadResult Length(std::int64_t ContentLength) {
 class RemoteDialogTest : public ::testing::Test {
 protected:
     TScriptedHost Host;
+    TInlineBusyRunner Inline;
     TRecordingMessageBoxes Boxes;
     TFakeFactory Http;
 
@@ -30,7 +31,7 @@ protected:
 };
 
 TEST_F(RemoteDialogTest, FreshDialog) {
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     EXPECT_EQ(Dialog.Caption, "Remote file size");
     EXPECT_EQ(Dialog.ClientWidth, 282);
     EXPECT_EQ(Dialog.ClientHeight, 82);
@@ -48,7 +49,7 @@ TEST_F(RemoteDialogTest, FreshDialog) {
 }
 
 TEST_F(RemoteDialogTest, OkIsEnabledExactlyWhileThereIsAnAddress) {
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     Dialog.edtUrl.UserEdit("h");
     EXPECT_TRUE(Dialog.btnOk.Enabled());
     Dialog.edtUrl.UserEdit("");
@@ -80,8 +81,8 @@ TEST_F(RemoteDialogTest, AddressGetsHttpUnlessItNamesHttpOrHttps) {
     Answer([](const std::string&, const std::atomic<bool>*) { return Length(1); });
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Typed);
-        EXPECT_EQ(TRemoteDialog::RequestUrl(Case.Typed), Case.Requested);
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        EXPECT_EQ(HttpRequestUrl(Case.Typed), Case.Requested);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         TypeAndOk(Dialog, Case.Typed);
         EXPECT_EQ(Http.Log.Urls.back(), Case.Requested);
     }
@@ -92,7 +93,7 @@ TEST_F(RemoteDialogTest, SuccessClosesWithTheLength) {
          {std::int64_t{1048576}, std::int64_t{0}, std::int64_t{9223372036854775807}}) {
         SCOPED_TRACE(Announced);
         Answer([&](const std::string&, const std::atomic<bool>*) { return Length(Announced); });
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) { TypeAndOk(D, "example.com/a.zip"); });
         EXPECT_TRUE(Dialog.Execute());
         EXPECT_EQ(Dialog.DataSize(), Announced);
@@ -139,7 +140,7 @@ TEST_F(RemoteDialogTest, FailureExplainsAndStaysOpenWithTheAddressAsTyped) {
             Case.Raise();
             return {};
         });
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
             TypeAndOk(D, "Example.com/missing file.iso");
             EXPECT_EQ(D.ModalResult, TModalResult::None); // the dialog stays open
@@ -172,7 +173,7 @@ TEST_F(RemoteDialogTest, OtherSchemesAreRefusedWithAMessage) {
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Typed);
         Boxes.Messages.clear();
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         TypeAndOk(Dialog, Case.Typed);
         EXPECT_EQ(Dialog.ModalResult, TModalResult::None);
         EXPECT_EQ(Dialog.edtUrl.Text(), Case.Typed);
@@ -243,7 +244,7 @@ TEST_F(RemoteDialogTest, NoUsableLengthAsksForTheFirstByte) {
         Http.Log.RangeUrls.clear();
         Answer(Case.Head);
         Http.Log.RangeAnswer = Case.Range;
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         TypeAndOk(Dialog, "example.com/a.bin");
         EXPECT_EQ(Http.Log.Alive, 0);
         if (Case.Range) {
@@ -272,7 +273,7 @@ TEST_F(RemoteDialogTest, AnotherAttemptAfterAFailure) {
         }
         return Length(2048);
     });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
         TypeAndOk(D, "example.com/wrong.zip");
         EXPECT_EQ(D.ModalResult, TModalResult::None);
@@ -297,7 +298,7 @@ TEST_F(RemoteDialogTest, APasswordInTheAddressIsNeverShown) {
             return Length(-1);
         });
         Http.Log.RangeAnswer = [](const std::string&) -> std::int64_t { return -1; };
-        TRemoteDialog Dialog(Host, Boxes, Http);
+        TRemoteDialog Dialog(Host, Boxes, Http, Inline);
         TypeAndOk(Dialog, Typed);
         EXPECT_EQ(Http.Log.Urls.back(), Typed); // the request keeps it
         ASSERT_EQ(Boxes.Messages.size(), 1u);
@@ -316,7 +317,7 @@ TEST_F(RemoteDialogTest, TheConfirmedAddressIsTheLastOneSent) {
         }
         return Length(1);
     });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     EXPECT_EQ(Dialog.ConfirmedUrl(), "");
     TypeAndOk(Dialog, "example.com/wrong.zip");
     Dialog.edtUrl.UserEdit("example.com/typed-only");
@@ -327,7 +328,7 @@ TEST_F(RemoteDialogTest, TheConfirmedAddressIsTheLastOneSent) {
 
 TEST_F(RemoteDialogTest, CancelClosesWithoutAResult) {
     Answer([](const std::string&, const std::atomic<bool>*) { return Length(5); });
-    TRemoteDialog Dialog(Host, Boxes, Http);
+    TRemoteDialog Dialog(Host, Boxes, Http, Inline);
     Host.Expect<TRemoteDialog>([&](TRemoteDialog& D) {
         D.edtUrl.UserEdit("example.com/a.zip");
         UserClick(Boxes, D.btnCancel);

@@ -30,7 +30,7 @@ public:
 };
 
 // A readable tree of Bytes in Files matching files, all folders read.
-inline TDirectorySize Measured(std::int64_t Bytes, std::uint64_t Files = 1) {
+inline TDirectorySize Measured(std::int64_t Bytes, std::int64_t Files = 1) {
     return {Bytes, true, 0, "", Files};
 }
 // A named directory that cannot be read.

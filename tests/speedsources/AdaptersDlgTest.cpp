@@ -33,9 +33,11 @@ protected:
     TManualClock Clock;
 };
 
-TEST_F(AdaptersDialogTest, ListsTheAdaptersByDescription) {
-    Source.Add("lo", "lo", 0, 24);
-    Source.Add("eth0", "  Intel Corporation 82540EM Gigabit Ethernet Controller ", 1000000000);
+// A Linux user knows a card as eth0 or wlan0: the name comes first, the
+// hardware beside it (empty for a virtual card).
+TEST_F(AdaptersDialogTest, ListsTheCardsByNameWithTheirDescription) {
+    Source.Add("lo", "", 0);
+    Source.Add("eth0", "Intel Corporation 82540EM Gigabit Ethernet Controller", 1000000000);
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
 
     EXPECT_EQ(Dialog.Caption, "Network cards");
@@ -43,18 +45,21 @@ TEST_F(AdaptersDialogTest, ListsTheAdaptersByDescription) {
     for (const TListColumn& Column : Dialog.ListView.Columns) {
         Columns.push_back(Column.Caption);
     }
-    EXPECT_EQ(Columns, (std::vector<std::string>{"Name", "Link speed", "Receive", "Send"}));
+    EXPECT_EQ(Columns,
+              (std::vector<std::string>{"Name", "Description", "Link speed", "Receive", "Send"}));
     EXPECT_TRUE(Dialog.ListView.ShowColumnHeaders);
     EXPECT_TRUE(Dialog.ListView.Groups.empty());
     EXPECT_EQ(Dialog.btnRefresh.Caption, "&Refresh");
     EXPECT_EQ(Dialog.btnUseRate.Caption, "&Use current rate");
-    EXPECT_EQ(Rows(Dialog), (std::vector<std::string>{
-                                "lo", "Intel Corporation 82540EM Gigabit Ethernet Controller"}));
+    EXPECT_EQ(Rows(Dialog), (std::vector<std::string>{"lo", "eth0"}));
+    EXPECT_EQ(Dialog.ListView.Item(0).SubItems.at(TAdaptersDialog::colDescription), "");
+    EXPECT_EQ(Dialog.ListView.Item(1).SubItems.at(TAdaptersDialog::colDescription),
+              "Intel Corporation 82540EM Gigabit Ethernet Controller");
     EXPECT_EQ(Dialog.ListView.ItemIndex(), -1);
     EXPECT_FALSE(Dialog.btnOk.Enabled());
     EXPECT_FALSE(Dialog.btnUseRate.Enabled());
-    EXPECT_EQ(Dialog.Adapter().Description, "") << "nothing selected: the empty record";
-    EXPECT_EQ(Dialog.Adapter().Speed, 0u);
+    EXPECT_EQ(Dialog.Card().Name, "") << "nothing selected: the empty record";
+    EXPECT_FALSE(Dialog.Card().LinkSpeed.has_value());
 }
 
 TEST_F(AdaptersDialogTest, NoAdaptersLeaveOnlyRefreshAndCancel) {
@@ -78,14 +83,14 @@ TEST_F(AdaptersDialogTest, EqualDescriptionsAreTwoRowsWithTheirOwnAdapters) {
     Source.Add("eth0", "Realtek USB GbE", 100000000);
     Source.Add("eth1", "Realtek USB GbE", 1000000000);
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
-    ASSERT_EQ(Rows(Dialog), (std::vector<std::string>{"Realtek USB GbE", "Realtek USB GbE"}));
+    ASSERT_EQ(Rows(Dialog), (std::vector<std::string>{"eth0", "eth1"}));
 
     Dialog.ListView.UserSelect(0);
-    EXPECT_EQ(Dialog.Adapter().Name, "eth0");
-    EXPECT_EQ(Dialog.Adapter().Speed, 100000000u);
+    EXPECT_EQ(Dialog.Card().Name, "eth0");
+    EXPECT_EQ(Dialog.Card().LinkSpeed, 100000000u);
     Dialog.ListView.UserSelect(1);
-    EXPECT_EQ(Dialog.Adapter().Name, "eth1");
-    EXPECT_EQ(Dialog.Adapter().Speed, 1000000000u);
+    EXPECT_EQ(Dialog.Card().Name, "eth1");
+    EXPECT_EQ(Dialog.Card().LinkSpeed, 1000000000u);
 }
 
 struct TRefreshCase {
@@ -119,7 +124,7 @@ TEST_P(AdaptersRefreshTest, RefreshKeepsThePositionWhileItExists) {
     EXPECT_EQ(Dialog.btnOk.Enabled(), Case.SelectedAfter >= 0);
     if (Case.SelectedAfter >= 0) {
         // The row, not the adapter: it now shows another adapter.
-        EXPECT_EQ(Dialog.Adapter().Name, "new" + std::to_string(Case.SelectedAfter));
+        EXPECT_EQ(Dialog.Card().Name, "new" + std::to_string(Case.SelectedAfter));
     }
 }
 
@@ -154,8 +159,8 @@ TEST_F(AdaptersDialogTest, DoubleClickPicksTheSelectedRow) {
         D.ListView.UserDblClick();
     });
     ASSERT_TRUE(Dialog.Execute());
-    EXPECT_EQ(Dialog.Adapter().Description, "B");
-    EXPECT_EQ(Dialog.Adapter().Speed, 100000000u);
+    EXPECT_EQ(Dialog.Card().Description, "B");
+    EXPECT_EQ(Dialog.Card().LinkSpeed, 100000000u);
 }
 
 // Each card's link speed shows beside its name, so that a card whose speed
@@ -166,7 +171,7 @@ TEST_F(AdaptersDialogTest, LinkSpeedsShowBesideTheNames) {
         const char* Text;
     } Cases[] = {
         {0, "unknown"},
-        {TRecordedAdapterSource::NoRow, "unknown"},
+        {TRecordedAdapterSource::UnknownSpeed, "unknown"},
         {10000000, "10 Mbps"},
         {54000000, "54 Mbps"},
         {1000000000, "1 Gbps"},
@@ -180,7 +185,7 @@ TEST_F(AdaptersDialogTest, LinkSpeedsShowBesideTheNames) {
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     ASSERT_EQ(Dialog.ListView.Count(), static_cast<int>(std::size(Cases)));
     for (int I = 0; I < Dialog.ListView.Count(); ++I) {
-        EXPECT_EQ(Dialog.ListView.Item(I).Caption, "Card");
+        EXPECT_EQ(Dialog.ListView.Item(I).SubItems.at(TAdaptersDialog::colDescription), "Card");
         EXPECT_EQ(Dialog.ListView.Item(I).SubItems.at(TAdaptersDialog::colLinkSpeed),
                   Cases[I].Text);
     }
@@ -190,10 +195,10 @@ TEST_F(AdaptersDialogTest, LinkSpeedsShowBesideTheNames) {
 // 0 bps: the dialog says so instead and stays open for another choice.
 TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedIsExplainedAndTheDialogStays) {
     for (const std::optional<std::uint64_t> Speed :
-         {std::optional<std::uint64_t>{0}, TRecordedAdapterSource::NoRow}) {
+         {std::optional<std::uint64_t>{0}, TRecordedAdapterSource::UnknownSpeed}) {
         Source.Adapters.clear();
         Boxes.Messages.clear();
-        Source.Add("lo", "lo", Speed, 24);
+        Source.Add("lo", "lo", Speed);
         Source.Add("eth0", "Gigabit card", 1000000000);
         TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
         Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -208,7 +213,7 @@ TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedIsExplainedAndTheDialogStays) {
         });
         ASSERT_TRUE(Dialog.Execute());
         EXPECT_FALSE(Dialog.RateChosen());
-        EXPECT_EQ(Dialog.Adapter().Speed, 1000000000u);
+        EXPECT_EQ(Dialog.Card().LinkSpeed, 1000000000u);
     }
 }
 
@@ -229,7 +234,7 @@ protected:
 
 TEST_F(AdapterRatesTest, RatesFollowTheCountersOnceASecond) {
     Source.Add("eth0", "Card", 1000000000);
-    Source.Add("lo", "lo", 0, 24);
+    Source.Add("lo", "lo", 0);
     Source.Counters["eth0"] = {1000000, 5000};
     Source.Counters["lo"] = {0, 0};
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
@@ -255,7 +260,7 @@ TEST_F(AdapterRatesTest, RatesFollowTheCountersOnceASecond) {
 TEST_F(AdapterRatesTest, ACounterThatGoesBackReadsZeroForThatSecond) {
     Source.Add("eth0", "Card", 1000000000);
     const struct {
-        TIfCounters Reading;
+        TCardCounters Reading;
         const char* Received;
         const char* Sent;
     } Series[] = {
@@ -307,7 +312,7 @@ TEST_F(AdapterRatesTest, ACardThatDisappearsLosesItsRate) {
 // "Use current rate" takes the larger of the selected card's two rates as
 // a transfer speed, also for a card whose link speed is unknown.
 TEST_F(AdapterRatesTest, UseCurrentRateTakesTheLargerRate) {
-    Source.Add("lo", "lo", 0, 24);
+    Source.Add("lo", "lo", 0);
     Source.Add("eth0", "Card", 1000000000);
     Source.Counters["lo"] = {0, 0};
     Source.Counters["eth0"] = {0, 0};
@@ -326,6 +331,47 @@ TEST_F(AdapterRatesTest, UseCurrentRateTakesTheLargerRate) {
     EXPECT_EQ(Dialog.Rate().Value, 3);
     EXPECT_EQ(Dialog.Rate().Unit, tuMBps);
     EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// With decimal units the rates count in steps of 1000, as every other
+// figure of the program does then.
+TEST_F(AdapterRatesTest, RatesFollowTheMultiples) {
+    Source.Add("eth0", "Card", 1000000000);
+    Source.Counters["eth0"] = {0, 0};
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock, TMultiples::Decimal);
+    Source.Counters["eth0"] = {3000000, 1500};
+    Tick(Dialog);
+    EXPECT_EQ(Rates(Dialog, 0), (std::vector<std::string>{"3 MB/s", "1.5 KB/s"}));
+    Dialog.ListView.UserSelect(0);
+    UserClick(Boxes, Dialog.btnUseRate);
+    EXPECT_EQ(Dialog.Rate().Value, 3);
+    EXPECT_EQ(Dialog.Rate().Unit, tuMBps);
+}
+
+// An idle card's rate is 0: taken, it would wipe the speed the user had.
+// The dialog says so and stays open for another choice.
+TEST_F(AdapterRatesTest, AnIdleCardsRateIsRefusedWithAMessage) {
+    Source.Add("eth0", "Card", 1000000000);
+    Source.Add("wlan0", "Wireless", 54000000);
+    Source.Counters["eth0"] = {1000, 2000};
+    Source.Counters["wlan0"] = {0, 0};
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        Source.Counters["wlan0"] = {0, 2048};
+        Tick(D);
+        D.ListView.UserSelect(0);
+        ASSERT_TRUE(D.btnUseRate.Enabled()) << "a rate of 0 is still a rate to show";
+        UserClick(Boxes, D.btnUseRate);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        ASSERT_EQ(Boxes.Messages.size(), 1u);
+        EXPECT_EQ(Boxes.Messages[0].Text, "The card \"eth0\" is not moving any data right now.");
+        EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+        D.ListView.UserSelect(1);
+        UserClick(Boxes, D.btnUseRate);
+    });
+    ASSERT_TRUE(Dialog.Execute());
+    EXPECT_TRUE(Dialog.RateChosen());
+    EXPECT_EQ(Dialog.RateBytesPerSecond(), 2048);
 }
 
 } // namespace

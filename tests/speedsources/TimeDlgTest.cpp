@@ -355,6 +355,16 @@ TEST_F(TimeDialogTest, ANewSizeIsHandedBackWhenTheBoxStaysChecked) {
     }
 }
 
+// A pasted size with a unit word chooses that unit in the dialog too.
+TEST_F(TimeDialogTest, APastedSizeWithAUnitChoosesTheUnit) {
+    auto Dialog = Open(700, suMegabytes);
+    EXPECT_TRUE(Dialog->edtDataSize.UserPaste("", "1536 B", ""));
+    EXPECT_EQ(Dialog->cbSizeUnit.ItemIndex(), suBytes);
+    EXPECT_EQ(Dialog->edtDataSize.Decimals(), 0);
+    EXPECT_EQ(Dialog->edtDataSize.Value(), 1536);
+    EXPECT_TRUE(Dialog->cbUseNewSize.Enabled());
+}
+
 TEST_F(TimeDialogTest, RangeErrorKeepsTheDialogOpenUntilSmallerInputs) {
     auto Dialog = Open(10, suExabytes);
     std::vector<TModalResult> AfterClicks;

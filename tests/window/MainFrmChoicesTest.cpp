@@ -209,12 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChoicesTest, EightExabytesFitInDecimalUnitsOnly) {
     TMainFormServices Services{Boxes, Measure, Locale, Host};
     TMainForm F(Services);
-    Estimate(F, "8", "EB", "1", "Gbps");
+    Estimate(F, "7", "EB", "1", "Gbps");
+    // 8 binary exabytes are refused as typed.
+    EXPECT_FALSE(F.edtDataSize.UserEdit("8"));
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text, TMainForm::RangeErrorText);
-    EXPECT_EQ(Results(F), TResults{});
+    EXPECT_EQ(F.edtDataSize.Text(), "7.00");
 
     F.chkDecimalUnits.UserClick();
+    Type(F.edtDataSize, "8");
     EXPECT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(F.edtContentLength.Text(), "8,000,000,000,000,000,000 Bytes");
     EXPECT_EQ(F.edtContentLength.Hint(), "8 EB");

@@ -257,9 +257,10 @@ TEST(MainWindowConverter, ASpeedBeyondEveryBandwidthIsReportedAndConvertsNothing
         ASSERT_EQ(W.Boxes.Messages.size(), 1u);
         EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
 
-        // A speed that fits converts as usual.
+        // A speed that fits converts as usual, written out in full.
         W.Type(F.edtTransferSpeed, "1e4000");
-        EXPECT_EQ(F.edtBandwidth.Text(), "8E+4000");
+        EXPECT_EQ(F.edtBandwidth.Text().substr(0, 21), "800000000000000000000");
+        EXPECT_EQ(F.edtBandwidth.Text().size(), 4001u + 4u);
         EXPECT_EQ(W.Boxes.Messages.size(), 1u);
     }
 }

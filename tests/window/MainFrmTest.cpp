@@ -252,30 +252,51 @@ TEST(MainWindowResults, GroupsTheByteCountWithTheLocalesSeparator) {
     EXPECT_EQ(F.edtActualSpeed.Text(), "182.4 KB/s");
 }
 
+// A unit that puts the byte count out of range empties the results and
+// says so; the inputs stay as they are.
 TEST(MainWindowResults, RangeErrorEmptiesTheResultsAndSaysSo) {
     TMainWindow W;
     test::TCountingMainForm& F = W.Form;
-    W.Choose(F.cbSizeUnit, "EB");
     W.Type(F.edtBandwidth, "8");
-    W.Type(F.edtDataSize, "7");
+    W.Type(F.edtDataSize, "8");
     ASSERT_FALSE(F.edtContentLength.Text().empty());
     ASSERT_TRUE(W.Boxes.Messages.empty());
 
-    W.Type(F.edtDataSize, "8");
+    W.Choose(F.cbSizeUnit, "EB");
     EXPECT_EQ(Results(F), TResults{});
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
     EXPECT_EQ(W.Boxes.Messages[0].Text, "Range error occurs. Please use smaller size value.");
     EXPECT_EQ(W.Boxes.Messages[0].Caption, "Zovorad");
     EXPECT_EQ(W.Boxes.Messages[0].Icon, TMsgIcon::Error);
-    // The input stays as typed.
     EXPECT_EQ(F.edtDataSize.Text(), "8.00");
+    EXPECT_EQ(TMainWindow::Unit(F.cbSizeUnit), "EB");
+
+    // The next change computes again.
+    W.Type(F.edtDataSize, "7");
+    EXPECT_EQ(F.edtContentLength.Text(), "8,070,450,532,247,928,832 Bytes");
+}
+
+// A typed size out of range is refused with the message: the field keeps
+// the last size in range, and its results.
+TEST(MainWindowResults, ATypedSizeOutOfRangeIsRefusedAndSaysSo) {
+    TMainWindow W;
+    test::TCountingMainForm& F = W.Form;
+    W.Choose(F.cbSizeUnit, "EB");
+    W.Type(F.edtBandwidth, "8");
+    W.Type(F.edtDataSize, "7");
+    const TResults SevenExabytes = Results(F);
+    EXPECT_FALSE(F.edtDataSize.UserEdit("8"));
+    ASSERT_EQ(W.Boxes.Messages.size(), 1u);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+    EXPECT_EQ(F.edtDataSize.Text(), "7.00");
+    EXPECT_EQ(Results(F), SevenExabytes);
 
     // 8192 PB is the same amount.
     W.Choose(F.cbSizeUnit, "PB");
     W.Type(F.edtDataSize, "8191");
     EXPECT_EQ(F.edtContentLength.Text(), "9,222,246,136,947,933,184 Bytes");
-    W.Type(F.edtDataSize, "8192");
-    EXPECT_EQ(Results(F), TResults{});
+    EXPECT_FALSE(F.edtDataSize.UserEdit("8192"));
+    EXPECT_EQ(F.edtDataSize.Text(), "8191.00");
     EXPECT_EQ(W.Boxes.Messages.size(), 2u);
 }
 
@@ -683,11 +704,11 @@ INSTANTIATE_TEST_SUITE_P(
             2},
         TSizeInBytesCase{"Empty", 0, "0", {}, 2},
         TSizeInBytesCase{"NoLengthAnnounced", -1, "0", {}, 2},
-        // more than 15 significant digits: shown and used rounded to 15
+        // more than 15 significant digits: shown and used to the last one
         TSizeInBytesCase{"EighteenDigits",
                          123456789012345678.0L,
-                         "1.23456789012346E+17",
-                         {"1 MB/s", "123,456,789,012,346,000 Bytes", "109.65 PB",
+                         "123456789012345678",
+                         {"1 MB/s", "123,456,789,012,345,678 Bytes", "109.65 PB",
                           "3733 years, 5 months, 1 week, 1 day, 8 hours, 14 minutes, 27 seconds",
                           "3733 years, 5 months, 1 week, 1 day, 8 hours, 14 minutes, 27 seconds"},
                          2}),

@@ -27,10 +27,11 @@ public:
     }
     std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override {
         ++Created;
-        return std::make_unique<TRemoteDialog>(FHost, FBoxes, Http);
+        return std::make_unique<TRemoteDialog>(FHost, FBoxes, Http, Inline);
     }
 
     TFakeFactory Http;
+    TInlineBusyRunner Inline;
     int Created = 0;
 
 private:
@@ -93,6 +94,23 @@ TEST_F(RemoteFileCommandTest, AnnouncedLengthBecomesTheSizeInBytes) {
     EXPECT_EQ(Results(Form), ResultsForBytes("1048576"));
     EXPECT_TRUE(Boxes.Messages.empty());
     EXPECT_EQ(Sources.Created, 1);
+}
+
+// Lengths of 10^15 bytes and more keep every digit, up to the largest
+// that a server can announce.
+TEST_F(RemoteFileCommandTest, ALongLengthIsTakenToItsLastDigit) {
+    TypeInputs(Form);
+    for (const std::int64_t Announced :
+         {std::int64_t{1234567890123456}, std::int64_t{9223372036854775807}}) {
+        Sources.Http.Log.Answer = [Announced](const std::string&, const std::atomic<bool>*) {
+            return Length(Announced);
+        };
+        RunCommand("example.com/huge.img");
+        EXPECT_EQ(Form.edtDataSize.Text(), std::to_string(Announced));
+        EXPECT_EQ(Results(Form), ResultsForBytes(std::to_string(Announced)));
+    }
+    EXPECT_EQ(Form.edtContentLength.Text(), "9,223,372,036,854,775,807 Bytes");
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 // A server that names no length in its headers is asked for the first

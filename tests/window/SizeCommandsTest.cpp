@@ -1,6 +1,9 @@
 // The main window's local file, volume and directory commands with the real
 // dialogs, a scripted user and substitutes for the file system and volumes.
-#include "sizesources/StandardSizeSources.h"
+#include "forms/BusyRunner.h"
+#include "sizesources/SizeSources.h"
+#include "sizesources/VolumesDlg.h"
+#include "tests/sizesources/RemoteFakes.h"
 #include "tests/sizesources/SizeSourceFakes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
@@ -20,21 +23,16 @@ using test::TRecordingMessageBoxes;
 using test::TScriptedHost;
 using test::UserClick;
 
-// The sources with a scripted file-open dialog.
-class TTestSizeSources : public TStandardSizeSources {
+// A scripted file-open dialog.
+class TScriptedFilePicker : public IFilePicker {
 public:
-    using TStandardSizeSources::TStandardSizeSources;
-
-    bool OpenFile(std::string& FileName) override {
+    bool PickFile(std::string& FileName) override {
         ++Opened;
         if (Chosen.empty()) {
             return false; // cancelled
         }
         FileName = Chosen;
         return true;
-    }
-    std::unique_ptr<TRemoteDialog> CreateRemoteDialog() override {
-        throw std::logic_error("no remote dialog here");
     }
 
     std::string Chosen;
@@ -88,7 +86,10 @@ protected:
     TFixedWidthMeasure TextMeasure;
     TLocaleSeparators Locale{".", ","};
     TScriptedHost Host;
-    TTestSizeSources Sources{Host, TDirectoryServices{Files, Measure, Volumes, Picker}};
+    TScriptedFilePicker FilePicker;
+    test::TFakeFactory Http;
+    TInlineBusyRunner Runner;
+    TSizeSources Sources{{Host, Boxes, Files, Measure, Volumes, Picker, FilePicker, Http, Runner}};
     TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
     TMainForm Form{Services};
 };
@@ -96,7 +97,8 @@ protected:
 TEST_F(SizeCommandsTest, LocalFileSetsItsFullSizeInBytes) {
     for (const char* Count : {"734003200", "5368709120"}) {
         TypeInputs();
-        Sources.Chosen = std::string("/home/ann/") + (Count[0] == '7' ? "movie.mkv" : "disk.img");
+        FilePicker.Chosen =
+            std::string("/home/ann/") + (Count[0] == '7' ? "movie.mkv" : "disk.img");
         Form.miLocalFile.Click();
         ExpectBytes(Count);
     }
@@ -105,7 +107,7 @@ TEST_F(SizeCommandsTest, LocalFileSetsItsFullSizeInBytes) {
 
 TEST_F(SizeCommandsTest, EmptyFileEmptiesTheResults) {
     TypeInputs();
-    Sources.Chosen = "/home/ann/empty";
+    FilePicker.Chosen = "/home/ann/empty";
     Form.miLocalFile.Click();
     ExpectBytes("0");
     EXPECT_EQ(Form.edtEstimatedTime.Text(), "");
@@ -114,7 +116,7 @@ TEST_F(SizeCommandsTest, EmptyFileEmptiesTheResults) {
 TEST_F(SizeCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     TypeInputs();
     const std::string Before = Snapshot(Form);
-    Sources.Chosen = "/root/locked";
+    FilePicker.Chosen = "/root/locked";
     Form.miLocalFile.Click();
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text, "Cannot read the size of '/root/locked'.");
@@ -145,6 +147,22 @@ TEST_F(SizeCommandsTest, DirectoryTreeIsPutInBytes) {
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
+// A tree of more than 10^15 bytes is taken to its last byte.
+TEST_F(SizeCommandsTest, ALargeTreeIsPutInBytesToItsLastDigit) {
+    TypeInputs();
+    Measure.Answer = [](const std::string&, const std::string&) {
+        return test::Measured(1'154'487'209'164'800);
+    };
+    Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
+        D.edtDirectory.UserEdit("/home/ann");
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miDirectory.Click();
+    ExpectBytes("1154487209164800");
+    EXPECT_EQ(Form.edtDataSize.Text(), "1154487209164800");
+    EXPECT_EQ(Form.edtContentLength.Text(), "1,154,487,209,164,800 Bytes");
+}
+
 // The size of what could be read is taken; then the user is told that it
 // is short, and by which folders.
 TEST_F(SizeCommandsTest, LeftOutFoldersAreToldAfterTheSizeIsTaken) {
@@ -171,9 +189,9 @@ TEST_F(SizeCommandsTest, CancellingAnySourceChangesNothing) {
     TypeInputs();
     const std::string Before = Snapshot(Form);
 
-    Sources.Chosen.clear();
+    FilePicker.Chosen.clear();
     Form.miLocalFile.Click();
-    EXPECT_EQ(Sources.Opened, 1);
+    EXPECT_EQ(FilePicker.Opened, 1);
 
     Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
         D.ListView.UserSelect(0);

@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <tuple>
 
 namespace zovorad {
 namespace {
@@ -149,7 +151,7 @@ class CardCommandTest : public SpeedCommandsTest,
                         public ::testing::WithParamInterface<TCardCase> {};
 
 TEST_P(CardCommandTest, TheLinkSpeedBecomesTheBandwidthInStepsOf1000) {
-    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("lo", "lo", 0);
     Adapters.Add("eth0", "Card", GetParam().Speed);
     TypeInputs();
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -182,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, CardCommandTest,
 // A card whose link speed is not known (loopback, a virtual card, a card
 // without interface row) leaves the bandwidth as the user had it.
 TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
-    Adapters.Add("lo", "lo", 0, 24);
-    Adapters.Add("veth0", "veth0", TRecordedAdapterSource::NoRow);
+    Adapters.Add("lo", "lo", 0);
+    Adapters.Add("veth0", "veth0", TRecordedAdapterSource::UnknownSpeed);
     TypeInputs();
     const std::string Before = Snapshot(Form);
     for (int Row : {0, 1}) {
@@ -204,7 +206,7 @@ TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
 // "Use current rate" puts the card's present pace into the transfer speed,
 // as "Time to speed..." puts its result, and the converter follows.
 TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
-    Adapters.Add("lo", "lo", 0, 24);
+    Adapters.Add("lo", "lo", 0);
     Adapters.Counters["lo"] = {0, 0};
     Type(Form.edtBandwidth, "8");
     Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
@@ -223,6 +225,43 @@ TEST_F(SpeedCommandsTest, UseCurrentRateSetsTheTransferSpeed) {
     EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
     EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 100);
     EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// An idle card gives no speed: the message is told and the user's speed
+// stays as it was.
+TEST_F(SpeedCommandsTest, UseCurrentRateOfAnIdleCardKeepsTheSpeed) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    Adapters.Counters["eth0"] = {4096, 4096};
+    Type(Form.edtTransferSpeed, "2");
+    const std::string Before = Snapshot(Form);
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        D.ListView.UserSelect(0);
+        Clock.Advance(1);
+        D.tmrRates.OnTimer();
+        UserClick(Boxes, D.btnUseRate);
+        EXPECT_EQ(D.ModalResult, TModalResult::None);
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miAdapters.Click();
+    EXPECT_EQ(Snapshot(Form), Before);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, "The card \"eth0\" is not moving any data right now.");
+}
+
+// With "Decimal units" checked the cards dialog shows its rates in steps of
+// 1000, as the window does.
+TEST_F(SpeedCommandsTest, TheCardsRatesFollowDecimalUnits) {
+    Adapters.Add("eth0", "Card", 1000000000);
+    Adapters.Counters["eth0"] = {0, 0};
+    Form.chkDecimalUnits.UserClick();
+    Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
+        Adapters.Counters["eth0"] = {2500000, 0};
+        Clock.Advance(1);
+        D.tmrRates.OnTimer();
+        EXPECT_EQ(D.ListView.Item(0).SubItems.at(TAdaptersDialog::colReceive), "2.5 MB/s");
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miAdapters.Click();
 }
 
 // --- Measured download ---------------------------------------------------------------
@@ -258,9 +297,11 @@ TEST_F(SpeedCommandsTest, AMeasuredDownloadIsWrittenInTheMultiplesInForce) {
     });
     Form.miMeasureSpeed.Click();
 
+    // 7.077888 MB/s, shown with the three decimals of MB/s; the bandwidth
+    // carries the measured speed itself, with the decimals it needs.
     EXPECT_EQ(Form.edtTransferSpeed.Text(), "7.078");
     EXPECT_EQ(Unit(Form.cbTransferUnit), "MB/s");
-    EXPECT_EQ(Form.edtBandwidth.Text(), "56.624");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "56.623104");
     EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
     EXPECT_TRUE(Boxes.Messages.empty());
 }
@@ -338,10 +379,11 @@ TEST_F(SpeedCommandsTest, WithAutomaticConversionTheBandwidthFollows) {
     Form.miTimetoSpeed.Click();
 
     // 5046586573 bytes in 3600 s: 1.33689 MB/s, shown with the three
-    // decimals of MB/s; the bandwidth is the shown speed times 8.
+    // decimals of MB/s; the bandwidth is that speed times 8, used as
+    // computed and shown with the decimals of Mbps.
     EXPECT_EQ(Form.edtTransferSpeed.Text(), "1.337");
     EXPECT_EQ(Unit(Form.cbTransferUnit), "MB/s");
-    EXPECT_EQ(Form.edtBandwidth.Text(), "10.696");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "10.695");
     EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Mbps");
     EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 100);
     EXPECT_EQ(Form.edtDataSize.Text(), "4.70") << "the size was not changed in the dialog";
@@ -367,22 +409,69 @@ TEST_F(SpeedCommandsTest, WithoutAutomaticConversionOnlyTheSpeedChanges) {
     EXPECT_EQ(Form.edtNetworkEfficiency.Value(), 90);
 }
 
-// 700 MB in 10 minutes is 1.167 MB/s as shown, 9.336 Mbps: the transfer
-// takes 599.83 s, whose seconds the long form rounds to a full minute.
-TEST_F(SpeedCommandsTest, TheEtaOfTheComputedSpeedNeverReadsSixtySeconds) {
-    Type(Form.edtDataSize, "700");
+struct TTimeBackCase {
+    const char* Name;
+    const char* Size;
+    TSizeUnit SizeUnit;
+    TNumericField TTimeDialog::*Field; // the dialog's time field given Count
+    const char* Count;
+    const char* Speed;     // the transfer speed field afterwards
+    const char* Bandwidth; // the bandwidth field afterwards
+    const char* Eta;       // long form; the short form reads the same
+    const char* ShortEta;  // nullptr: as the long form
+};
+void PrintTo(const TTimeBackCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
+class TimeBackTest : public SpeedCommandsTest,
+                     public ::testing::WithParamInterface<std::tuple<TTimeBackCase, bool>> {};
+
+// The speed of a size over a time is used as computed, not as the field's
+// decimals show it, so the estimate gives the time back: 700 MB in one day
+// reads one day, not 23 hours, 59 minutes and 21 seconds. (The dialog's
+// year is the calendar's, the estimate's 365 days.)
+TEST_P(TimeBackTest, TheEstimateOfTheComputedSpeedIsTheTimeGiven) {
+    const auto& [C, Decimal] = GetParam();
+    if (Decimal) {
+        Form.chkDecimalUnits.UserClick();
+    }
+    Type(Form.edtDataSize, C.Size);
+    Form.cbSizeUnit.UserSelect(C.SizeUnit);
     Type(Form.edtBandwidth, "8");
     Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
-        Type(D.edtMinutes, "10");
+        Type(D.*C.Field, C.Count);
         UserClick(Boxes, D.btnOk);
     });
     Form.miTimetoSpeed.Click();
 
-    EXPECT_EQ(Form.edtBandwidth.Text(), "9.336");
-    EXPECT_EQ(Form.edtEstimatedTime.Text(), "10 minutes");
+    if (!Decimal) {
+        EXPECT_EQ(Form.edtTransferSpeed.Text(), C.Speed);
+        EXPECT_EQ(Form.edtBandwidth.Text(), C.Bandwidth);
+    }
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), C.Eta);
     Form.btnEta.Click();
-    EXPECT_EQ(Form.edtEstimatedTime.Text(), "9 minutes, 59.83 seconds");
+    EXPECT_EQ(Form.edtEstimatedTime.Text(), C.ShortEta ? C.ShortEta : C.Eta);
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeBackTest,
+    ::testing::Combine(
+        ::testing::Values(TTimeBackCase{"OneDay", "700", suMegabytes, &TTimeDialog::edtDays, "1",
+                                        "8.30", "66.37", "1 day", nullptr},
+                          TTimeBackCase{"TenMinutes", "700", suMegabytes, &TTimeDialog::edtMinutes,
+                                        "10", "1.167", "9.333", "10 minutes", nullptr},
+                          TTimeBackCase{"OneWeek", "4.7", suGigabytes, &TTimeDialog::edtWeeks, "1",
+                                        "8.15", "65.19", "1 week", "7 days"},
+                          TTimeBackCase{"OneYear", "700", suMegabytes, &TTimeDialog::edtYears, "1",
+                                        "23", "186", "1 year, 5 hours, 48 minutes, 46 seconds",
+                                        "365 days, 5 hours, 48 minutes, 46 seconds"}),
+        ::testing::Bool()),
+    [](const auto& Info) {
+        return std::string(std::get<0>(Info.param).Name) +
+               (std::get<1>(Info.param) ? "Decimal" : "Binary");
+    });
 
 // Taking 1 EB into a window that showed 700 MB passes through 700 EB on
 // the way (the new unit with the old number), which is out of range; only
@@ -488,21 +577,20 @@ TEST_F(SpeedCommandsTest, TheNewSizeIsTakenOnlyWhenAskedFor) {
     }
 }
 
-TEST_F(SpeedCommandsTest, ASpeedOfZeroDisablesTheConversion) {
+// One byte a year, 0.00000003 B/s, shows as 0 B/s but is used as computed:
+// the conversion stays available. (The dialog takes no size of 0.)
+TEST_F(SpeedCommandsTest, ASpeedTooSmallToShowIsUsedAsComputed) {
     Form.miConvertAutomatically.Click();
-    Type(Form.edtTransferSpeed, "5");
-    ASSERT_TRUE(Form.miConvertToBandwidth.Enabled());
     Type(Form.edtDataSize, "1");
     Form.cbSizeUnit.UserSelect(suBytes);
     Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
-        Type(D.edtYears, "1"); // 1 byte a year: 0.00000003 B/s
+        Type(D.edtYears, "1");
         UserClick(Boxes, D.btnOk);
     });
     Form.miTimetoSpeed.Click();
-
-    EXPECT_EQ(Form.edtTransferSpeed.Value(), 0);
-    EXPECT_EQ(Unit(Form.cbTransferUnit), "B/s");
-    EXPECT_FALSE(Form.miConvertToBandwidth.Enabled());
+    EXPECT_EQ(Form.edtTransferSpeed.Text(), "0");
+    EXPECT_EQ(Form.edtTransferSpeed.Value(), 1.0L / 31556926);
+    EXPECT_TRUE(Form.miConvertToBandwidth.Enabled());
 }
 
 TEST_F(SpeedCommandsTest, ARangeErrorInTheDialogIsTheDialogsOwn) {
@@ -570,10 +658,10 @@ TEST_F(SpeedCommandsTest, TheTimeDialogComputesInTheDecimalUnitsInForce) {
     Form.miTimetoSpeed.Click();
 
     // 10^9 bytes in 3600 s: 277,777.78 bytes per second, 277.78 KB/s; the
-    // bandwidth follows, the same multiple times 8.
+    // bandwidth follows, the same multiple times 8 (2222.2222 Kbps).
     EXPECT_EQ(Form.edtTransferSpeed.Text(), "277.78");
     EXPECT_EQ(Unit(Form.cbTransferUnit), "KB/s");
-    EXPECT_EQ(Form.edtBandwidth.Text(), "2222.24");
+    EXPECT_EQ(Form.edtBandwidth.Text(), "2222.22");
     EXPECT_EQ(Unit(Form.cbBandwidthUnit), "Kbps");
     EXPECT_EQ(Form.edtActualSpeed.Text(), "277.78 KB/s");
 }

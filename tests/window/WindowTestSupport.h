@@ -23,10 +23,12 @@ public:
         return static_cast<int>(Text.size()) * CharWidth;
     }
     int EstimatedTimeInnerWidth() override { return InnerWidth; }
+    int ContentLengthInnerWidth() override { return LengthInnerWidth; }
 
     int CharWidth = 6;
     int InnerWidth = 310;
-    std::string Failure; // when set, measuring fails with this text
+    int LengthInnerWidth = 1000; // every byte count fits unless a test narrows it
+    std::string Failure;         // when set, measuring fails with this text
 };
 
 // Counts every run of Calculate, whoever calls it.
