@@ -31,14 +31,8 @@
 # after the runs: other work on the machine distorts the figures.
 set -euo pipefail
 
-if [ "${PRIORITY:-0}" = 1 ] && [ -z "${ZOVORAD_BENCH_SESSION:-}" ]; then
-    export ZOVORAD_BENCH_SESSION=1
-    exec setsid --wait "$0" "$@"
-fi
-if [ "${PRIORITY:-0}" = 1 ]; then
-    echo -20 >"/proc/$$/autogroup"
-    echo "priority: $(cat "/proc/$$/autogroup")"
-fi
+# shellcheck source=priority.sh
+source "$(dirname "$0")/priority.sh"
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZOVORAD_BUILD:-$ROOT/build}

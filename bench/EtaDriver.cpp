@@ -1,0 +1,226 @@
+// The estimate of a transfer as a user makes it in the program, without its
+// window, for bench/eta_accuracy.sh:
+//
+//   zovorad_eta_driver measure URL SECONDS
+//       The download measurement of the program (its dialog's code, with
+//       URL and SECONDS typed in): prints "rate BYTES_PER_SECOND" and
+//       "round-trip SECONDS SOURCE", where SOURCE says where the round trip
+//       comes from.
+//   zovorad_eta_driver estimate DIRECTORY WAY RATE ROUND_TRIP [NAME=VALUE...]
+//       Walks DIRECTORY as the Directory... source does (mask "*") and
+//       prints the estimate of moving it the way named (data, tar, rsync,
+//       rsync-ssh, http-kept, http-per-file) at RATE bytes per second
+//       (efficiency 100 %: a measured rate is what the data gets) with a
+//       round trip of ROUND_TRIP seconds: "files", "bytes", then "total",
+//       "data", "per-file", "slow-start" and "setup" in seconds, and the
+//       way's "framing-bytes". NAME=VALUE
+//       replaces one of the way's numbers: round-trips-per-file,
+//       per-file-ms, framing-bytes, setup-s; setup-round-trips=K adds K
+//       round trips to the set-up (which the model does not know).
+#include "core/Errors.h"
+#include "core/TransferPlan.h"
+#include "forms/Controls.h"
+#include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/DirectoryWalk.h"
+#include "speedsources/MeasureDlg.h"
+#include "speedsources/Throughput.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zovorad;
+
+// No window: a dialog is never shown, its messages go to the error output.
+class TNoWindow : public IModalHost, public IMessageBoxes {
+public:
+    TModalResult ShowModal(TForm&) override { return TModalResult::Cancel; }
+    void MessageBox(const std::string& Text, const std::string&, TMsgIcon) override {
+        std::fprintf(stderr, "%s\n", Text.c_str());
+    }
+    void ShowInformation(const std::string&, const std::string& Message,
+                         const std::string&) override {
+        std::fprintf(stderr, "%s\n", Message.c_str());
+    }
+};
+
+// Runs the measurement on the calling thread; nobody presses Stop or Cancel.
+class TPlainRunner : public IMeasureRunner {
+public:
+    void Run(TRateMeter&, const std::function<void(const TMeasureFlags&)>& Work) override {
+        const std::atomic<bool> Never{false};
+        Work(TMeasureFlags{Never, Never});
+    }
+};
+
+// The host and port of an http address ("http://127.0.0.1:8080/x").
+std::pair<std::string, std::string> HostAndPort(const std::string& Url) {
+    const std::size_t Start = Url.find("://");
+    const std::size_t From = Start == std::string::npos ? 0 : Start + 3;
+    const std::string Authority = Url.substr(From, Url.find('/', From) - From);
+    const std::size_t Colon = Authority.rfind(':');
+    if (Colon == std::string::npos) {
+        return {Authority, "80"};
+    }
+    return {Authority.substr(0, Colon), Authority.substr(Colon + 1)};
+}
+
+// The median time of five TCP handshakes with the server of Url, one after
+// another.
+Extended ConnectRoundTrip(const std::string& Url) {
+    const auto [Host, Port] = HostAndPort(Url);
+    addrinfo Hints{};
+    Hints.ai_socktype = SOCK_STREAM;
+    addrinfo* Found = nullptr;
+    if (getaddrinfo(Host.c_str(), Port.c_str(), &Hints, &Found) != 0 || Found == nullptr) {
+        throw std::runtime_error("cannot resolve " + Host);
+    }
+    std::vector<Extended> Times;
+    for (int Try = 0; Try < 5; ++Try) {
+        const int Socket = socket(Found->ai_family, Found->ai_socktype | SOCK_CLOEXEC, 0);
+        if (Socket < 0) {
+            break;
+        }
+        const auto Start = std::chrono::steady_clock::now();
+        const int Result = connect(Socket, Found->ai_addr, Found->ai_addrlen);
+        const auto End = std::chrono::steady_clock::now();
+        close(Socket);
+        if (Result == 0) {
+            Times.push_back(std::chrono::duration<Extended>(End - Start).count());
+        }
+    }
+    freeaddrinfo(Found);
+    if (Times.empty()) {
+        throw std::runtime_error("cannot connect to " + Host + ":" + Port);
+    }
+    std::sort(Times.begin(), Times.end());
+    return Times[Times.size() / 2];
+}
+
+int Measure(const std::string& Url, const std::string& Seconds) {
+    HttpGlobalInit();
+    TNoWindow Window;
+    THttpClientOptions Options;
+    Options.NoProxy = true;
+    TCurlHttpClientFactory Http(Options);
+    TPlainRunner Runner;
+    TSteadyClock Clock;
+    TMeasureDialog Dialog(Window, Window, TLocaleSeparators{}, Http, Runner, Clock);
+    Dialog.edtUrl.UserEdit(Url);
+    Dialog.edtSeconds.SetValue(std::strtod(Seconds.c_str(), nullptr));
+    Dialog.btnOkClick();
+    if (Dialog.ModalResult != TModalResult::Ok) {
+        return 1;
+    }
+    std::printf("rate %.3Lf\n", Dialog.BytesPerSecond());
+    // The measurement gives no handshake time: timed here with TCP
+    // connections to the same server.
+    std::printf("round-trip %.6Lf tcp-connect\n", ConnectRoundTrip(Url));
+    return 0;
+}
+
+const std::map<std::string, TTransferWay>& WayNames() {
+    static const std::map<std::string, TTransferWay> Names{
+        {"data", TTransferWay::DataOnly},
+        {"tar", TTransferWay::TarStream},
+        {"rsync", TTransferWay::Rsync},
+        {"rsync-ssh", TTransferWay::RsyncOverSsh},
+        {"http-kept", TTransferWay::HttpOneConnection},
+        {"http-per-file", TTransferWay::HttpConnectionPerFile},
+    };
+    return Names;
+}
+
+Extended Number(const std::string& Text) {
+    char* End = nullptr;
+    const long double Value = std::strtold(Text.c_str(), &End);
+    if (Text.empty() || *End != '\0') {
+        throw std::invalid_argument("not a number: " + Text);
+    }
+    return Value;
+}
+
+int Estimate(const std::vector<std::string>& Args) {
+    const auto Way = WayNames().find(Args[1]);
+    if (Way == WayNames().end()) {
+        throw std::invalid_argument("unknown way: " + Args[1]);
+    }
+    TTransferMethod Method = TransferWayMethod(Way->second);
+    Extended SetupRoundTrips = 0;
+    for (std::size_t I = 4; I < Args.size(); ++I) {
+        const std::size_t Equals = Args[I].find('=');
+        const std::string Name = Args[I].substr(0, Equals);
+        const Extended Value = Number(Equals == std::string::npos ? "" : Args[I].substr(Equals + 1));
+        if (Name == "round-trips-per-file") {
+            Method.RoundTripsPerFile = Value;
+        } else if (Name == "per-file-ms") {
+            Method.PerFileSeconds = Value / 1000;
+        } else if (Name == "framing-bytes") {
+            Method.FramingBytesPerFile = Value;
+        } else if (Name == "setup-s") {
+            Method.SetupSeconds = Value;
+        } else if (Name == "setup-round-trips") {
+            SetupRoundTrips = Value;
+        } else {
+            throw std::invalid_argument("unknown number: " + Name);
+        }
+    }
+
+    const TDirectorySize Size = LinuxDirectorySize(Args[0], "*");
+    if (!Size.Readable || Size.LeftOutFolders > 0) {
+        throw std::runtime_error("cannot read all of " + Args[0]);
+    }
+    TTransferPlan Plan;
+    Plan.Bytes = static_cast<std::uint64_t>(Size.Bytes);
+    Plan.Files = static_cast<std::uint64_t>(std::max<std::uint64_t>(Size.Files, 1));
+    Plan.Histogram = Size.Sizes;
+    const Extended Efficiency = 1; // 100 %: a measured rate is what the data gets
+    Plan.BytesPerSecond = Number(Args[2]) * Efficiency;
+    Plan.RoundTripSeconds = Number(Args[3]);
+    Method.SetupSeconds += SetupRoundTrips * Plan.RoundTripSeconds;
+    Plan.Method = Method;
+    const TTransferTime Time = EstimateTransferTime(Plan);
+    std::printf("files %llu\nbytes %llu\n", static_cast<unsigned long long>(Plan.Files),
+                static_cast<unsigned long long>(Plan.Bytes));
+    std::printf("total %.6Lf\ndata %.6Lf\nper-file %.6Lf\nslow-start %.6Lf\nsetup %.6Lf\n",
+                Time.Total, Time.Data, Time.Files, Time.SlowStart, Time.Setup);
+    std::printf("framing-bytes %.1Lf\n", Method.FramingBytesPerFile);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> Args(argv + 1, argv + argc);
+    try {
+        if (Args.size() == 3 && Args[0] == "measure") {
+            return Measure(Args[1], Args[2]);
+        }
+        if (Args.size() >= 5 && Args[0] == "estimate") {
+            return Estimate({Args.begin() + 1, Args.end()});
+        }
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "zovorad_eta_driver: %s\n", Error.what());
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "usage: %s measure URL SECONDS\n"
+                 "       %s estimate DIRECTORY WAY RATE ROUND_TRIP [NAME=VALUE...]\n",
+                 argv[0], argv[0]);
+    return 2;
+}

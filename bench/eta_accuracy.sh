@@ -1,0 +1,631 @@
+#!/usr/bin/env bash
+# How far the ETA is from real transfers: builds an emulated link inside a
+# network namespace of its own, makes the estimate of each case first as a
+# user would (the program's download measurement, directory walk and the
+# way's preset numbers, efficiency 100 %), then times the real transfer and
+# prints both with the error.
+#
+#   sudo bench/eta_accuracy.sh               # the whole matrix, 3 profiles
+#   sudo QUICK=1 bench/eta_accuracy.sh       # 20 Mbit/s 10 ms, three ways
+#   sudo CALIBRATE=1 bench/eta_accuracy.sh   # the ways' per-file numbers
+#   sudo PROFILE="5 40" CASES="4kx2000:tar 200kb:rsync" bench/eta_accuracy.sh
+#                                            # chosen cases on one profile
+#                                            # (Mbit/s, one-way ms)
+#
+# The link: the namespace's loopback at MTU 1500 without TSO, GSO or GRO
+# and with one frame per segment that TCP hands down, shaped by htb (a size
+# table adds 24 bytes per packet, so that a full frame costs 1538 bytes as
+# on Ethernet; packets under 128 bytes, the pure ACKs, go in a class of
+# their own that is not shaped) and delayed one way by zovorad_link_delay
+# on an NFQUEUE at the INPUT hook, at real-time priority. Both directions
+# share the shaped class: an HTTP request takes from the rate as well.
+# Every packet crosses the loopback once, so the round trip is twice the
+# delay.
+# Congestion control inside the namespace is the machine's default (a
+# namespace may choose only among tcp_allowed_congestion_control, which is
+# the machine's setting and stays as it is); CONGESTION=reno, for one,
+# chooses another allowed one.
+#
+# The servers run inside the namespace on its loopback, with configuration
+# files in a temporary folder: nginx (keep-alive, tcp_nodelay), an rsync
+# daemon, and sshd with keys made for the run. The ways: a tar stream
+# through nc (unpacked at the far end), the rsync daemon, rsync over SSH,
+# HTTP on one kept connection (one curl for all files) and HTTP with a new
+# connection per file (one curl, "Connection: close").
+#
+# Each case runs RUNS times (default 3); the median counts. Error % is
+# (estimate - actual) / actual. The closing lines, one per profile and one
+# for the run, read
+#   profile 20mbit 10ms: 9 of 10 within 5 %, median 1.2 %, worst 6.3 %
+#   all: 27 of 30 within 5 %, median 1.4 %, worst 9.8 %
+# (median and worst of the absolute errors).
+#
+# Needs root (namespaces, tc, iptables inside the namespace, real-time
+# priority); installs missing Debian packages. Never touches the machine's
+# own interfaces or firewall: every network command runs inside the
+# namespace, which is deleted at the end with every process started here.
+# Other work on the machine distorts the figures: the load is printed.
+# PRIORITY=1 runs everything in a session of its own whose scheduling group
+# has the highest weight (autogroup nice -20): the transfers then get the
+# processors much as on a quiet machine while other sessions keep them
+# busy. Say so with the figures.
+set -euo pipefail
+
+# shellcheck source=priority.sh
+source "$(dirname "$0")/priority.sh"
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${ZOVORAD_BUILD:-$ROOT/build}
+QUICK=${QUICK:-0}
+CALIBRATE=${CALIBRATE:-0}
+RUNS=${RUNS:-3}
+CONGESTION=${CONGESTION:-}
+MEASURE_SECONDS=${MEASURE_SECONDS:-5}
+# Longest time of one transfer before the run is given up.
+CASE_TIMEOUT=${CASE_TIMEOUT:-300}
+
+if [ "$(id -u)" != 0 ]; then
+    echo "eta_accuracy.sh needs root: it builds a network namespace" >&2
+    exit 2
+fi
+case "$RUNS" in '' | *[!0-9]* | 0) echo "RUNS must be a whole number from 1" >&2; exit 2 ;; esac
+
+# shellcheck source=../scripts/setup.sh
+source "$ROOT/scripts/setup.sh"
+zovorad_install_packages iptables ethtool rsync netcat-openbsd openssh-server openssh-client \
+    nginx curl procps python3 >/dev/null
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$BUILD" --target zovorad_link_delay zovorad_eta_driver >/dev/null
+DELAYER=$BUILD/bench/zovorad_link_delay
+DRIVER=$BUILD/bench/zovorad_eta_driver
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zovorad-eta-XXXXXX")
+NS=zovorad-eta-$$-$RANDOM
+PIDS=()
+DELAYER_PID=
+MADE_SSHD_DIR=0
+
+# The ids of the processes started here that have not been waited for: once
+# waited for, an id may belong to anybody.
+forget_pid() {
+    local pid kept=()
+    for pid in "${PIDS[@]}"; do
+        [ "$pid" = "$1" ] || kept+=("$pid")
+    done
+    PIDS=("${kept[@]}")
+}
+
+# Ends one process started here, by its id: TERM, then KILL after 3 s.
+stop_pid() {
+    local pid=$1 i
+    if kill -TERM "$pid" 2>/dev/null; then
+        for ((i = 0; i < 30; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+    forget_pid "$pid"
+}
+
+cleanup() {
+    local pid
+    trap - EXIT INT TERM
+    for pid in "${PIDS[@]}"; do
+        stop_pid "$pid"
+    done
+    if ip netns list | grep -qw "^$NS"; then
+        ip netns delete "$NS"
+    fi
+    if [ "$MADE_SSHD_DIR" = 1 ]; then
+        rmdir /run/sshd 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'echo "eta_accuracy.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
+trap 'exit 130' INT TERM
+
+# A command inside the namespace.
+nsx() { ip netns exec "$NS" "$@"; }
+
+# Starts a command inside the namespace in the background and keeps its id
+# (ip netns exec and chrt exec the command: the id is the server's).
+start_bg() {
+    local log=$1
+    shift
+    ip netns exec "$NS" "$@" >"$log" 2>&1 &
+    PIDS+=($!)
+}
+
+# Waits until something listens on the namespace's TCP port, at most 10 s.
+wait_listening() {
+    local port=$1 i
+    for ((i = 0; i < 200; i++)); do
+        if [ -n "$(nsx ss -Hltn "sport = :$port")" ]; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "nothing listens on port $port after 10 s" >&2
+    return 1
+}
+
+echo "load before: $(uptime)"
+
+# ---- the namespace and its link ----------------------------------------
+
+ip netns add "$NS"
+nsx ip link set lo mtu 1500 up
+nsx ethtool -K lo tso off gso off gro off >/dev/null
+# TCP hands the device segments of many frames whatever the offloads say
+# (they are cut into frames only after the qdisc), and the size table adds
+# its overhead once per segment: one frame per segment, so that every frame
+# pays its 24 bytes.
+nsx ip link set lo gso_max_segs 1
+if [ -n "$CONGESTION" ]; then
+    nsx sysctl -q -w "net.ipv4.tcp_congestion_control=$CONGESTION"
+fi
+echo "congestion control: $(nsx sysctl -n net.ipv4.tcp_congestion_control)"
+nsx iptables -A INPUT -j NFQUEUE --queue-num 0
+
+# link_up MBIT DELAY_MS: the rate and the one-way delay of the link.
+link_up() {
+    local mbit=$1 delay=$2 i
+    nsx tc qdisc del dev lo root 2>/dev/null || true
+    nsx tc qdisc add dev lo root handle 1: stab overhead 24 htb default 10
+    nsx tc class add dev lo parent 1: classid 1:10 htb rate "${mbit}mbit" ceil "${mbit}mbit" \
+        quantum 1538
+    nsx tc class add dev lo parent 1: classid 1:20 htb rate 10gbit ceil 10gbit quantum 1538
+    # IPv4 total length below 128: pure ACKs and other small packets.
+    nsx tc filter add dev lo parent 1: protocol ip prio 1 u32 match u16 0x0000 0xff80 at 2 \
+        flowid 1:20
+    if [ -n "$DELAYER_PID" ]; then
+        stop_pid "$DELAYER_PID"
+        cat "$WORK/delay.log"
+    fi
+    ip netns exec "$NS" chrt -f 50 "$DELAYER" 0 "$delay" >"$WORK/delay.log" 2>&1 &
+    DELAYER_PID=$!
+    PIDS+=("$DELAYER_PID")
+    for ((i = 0; i < 100; i++)); do
+        grep -q '^ready' "$WORK/delay.log" && return 0
+        kill -0 "$DELAYER_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    cat "$WORK/delay.log" >&2
+    echo "the delay program did not start" >&2
+    return 1
+}
+
+# ---- data sets -----------------------------------------------------------
+
+DATA=$WORK/data
+mkdir -p "$DATA"
+chmod 755 "$WORK" "$DATA"
+python3 - "$DATA" <<'PY'
+import math, os, random, sys
+root = sys.argv[1]
+rng = random.Random(22)
+
+def write(folder, sizes):
+    os.makedirs(os.path.join(root, folder))
+    for i, size in enumerate(sizes):
+        with open(os.path.join(root, folder, "f%05d" % i), "wb") as f:
+            f.write(rng.randbytes(size))
+
+write("25mb", [25_000_000])
+write("200kb", [200_000])
+write("4kx2000", [4096] * 2000)
+# Most a few KB (log-uniform 1 to 8 KB), 30 of them 16 KB to 1 MB, one 1 MB.
+sizes = [int(math.exp(rng.uniform(math.log(1024), math.log(8192)))) for _ in range(1970)]
+sizes += [int(math.exp(rng.uniform(math.log(16384), math.log(1 << 20)))) for _ in range(29)]
+sizes.append(1 << 20)
+rng.shuffle(sizes)
+write("mixedx2000", sizes)
+write("100bx2000", [100] * 2000)  # for CALIBRATE=1
+PY
+# Subsets of the first N files (hard links), for the ways that pay round
+# trips per file on slow links.
+subset() {
+    local from=$1 count=$2 to=$3
+    mkdir "$DATA/$to"
+    find "$DATA/$from" -type f | sort | awk -v n="$count" 'NR <= n' | xargs ln -t "$DATA/$to"
+}
+subset 4kx2000 500 4kx500
+subset 4kx2000 200 4kx200
+subset mixedx2000 500 mixedx500
+subset mixedx2000 200 mixedx200
+subset 100bx2000 500 100bx500
+# The download measurement's file: sparse, far larger than any measurement
+# reads.
+truncate -s 4G "$DATA/measure.bin"
+
+# ---- servers ---------------------------------------------------------------
+
+HTTP_PORT=8080
+RSYNC_PORT=8730
+SSH_PORT=8022
+TAR_PORT=9000
+mkdir -p "$WORK/nginx"
+cat >"$WORK/nginx.conf" <<EOF
+daemon off;
+user root root;
+worker_processes 1;
+pid $WORK/nginx/nginx.pid;
+error_log $WORK/nginx/error.log;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    client_body_temp_path $WORK/nginx/body;
+    proxy_temp_path $WORK/nginx/proxy;
+    fastcgi_temp_path $WORK/nginx/fastcgi;
+    uwsgi_temp_path $WORK/nginx/uwsgi;
+    scgi_temp_path $WORK/nginx/scgi;
+    default_type application/octet-stream;
+    sendfile on;
+    tcp_nodelay on;
+    keepalive_timeout 300;
+    keepalive_requests 1000000;
+    server {
+        listen 127.0.0.1:$HTTP_PORT;
+        root $DATA;
+    }
+}
+EOF
+start_bg "$WORK/nginx/stdout.log" nginx -c "$WORK/nginx.conf" -e "$WORK/nginx/error.log"
+
+cat >"$WORK/rsyncd.conf" <<EOF
+use chroot = no
+log file = $WORK/rsyncd.log
+[data]
+    path = $DATA
+    read only = yes
+    uid = root
+    gid = root
+EOF
+start_bg "$WORK/rsyncd.out" rsync --daemon --no-detach --config="$WORK/rsyncd.conf" \
+    --address=127.0.0.1 --port="$RSYNC_PORT"
+
+mkdir -p "$WORK/ssh"
+ssh-keygen -q -t ed25519 -N '' -C zovorad-bench-host -f "$WORK/ssh/host_key"
+ssh-keygen -q -t ed25519 -N '' -C zovorad-bench-client -f "$WORK/ssh/client_key"
+cp "$WORK/ssh/client_key.pub" "$WORK/ssh/authorized_keys"
+echo "[127.0.0.1]:$SSH_PORT $(cut -d' ' -f1,2 "$WORK/ssh/host_key.pub")" >"$WORK/ssh/known_hosts"
+cat >"$WORK/ssh/sshd_config" <<EOF
+ListenAddress 127.0.0.1
+Port $SSH_PORT
+HostKey $WORK/ssh/host_key
+AuthorizedKeysFile $WORK/ssh/authorized_keys
+PermitRootLogin prohibit-password
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+UsePAM no
+StrictModes no
+PidFile none
+# A home of the run's own: the far end's shell then reads no start-up files
+# of the machine's user (root's may start whole tool chains).
+SetEnv HOME=$WORK/ssh/home
+EOF
+mkdir -p "$WORK/ssh/home"
+# sshd insists on its privilege separation folder.
+if [ ! -d /run/sshd ]; then
+    mkdir -m 755 /run/sshd
+    MADE_SSHD_DIR=1
+fi
+start_bg "$WORK/ssh/sshd.log" /usr/sbin/sshd -D -e -f "$WORK/ssh/sshd_config"
+SSH_COMMAND="ssh -F /dev/null -p $SSH_PORT -i $WORK/ssh/client_key -o BatchMode=yes"
+SSH_COMMAND+=" -o UserKnownHostsFile=$WORK/ssh/known_hosts -o StrictHostKeyChecking=yes"
+
+for port in "$HTTP_PORT" "$RSYNC_PORT" "$SSH_PORT"; do
+    wait_listening "$port"
+done
+
+# curl configurations: every file of a data set, in name order, to DEST.
+DEST=$WORK/dest
+for set in "$DATA"/*/; do
+    set=$(basename "$set")
+    for file in $(cd "$DATA/$set" && ls); do
+        printf 'url = "http://127.0.0.1:%s/%s/%s"\noutput = "%s/%s"\n' \
+            "$HTTP_PORT" "$set" "$file" "$DEST" "$file"
+    done >"$WORK/$set.curl"
+done
+
+# The number of files under a folder and their bytes.
+files_and_bytes() { find "$1" -type f -printf '%s\n' | awk '{ n++; b += $1 } END { print n + 0, b + 0 }'; }
+
+# ---- one transfer ------------------------------------------------------------
+
+# Bytes that the shaped class has sent so far, as the size table counts
+# them (every frame 1538 bytes at most).
+shaped_bytes() { nsx tc -s class show dev lo classid 1:10 | awk '$1 == "Sent" { print $2 }'; }
+
+# transfer WAY SET: moves the data set the way named into an empty folder;
+# sets TRANSFER_SECONDS to the time it took, timed inside the namespace, and
+# TRANSFER_SHAPED to the bytes that crossed the shaped link.
+transfer() {
+    local way=$1 set=$2 times receiver shaped status
+    rm -rf "$DEST"
+    mkdir -p "$DEST"
+    shaped=$(shaped_bytes)
+    case "$way" in
+    tar)
+        ip netns exec "$NS" timeout "$CASE_TIMEOUT" bash -c \
+            'nc -l 127.0.0.1 "$1" | tar xf - -C "$2"; echo "$EPOCHREALTIME" >"$3"' \
+            _ "$TAR_PORT" "$DEST" "$WORK/tar.end" &
+        receiver=$!
+        PIDS+=("$receiver")
+        wait_listening "$TAR_PORT"
+        times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
+            'echo "$EPOCHREALTIME"; tar cf - -C "$1" . | nc -N 127.0.0.1 "$2"' \
+            _ "$DATA/$set" "$TAR_PORT")
+        status=0
+        wait "$receiver" || status=$?
+        forget_pid "$receiver"
+        if [ "$status" != 0 ]; then
+            echo "the tar receiver ended with status $status" >&2
+            return 1
+        fi
+        times="$times $(cat "$WORK/tar.end")"
+        ;;
+    rsync)
+        times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
+            's=$EPOCHREALTIME; rsync -a "$1" "$2/"; echo "$s $EPOCHREALTIME"' \
+            _ "rsync://127.0.0.1:$RSYNC_PORT/data/$set/" "$DEST")
+        ;;
+    rsync-ssh)
+        times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
+            's=$EPOCHREALTIME; rsync -a -e "$1" "$2" "$3/"; echo "$s $EPOCHREALTIME"' \
+            _ "$SSH_COMMAND" "127.0.0.1:$DATA/$set/" "$DEST")
+        ;;
+    http-kept)
+        times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
+            's=$EPOCHREALTIME; curl -sS --fail -K "$1"; echo "$s $EPOCHREALTIME"' \
+            _ "$WORK/$set.curl")
+        ;;
+    http-per-file)
+        times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
+            's=$EPOCHREALTIME; curl -sS --fail -H "Connection: close" -K "$1"
+             echo "$s $EPOCHREALTIME"' _ "$WORK/$set.curl")
+        ;;
+    *)
+        echo "unknown way $way" >&2
+        return 1
+        ;;
+    esac
+    # every file arrived, with its bytes
+    local want got
+    want=$(files_and_bytes "$DATA/$set")
+    got=$(files_and_bytes "$DEST")
+    if [ "$want" != "$got" ]; then
+        echo "$way $set: $got files and bytes arrived of $want" >&2
+        return 1
+    fi
+    TRANSFER_SECONDS=$(awk -v t="$times" 'BEGIN { split(t, a, " "); printf "%.4f", a[2] - a[1] }')
+    TRANSFER_SHAPED=$(($(shaped_bytes) - shaped))
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# ---- the link as built -----------------------------------------------------
+
+# link_check MBIT: the rate that arrives (payload bytes per second, from the
+# first byte) against the configured rate, and the handshake time.
+link_check() {
+    local mbit=$1 bytes rate handshake
+    bytes=$(awk -v m="$mbit" 'BEGIN { printf "%d", m * 1e6 / 8 * 3 }')
+    rate=$(nsx curl -sS --max-time 60 -o /dev/null -r "0-$((bytes - 1))" \
+        -w '%{size_download} %{time_starttransfer} %{time_total}\n' \
+        "http://127.0.0.1:$HTTP_PORT/measure.bin" |
+        awk '{ printf "%.0f", $1 / ($3 - $2) }')
+    handshake=$(for i in 1 2 3 4 5; do
+        nsx curl -sS --max-time 10 -o /dev/null -r 0-0 -w '%{time_connect}\n' \
+            "http://127.0.0.1:$HTTP_PORT/measure.bin"
+    done | median)
+    awk -v r="$rate" -v m="$mbit" -v h="$handshake" 'BEGIN {
+        full = m * 1e6 / 8 * 1448 / 1538
+        printf "link: %.3f MB/s of payload, %.1f %% of %s Mbit/s at 1448 of 1538 bytes per frame; handshake %.2f ms\n",
+            r / 1e6, 100 * r / full, m, h * 1000 }'
+}
+
+# ---- the estimate ------------------------------------------------------------
+
+# measure: the program's download measurement against the namespace's HTTP
+# server; sets RATE (bytes per second) and ROUND_TRIP (seconds).
+measure() {
+    local out
+    out=$(nsx timeout 60 "$DRIVER" measure "http://127.0.0.1:$HTTP_PORT/measure.bin" \
+        "$MEASURE_SECONDS")
+    RATE=$(awk '$1 == "rate" { print $2 }' <<<"$out")
+    ROUND_TRIP=$(awk '$1 == "round-trip" { print $2 }' <<<"$out")
+    echo "measured: $(awk '$1 == "rate" { printf "%.3f MB/s", $2 / 1e6 }' <<<"$out")," \
+        "round trip $(awk '$1 == "round-trip" { printf "%.2f ms (%s)", $2 * 1000, $3 }' <<<"$out")"
+}
+
+# estimate SET WAY [NAME=VALUE...]: the program's estimate, from its walk of
+# the data set and the measured rate and round trip: the seconds of the
+# total, the data, the files, the slow start and the set-up, and the way's
+# framing bytes per file.
+estimate() {
+    local set=$1 way=$2
+    shift 2
+    "$DRIVER" estimate "$DATA/$set" "$way" "$RATE" "$ROUND_TRIP" "$@" |
+        awk '{ v[$1] = $2 } END { print v["total"], v["data"], v["per-file"], v["slow-start"], v["setup"],
+            v["framing-bytes"] }'
+}
+
+# ---- the matrix --------------------------------------------------------------
+
+# Cases per profile: "data set:way". The ways that pay round trips per file
+# take fewer files on the slower links, so that a run stays short.
+ESTIMATE_OPTIONS=()
+# The round trips that each way's set-up waits for beyond what the model
+# counts, measured with CALIBRATE=1 (its set-up on the slow link against
+# the fast one): the TCP handshake of a stream or kept connection, the
+# exchanges of the rsync protocol and of SSH's key exchange and log-in.
+declare -A SETUP_ROUND_TRIPS=([tar]=1 [rsync]=11 [rsync-ssh]=16 [http-kept]=1 [http-per-file]=0)
+if [ -n "${CASES:-}" ]; then
+    read -r mbit delay <<<"${PROFILE:-20 10}"
+    PROFILES=("$mbit $delay")
+    read -r -a "CASES_$mbit" <<<"$CASES"
+elif [ "$CALIBRATE" = 1 ]; then
+    # Set-up from one file, per-file time from 2,000 files of 100 bytes,
+    # on the fast link; estimated with neither, so that the difference
+    # shows them. The one file again on the slow link shows how much of the
+    # set-up grows with the round trip.
+    PROFILES=("100 1" "5 40")
+    CASES_100=(200kb:tar 100bx2000:tar 200kb:rsync 100bx2000:rsync 200kb:rsync-ssh
+        100bx2000:rsync-ssh 200kb:http-kept 100bx2000:http-kept 200kb:http-per-file
+        100bx500:http-per-file)
+    CASES_5=(200kb:tar 200kb:rsync 200kb:rsync-ssh 200kb:http-kept 200kb:http-per-file)
+    ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0)
+elif [ "$QUICK" = 1 ]; then
+    PROFILES=("20 10")
+    CASES_20=(4kx2000:tar mixedx2000:tar 200kb:rsync-ssh 4kx2000:rsync-ssh 25mb:http-kept
+        4kx500:http-kept)
+else
+    PROFILES=("100 1" "20 10" "5 40")
+    CASES_100=(25mb:http-kept 25mb:rsync-ssh 200kb:http-per-file 200kb:rsync 4kx2000:tar
+        4kx2000:rsync 4kx2000:rsync-ssh 4kx2000:http-kept mixedx2000:tar mixedx500:http-per-file)
+    CASES_20=(25mb:http-kept 25mb:rsync-ssh 200kb:http-per-file 200kb:rsync 4kx2000:tar
+        4kx2000:rsync 4kx2000:rsync-ssh 4kx500:http-kept mixedx2000:tar mixedx200:http-per-file)
+    CASES_5=(25mb:http-kept 200kb:rsync-ssh 200kb:http-per-file 200kb:rsync 4kx2000:tar
+        4kx2000:rsync 4kx500:rsync-ssh 4kx200:http-kept mixedx2000:tar mixedx200:http-per-file)
+fi
+
+ROWS=$WORK/rows
+: >"$ROWS"
+STARTED=$SECONDS
+for profile in "${PROFILES[@]}"; do
+    read -r mbit delay <<<"$profile"
+    name="${mbit}mbit ${delay}ms"
+    echo
+    echo "== profile $name (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+    link_up "$mbit" "$delay"
+    link_check "$mbit"
+    measure
+    declare -n cases="CASES_$mbit"
+    for case in "${cases[@]}"; do
+        set=${case%%:*}
+        way=${case#*:}
+        parts=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")
+        read -r est data per_file slow_start setup framing <<<"$parts"
+        with_round_trips=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}" \
+            "setup-round-trips=${SETUP_ROUND_TRIPS[$way]}" | cut -d' ' -f1)
+        runs=()
+        for ((run = 0; run < RUNS; run++)); do
+            transfer "$way" "$set"
+            runs+=("$TRANSFER_SECONDS")
+        done
+        actual=$(printf '%s\n' "${runs[@]}" | median)
+        read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" \
+            "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" "$TRANSFER_SHAPED" "$RATE" "$framing" "$with_round_trips" >>"$ROWS"
+        tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
+    done
+    unset -n cases
+done
+echo
+echo "load after: $(uptime)"
+echo "time: $((SECONDS - STARTED)) s for the matrix"
+if [ "$CALIBRATE" = 1 ]; then
+    # Per way: the set-up is what one file takes beyond its estimate without
+    # set-up and per-file time; the framing is what the shaped link carried
+    # per further file beyond the model's bytes (payload equivalent: 1448 of
+    # 1538 bytes per full frame); the per-file time is what the many files
+    # take beyond all that. A stream's per-file time counts only where it
+    # exceeds the data's time per file. The set-up on the slow link, against
+    # the fast one, gives the round trips that the set-up waits for.
+    awk -F'\t' '
+    {
+        fast = $1 ~ /^100mbit/
+        k = $3 SUBSEP ($4 > 1)
+        if (!fast) {
+            slow_setup[$3] = $7 - $6; slow_rtt[$3] = $11
+            next
+        }
+        actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10
+        wire[k] = $12 * 1448 / 1538; rate[$3] = $13; framing[$3] = $14; rtt[$3] = $11
+        if ($4 > 1) files[$3] = $4
+        way[$3] = 1
+    }
+    END {
+        for (w in way) {
+            one = w SUBSEP 0; many = w SUBSEP 1; n = files[w]; r = rate[w]
+            setup = actual[one] - total[one]
+            extra = ((wire[many] - wire[one]) - (data[many] - data[one]) * r) / (n - 1)
+            if (w ~ /^http/) {
+                perfile = (actual[many] - setup - total[many] - n * extra / r) / n
+                note = ""
+            } else {
+                perfile = (actual[many] - setup - slow[many]) / n
+                note = sprintf(" (the data alone: %.3f ms a file)",
+                    1000 * (data[many] + n * extra / r) / n)
+            }
+            printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
+                w, setup, 1000 * perfile, framing[w] + extra, note
+            if (w in slow_setup)
+                printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips\n",
+                    w, slow_setup[w], 1000 * slow_rtt[w],
+                    (slow_setup[w] - setup) / (slow_rtt[w] - rtt[w])
+        }
+    }' "$ROWS" | sort
+    echo
+fi
+stop_pid "$DELAYER_PID"
+cat "$WORK/delay.log"
+
+# summary COLUMN TABLE: the error of the estimates in the rows' column
+# COLUMN, with the table first when TABLE is 1.
+summary() {
+    awk -F'\t' -v col="$1" -v table="$2" '
+    function abs(x) { return x < 0 ? -x : x }
+    function report(label, list, n,    i, j, t, within, worst, sorted, median) {
+        within = 0; worst = 0
+        for (i = 1; i <= n; i++) {
+            sorted[i] = list[i]
+            if (list[i] <= 5) within++
+            if (list[i] > worst) worst = list[i]
+        }
+        for (i = 2; i <= n; i++)
+            for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+                t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
+            }
+        median = (n % 2) ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+        printf "%s: %d of %d within 5 %%, median %.1f %%, worst %.1f %%\n", label, within, n, median, worst
+    }
+    BEGIN {
+        if (table)
+            printf "%-12s %-11s %-14s %6s %10s %10s %10s %8s\n", "profile", "data set", "way",
+                "files", "bytes", "estimate", "actual", "error %"
+    }
+    {
+        error = 100 * ($col - $7) / $7
+        if (table)
+            printf "%-12s %-11s %-14s %6d %10d %9.3fs %9.3fs %+8.1f\n", $1, $2, $3, $4, $5, $col, $7, error
+        if (!($1 in count)) order[++profiles] = $1
+        count[$1]++
+        errors[$1, count[$1]] = abs(error)
+        all[++total] = abs(error)
+    }
+    END {
+        if (table) print ""
+        for (p = 1; p <= profiles; p++) {
+            delete list
+            for (i = 1; i <= count[order[p]]; i++) list[i] = errors[order[p], i]
+            report("profile " order[p], list, count[order[p]])
+        }
+        report("all", all, total)
+    }' "$ROWS"
+}
+
+echo
+summary 6 1
+if [ "$CALIBRATE" != 1 ]; then
+    echo
+    echo "The same with the round trips that each way's set-up waits for (not in the model):"
+    summary 15 0 | sed 's/^/  /'
+fi
