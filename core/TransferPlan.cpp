@@ -166,7 +166,7 @@ TTransferTime EstimateTransferTime(const TTransferPlan& Plan) {
     T.Setup = Amount(M.SetupSeconds);
     const Extended Transfer =
         FilesOverlapData(M) ? std::max(T.Data, T.Files) : T.Data + T.Files;
-    T.Total = Transfer + T.SlowStart + T.Setup;
+    T.Total = SnapToWholeSecond(Transfer + T.SlowStart + T.Setup);
     if (!std::isfinite(T.Total)) {
         throw ERangeError();
     }

@@ -150,6 +150,11 @@ TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extend
     Extended T = 0;
     if (E.Speed != 0)
         T = static_cast<Extended>(E.Size) / E.Speed;
+    E.Period = BreakDownPeriod(SnapToWholeSecond(T), ShortFormat);
+    return E;
+}
+
+Extended SnapToWholeSecond(Extended T) {
     // A time within a few units in the last place of a whole second is that
     // second: dividing a size by a speed that was itself computed from that
     // size and a whole number of seconds gives the seconds back only to the
@@ -157,9 +162,8 @@ TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extend
     // 59 minutes and 60 seconds.
     const Extended WholeSeconds = std::rint(T);
     if (std::fabs(T - WholeSeconds) <= WholeSeconds * WholeSecondTolerance)
-        T = WholeSeconds;
-    E.Period = BreakDownPeriod(T, ShortFormat);
-    return E;
+        return WholeSeconds;
+    return T;
 }
 
 TTransferPeriod BreakDownPeriod(Extended T, bool ShortFormat) {

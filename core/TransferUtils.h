@@ -95,6 +95,9 @@ TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extend
 // T seconds broken down as EstimateTransfer breaks down its time (years,
 // months and weeks only in the long form); ERangeError when a unit count
 // reaches 2^63.
+// T itself, or the whole second it lies within a few units in the last
+// place of.
+Extended SnapToWholeSecond(Extended T);
 TTransferPeriod BreakDownPeriod(Extended T, bool ShortFormat);
 
 // Number of decimal places X needs (tolerance 1e-10).
