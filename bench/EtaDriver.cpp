@@ -25,21 +25,20 @@
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/Throughput.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,15 +55,6 @@ public:
     void ShowInformation(const std::string&, const std::string& Message,
                          const std::string&) override {
         std::fprintf(stderr, "%s\n", Message.c_str());
-    }
-};
-
-// Runs the measurement on the calling thread; nobody presses Stop or Cancel.
-class TPlainRunner : public IMeasureRunner {
-public:
-    void Run(TRateMeter&, const std::function<void(const TMeasureFlags&)>& Work) override {
-        const std::atomic<bool> Never{false};
-        Work(TMeasureFlags{Never, Never});
     }
 };
 
@@ -118,7 +108,7 @@ int Measure(const std::string& Url, const std::string& Seconds) {
     THttpClientOptions Options;
     Options.NoProxy = true;
     TCurlHttpClientFactory Http(Options);
-    TPlainRunner Runner;
+    TInlineWorkRunner Runner; // nobody presses Stop or Cancel
     TSteadyClock Clock;
     TMeasureDialog Dialog(Window, Window, TLocaleSeparators{}, Http, Runner, Clock);
     Dialog.edtUrl.UserEdit(Url);
@@ -165,7 +155,8 @@ int Estimate(const std::vector<std::string>& Args) {
     for (std::size_t I = 4; I < Args.size(); ++I) {
         const std::size_t Equals = Args[I].find('=');
         const std::string Name = Args[I].substr(0, Equals);
-        const Extended Value = Number(Equals == std::string::npos ? "" : Args[I].substr(Equals + 1));
+        const Extended Value =
+            Number(Equals == std::string::npos ? "" : Args[I].substr(Equals + 1));
         if (Name == "round-trips-per-file") {
             Method.RoundTripsPerFile = Value;
         } else if (Name == "per-file-ms") {

@@ -21,15 +21,14 @@ namespace {
 
 // Runs the work at once on this thread, nothing stops it early; keeps the
 // bytes and the whole time from the request, for the rate from the request.
-class TInlineMeasureRunner : public IMeasureRunner {
+class TInlineMeasureRunner : public IWorkRunner {
 public:
-    void Run(TRateMeter& Meter, const std::function<void(const TMeasureFlags&)>& Work) override {
-        const std::atomic<bool> Never{false};
-        Work(TMeasureFlags{Never, Never});
-        const TRateSnapshot Last = Meter.Snapshot();
+    void Run(const TWorkView& View, const std::function<void(TWorkContext&)>& Work) override {
+        TWorkContext Context;
+        Work(Context);
+        const TRateSnapshot Last = dynamic_cast<const TMeasureView&>(View).Meter.Snapshot();
         FromRequest = static_cast<double>(Last.Bytes) / static_cast<double>(Last.Elapsed);
-        WithFirstArrival =
-            static_cast<double>(Last.Bytes) / static_cast<double>(Last.BodySeconds);
+        WithFirstArrival = static_cast<double>(Last.Bytes) / static_cast<double>(Last.BodySeconds);
     }
     double FromRequest = 0;
     // From the first byte, with the bytes of the first arrival counted

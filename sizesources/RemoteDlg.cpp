@@ -6,7 +6,7 @@
 namespace zovorad {
 
 TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
-                             IBusyRunner& Runner)
+                             IWorkRunner& Runner)
     : TForm(Host), FBoxes(Boxes), FHttp(Http), FRunner(Runner) {
     Caption = "Remote file size";
     ClientWidth = 282;
@@ -99,8 +99,10 @@ void TRemoteDialog::btnOkClick() {
         Failure = HttpFailureOf([&] {
             Client->SetUserAgent(HttpUserAgent);
             Client->SetFollowRedirects(true);
-            FRunner.Run("Receiving resource data...", [&](const std::atomic<bool>& Cancel) {
-                Size = AnnouncedSize(*Client, Url, Cancel);
+            TWorkView View;
+            View.Message = "Receiving resource data...";
+            FRunner.Run(View, [&](TWorkContext& Context) {
+                Size = AnnouncedSize(*Client, Url, Context.CancelFlag());
             });
         });
     } catch (const EAbort&) {

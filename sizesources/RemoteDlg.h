@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/HttpClient.h"
-#include "forms/BusyRunner.h"
 #include "forms/Controls.h"
+#include "forms/WorkRunner.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ public:
     // Http makes one client per press of OK; Runner carries the request off
     // the user-interface thread.
     TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
-                  IBusyRunner& Runner);
+                  IWorkRunner& Runner);
 
     TLabel lblUrl;
     TEdit edtUrl;
@@ -59,7 +59,7 @@ public:
 private:
     IMessageBoxes& FBoxes;
     IHttpClientFactory& FHttp;
-    IBusyRunner& FRunner;
+    IWorkRunner& FRunner;
     std::int64_t FDataSize = 0;
     std::string FConfirmedUrl;
 };

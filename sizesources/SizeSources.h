@@ -19,7 +19,7 @@ class IDirectoryMeasure;
 class IVolumeServices;
 class IFolderPicker;
 class IHttpClientFactory;
-class IBusyRunner;
+class IWorkRunner;
 
 // The system's file-open dialog.
 class IFilePicker {
@@ -56,7 +56,7 @@ struct TSizeSourceServices {
     IFolderPicker& FolderPicker;
     IFilePicker& FilePicker;
     IHttpClientFactory& Http;
-    IBusyRunner& Runner;
+    IWorkRunner& Runner;
     // The user's home folder, which "~" stands for; empty: "~" is a name.
     std::string HomeFolder = {};
 };

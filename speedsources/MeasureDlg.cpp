@@ -13,18 +13,18 @@ namespace {
 // time is up.
 class TMeterSink : public IHttpBodySink {
 public:
-    TMeterSink(TRateMeter& Meter, const TMeasureFlags& Flags, Extended Limit)
-        : FMeter(Meter), FFlags(Flags), FLimit(Limit) {}
+    TMeterSink(TRateMeter& Meter, const TWorkContext& Context, Extended Limit)
+        : FMeter(Meter), FContext(Context), FLimit(Limit) {}
 
     bool Received(std::size_t Count) override {
         FMeter.Add(Count);
         return Continue();
     }
-    bool Continue() override { return !FFlags.Stop && FMeter.Elapsed() < FLimit; }
+    bool Continue() override { return !FContext.Stopped() && FMeter.Elapsed() < FLimit; }
 
 private:
     TRateMeter& FMeter;
-    const TMeasureFlags& FFlags;
+    const TWorkContext& FContext;
     Extended FLimit;
 };
 
@@ -37,9 +37,9 @@ TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot, TMultiples Multipl
     // Until a second of body has passed, the last second also holds the
     // wait for the first byte: no rate yet.
     const bool FullSecond = Snapshot.Bytes > 0 && Snapshot.Samples.size() >= 4;
-    Figures.CurrentRate =
-        FullSecond ? MakeTransferSpeed(Snapshot.CurrentRate, Multiples).Description
-                   : std::string("-");
+    Figures.CurrentRate = FullSecond
+                              ? MakeTransferSpeed(Snapshot.CurrentRate, Multiples).Description
+                              : std::string("-");
     Figures.AverageRate = Snapshot.BodySeconds > 0
                               ? MakeTransferSpeed(Snapshot.AverageRate, Multiples).Description
                               : std::string("-");
@@ -48,7 +48,7 @@ TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot, TMultiples Multipl
 
 TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
                                const TLocaleSeparators& Locale, IHttpClientFactory& Http,
-                               IMeasureRunner& Runner, ISteadyClock& Clock)
+                               IWorkRunner& Runner, ISteadyClock& Clock)
     : TForm(Host), edtSeconds(Locale, TValueKind::Whole, 0), FBoxes(Boxes), FHttp(Http),
       FRunner(Runner), FClock(Clock) {
     Caption = "Measure download speed";
@@ -114,10 +114,10 @@ TGetResult TMeasureDialog::Measure(const std::string& Url, Extended Seconds, TRa
     Client->SetUserAgent(HttpUserAgent);
     Client->SetFollowRedirects(true);
     TGetResult Result;
-    FRunner.Run(Meter, [&](const TMeasureFlags& Flags) {
-        TMeterSink Sink(Meter, Flags, Seconds);
+    FRunner.Run(TMeasureView(Meter), [&](TWorkContext& Context) {
+        TMeterSink Sink(Meter, Context, Seconds);
         Meter.Start();
-        Result = Client->Get(Url, Sink, &Flags.Cancel);
+        Result = Client->Get(Url, Sink, &Context.CancelFlag());
     });
     return Result;
 }
@@ -135,9 +135,8 @@ void TMeasureDialog::btnOkClick() {
     std::optional<THttpFailure> Failure;
     TGetResult Download;
     try {
-        Failure = HttpFailureOf([&] {
-            Download = Measure(Url, static_cast<Extended>(edtSeconds.AsInteger()), Meter);
-        });
+        Failure = HttpFailureOf(
+            [&] { Download = Measure(Url, static_cast<Extended>(edtSeconds.AsInteger()), Meter); });
     } catch (const EAbort&) {
         return; // cancelled: nothing changes, nothing to explain
     }

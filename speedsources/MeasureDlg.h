@@ -4,34 +4,22 @@
 // transfer as Speed.
 #pragma once
 
-#include "forms/Controls.h"
 #include "core/HttpClient.h"
+#include "forms/Controls.h"
+#include "forms/WorkRunner.h"
 #include "speedsources/Throughput.h"
 
-#include <atomic>
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace zovorad {
 
-// What the user says to a running measurement, as flags that the front end
-// sets from its buttons (from another thread than the measurement's).
-struct TMeasureFlags {
-    const std::atomic<bool>& Stop;   // end now and keep what was measured
-    const std::atomic<bool>& Cancel; // end now and keep nothing
-};
-
-// Runs a measurement without freezing the window. A front end runs Work on a
-// worker thread while a window shows Meter's live figures with "Stop" and
-// Cancel buttons, which set the flags handed to Work. Run returns once Work
-// has ended and passes on what Work threw; when the user cancelled and Work
-// returned normally all the same, Run throws EAbort.
-class IMeasureRunner {
+// A measurement as the runner shows it: the measuring window, with Meter's
+// live figures, "Stop" (keep what was measured) and Cancel (keep nothing).
+class TMeasureView : public TWorkView {
 public:
-    virtual ~IMeasureRunner() = default;
-    virtual void Run(TRateMeter& Meter,
-                     const std::function<void(const TMeasureFlags& Flags)>& Work) = 0;
+    explicit TMeasureView(TRateMeter& AMeter) : Meter(AMeter) { CanStop = true; }
+    TRateMeter& Meter;
 };
 
 // The live figures of a measurement as the measuring window shows them.
@@ -55,7 +43,7 @@ public:
     // Http makes one client per press of OK; Runner shows the measurement;
     // Clock times it. Everything must outlive the dialog.
     TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
-                   IHttpClientFactory& Http, IMeasureRunner& Runner, ISteadyClock& Clock);
+                   IHttpClientFactory& Http, IWorkRunner& Runner, ISteadyClock& Clock);
 
     TLabel lblUrl;
     TEdit edtUrl;
@@ -101,7 +89,7 @@ private:
 
     IMessageBoxes& FBoxes;
     IHttpClientFactory& FHttp;
-    IMeasureRunner& FRunner;
+    IWorkRunner& FRunner;
     ISteadyClock& FClock;
     Extended FBytesPerSecond = 0;
     TTransferSpeed FSpeed;

@@ -104,8 +104,7 @@ std::optional<TProbeTarget> ParseProbeTarget(const std::string& Text, std::strin
     }
     // scp's "host:path" names a path after the colon, not a port: SSH's
     // port it is.
-    const bool PathAfterColon = HasPort && !Port.empty() &&
-                                Rest.front() != '[' &&
+    const bool PathAfterColon = HasPort && !Port.empty() && Rest.front() != '[' &&
                                 !std::isdigit(static_cast<unsigned char>(Port.front()));
     if (PathAfterColon) {
         HasPort = false;
@@ -139,8 +138,8 @@ Extended Median(std::vector<Extended> Values) {
     return Values.size() % 2 == 1 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
 }
 
-TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes,
-                                   IRoundTripProbe& Probe, IProbeRunner& Runner)
+TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoundTripProbe& Probe,
+                                   IWorkRunner& Runner)
     : TForm(Host), FBoxes(Boxes), FProbe(Probe), FRunner(Runner) {
     Caption = "Measure round trip";
     ClientWidth = 282;
@@ -158,9 +157,10 @@ TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes,
         "A host name or address; an IPv6 address with a port is written [::1]:8080";
 
     lblExplanation.Name = "lblExplanation";
-    lblExplanation.Caption = "OK opens " + std::to_string(Connections) +
-                     " TCP connections one after another and takes the median time of their "
-                     "handshakes.";
+    lblExplanation.Caption =
+        "OK opens " + std::to_string(Connections) +
+        " TCP connections one after another and takes the median time of their "
+        "handshakes.";
     lblExplanation.SetBounds(8, 53, 266, 26);
 
     SetupDialogButtons(btnOk, btnCancel, 87, TModalResult::None);
@@ -190,31 +190,39 @@ void TRoundTripDialog::btnOkClick() {
     std::vector<Extended> Handshakes;
     std::optional<std::string> Failure;
     try {
-        FRunner.Run("Connecting to " + ProbeTargetText(*Target) + "...", Connections,
-                    [&](const std::atomic<bool>& Cancel, const TProbeReport& Report) {
-                        for (int Done = 1; Done <= Connections; ++Done) {
-                            std::string Last;
-                            try {
-                                const Extended Ms = static_cast<Extended>(FProbe.Handshake(
-                                                        Target->Host, Target->Port, Cancel)) *
-                                                    1000;
-                                Handshakes.push_back(Ms);
-                                Last = FormatFixed(Ms, 1) + " ms";
-                            } catch (const EProbeError& Error) {
-                                // The first connection tells whether there is
-                                // anything to measure; a later one that fails
-                                // only leaves its handshake out.
-                                if (Handshakes.empty()) {
-                                    Failure = Error.what();
-                                    return;
-                                }
-                                Last = Error.what();
-                            }
-                            if (Report) {
-                                Report(Done, Last);
-                            }
-                        }
-                    });
+        TWorkView View;
+        View.Title = "Measuring round trip";
+        View.Message = "Connecting to " + ProbeTargetText(*Target) + "...";
+        View.Rows = {{.Name = "lblConnections", .Caption = "Connections:", .IsPath = false},
+                     {.Name = "lblLastHandshake", .Caption = "Last handshake:", .IsPath = false}};
+        const auto Progress = [](int Done, const std::string& Last) {
+            return TWorkProgress{
+                {std::to_string(Done) + " of " + std::to_string(Connections), Last},
+                Done * 100 / Connections};
+        };
+        FRunner.Run(View, [&](TWorkContext& Context) {
+            Context.Report(Progress(0, "-"));
+            for (int Done = 1; Done <= Connections; ++Done) {
+                std::string Last;
+                try {
+                    const Extended Ms = static_cast<Extended>(FProbe.Handshake(
+                                            Target->Host, Target->Port, Context.CancelFlag())) *
+                                        1000;
+                    Handshakes.push_back(Ms);
+                    Last = FormatFixed(Ms, 1) + " ms";
+                } catch (const EProbeError& Error) {
+                    // The first connection tells whether there is anything to
+                    // measure; a later one that fails only leaves its
+                    // handshake out.
+                    if (Handshakes.empty()) {
+                        Failure = Error.what();
+                        return;
+                    }
+                    Last = Error.what();
+                }
+                Context.Report(Progress(Done, Last));
+            }
+        });
     } catch (const EAbort&) {
         return; // cancelled: nothing changes, nothing to explain
     }

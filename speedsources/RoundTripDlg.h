@@ -5,10 +5,9 @@
 
 #include "core/RoundTripProbe.h"
 #include "forms/Controls.h"
+#include "forms/WorkRunner.h"
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,24 +35,6 @@ std::optional<TProbeTarget> ParseProbeTarget(const std::string& Text, std::strin
 // "host port 22", "[::1] port 8080".
 std::string ProbeTargetText(const TProbeTarget& Target);
 
-// Tells the progress window how far a measurement has come: Done of the
-// connections have been tried, the last one's handshake took LastText
-// ("0.8 ms", or what went wrong).
-using TProbeReport = std::function<void(int Done, const std::string& LastText)>;
-
-// Runs the connections without freezing the window. A front end runs Work on
-// a worker thread while a progress window shows Message, the progress that
-// Work reports out of Steps, and Cancel, which sets the flag handed to Work.
-// Run returns once Work has ended and passes on what Work threw; when the
-// user cancelled and Work returned normally all the same, Run throws EAbort.
-class IProbeRunner {
-public:
-    virtual ~IProbeRunner() = default;
-    virtual void Run(const std::string& Message, int Steps,
-                     const std::function<void(const std::atomic<bool>& Cancel,
-                                              const TProbeReport& Report)>& Work) = 0;
-};
-
 // The median of Values (the mean of the middle two for an even count); 0
 // for none.
 Extended Median(std::vector<Extended> Values);
@@ -66,12 +47,12 @@ public:
     // Probe times the handshakes; Runner shows them. Everything must
     // outlive the dialog.
     TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoundTripProbe& Probe,
-                     IProbeRunner& Runner);
+                     IWorkRunner& Runner);
 
     TLabel lblHost;
     TEdit edtHost;
-    TLabel lblExplanation;       // what OK does
-    TButton btnOk{this}; // default (Enter); closes only after a measurement
+    TLabel lblExplanation; // what OK does
+    TButton btnOk{this};   // default (Enter); closes only after a measurement
     TButton btnCancel{this};
 
     // After a true Execute: the median handshake time in milliseconds, and
@@ -92,7 +73,7 @@ public:
 private:
     IMessageBoxes& FBoxes;
     IRoundTripProbe& FProbe;
-    IProbeRunner& FRunner;
+    IWorkRunner& FRunner;
     Extended FMilliseconds = 0;
     std::vector<Extended> FHandshakes;
 };

@@ -28,13 +28,12 @@ std::unique_ptr<TTimeDialog> TSpeedSources::CreateTimeDialog(Extended AValue, TS
 
 std::unique_ptr<TMeasureDialog> TSpeedSources::CreateMeasureDialog() {
     return std::make_unique<TMeasureDialog>(FServices.Host, FServices.Boxes, FServices.Locale,
-                                            FServices.Http, FServices.MeasureRunner,
-                                            FServices.Clock);
+                                            FServices.Http, FServices.Runner, FServices.Clock);
 }
 
 std::unique_ptr<TRoundTripDialog> TSpeedSources::CreateRoundTripDialog() {
     return std::make_unique<TRoundTripDialog>(FServices.Host, FServices.Boxes, FServices.Probe,
-                                              FServices.ProbeRunner);
+                                              FServices.Runner);
 }
 
 std::unique_ptr<TProtocolOverheadDialog> TSpeedSources::CreateProtocolOverheadDialog() {

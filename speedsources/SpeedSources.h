@@ -18,9 +18,8 @@ class IMessageBoxes;
 class INetworkCardSource;
 class ISteadyClock;
 class IHttpClientFactory;
-class IMeasureRunner;
 class IRoundTripProbe;
-class IProbeRunner;
+class IWorkRunner;
 struct TLocaleSeparators;
 
 class ISpeedSources {
@@ -47,9 +46,8 @@ struct TSpeedSourceServices {
     INetworkCardSource& Cards;
     ISteadyClock& Clock;
     IHttpClientFactory& Http;
-    IMeasureRunner& MeasureRunner;
     IRoundTripProbe& Probe;
-    IProbeRunner& ProbeRunner;
+    IWorkRunner& Runner; // the downloads and the round trips
 };
 
 // Creates the real dialogs with what they need from the outside world.

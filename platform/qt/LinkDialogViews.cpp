@@ -4,6 +4,7 @@
 #include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtModalHost.h"
 #include "speedsources/ProtocolOverheadDlg.h"
+#include "speedsources/RoundTripDlg.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -93,32 +94,6 @@ void BuildProtocolOverheadView(TProtocolOverheadDialog& Form, TQtDialog& Dialog)
 void RegisterLinkDialogViews(TQtModalHost& Host) {
     Host.Register<TRoundTripDialog>(BuildRoundTripView);
     Host.Register<TProtocolOverheadDialog>(BuildProtocolOverheadView);
-}
-
-void TQtProbeRunner::Run(
-    const std::string& Message, int Steps,
-    const std::function<void(const std::atomic<bool>& Cancel, const TProbeReport& Report)>& Work) {
-    TWorkView View;
-    View.Title = QStringLiteral("Measuring round trip");
-    View.Message = ToQString(Message);
-    View.Rows = {{.Name = QStringLiteral("lblConnections"),
-                  .Caption = QStringLiteral("Connections:"),
-                  .IsPath = false},
-                 {.Name = QStringLiteral("lblLastHandshake"),
-                  .Caption = QStringLiteral("Last handshake:"),
-                  .IsPath = false}};
-    const auto Progress = [Steps](int Done, const QString& Last) {
-        TWorkProgress Result;
-        Result.Values = {QStringLiteral("%1 of %2").arg(Done).arg(Steps), Last};
-        Result.Percent = Steps > 0 ? Done * 100 / Steps : -1;
-        return Result;
-    };
-    FWorker.Run(View, [&](TWorkContext& Context) {
-        Context.Report(Progress(0, QStringLiteral("-")));
-        Work(Context.CancelFlag(), [&](int Done, const std::string& Last) {
-            Context.Report(Progress(Done, ToQString(Last)));
-        });
-    });
 }
 
 } // namespace zovorad

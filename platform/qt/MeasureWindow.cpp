@@ -64,8 +64,8 @@ void TQtRateChart::paintEvent(QPaintEvent*) {
 
     // The scale: the highest rate so far, at the top left.
     Painter.setPen(Colours.color(QPalette::Text));
-    const QString Scale =
-        Top > 0 ? ToQString(MakeTransferSpeed(Top, FMultiples).Description) : QStringLiteral("0 B/s");
+    const QString Scale = Top > 0 ? ToQString(MakeTransferSpeed(Top, FMultiples).Description)
+                                  : QStringLiteral("0 B/s");
     Painter.drawText(
         QRectF(Area.left() + Pad, Area.top() + Pad / 2, Area.width() - 2 * Pad, Metrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, Scale);
@@ -168,19 +168,16 @@ void TQtMeasureWindow::reject() {
     }
 }
 
-// ---------------------------------------------------------------------------
-// TQtMeasureRunner
-
-void TQtMeasureRunner::Run(TRateMeter& Meter,
-                           const std::function<void(const TMeasureFlags& Flags)>& Work) {
-    TWorkView View;
-    View.Window = [this, &Meter](QWidget* Parent, std::function<void()> Stop,
-                                 std::function<void()> Cancel) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TQtMeasureWindow>(Meter, FRefreshInterval, std::move(Stop),
+void RegisterMeasureWindow(TQtWorker& Worker, std::chrono::milliseconds RefreshInterval) {
+    Worker.AddWindow([RefreshInterval](const TWorkView& View, QWidget* Parent,
+                                       std::function<void()> Stop,
+                                       std::function<void()> Cancel) -> std::unique_ptr<QDialog> {
+        const auto* Measure = dynamic_cast<const TMeasureView*>(&View);
+        if (!Measure) {
+            return nullptr;
+        }
+        return std::make_unique<TQtMeasureWindow>(Measure->Meter, RefreshInterval, std::move(Stop),
                                                   std::move(Cancel), Parent);
-    };
-    FWorker.Run(View, [&Work](TWorkContext& Context) {
-        Work(TMeasureFlags{Context.StopFlag(), Context.CancelFlag()});
     });
 }
 

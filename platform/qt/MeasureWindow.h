@@ -73,19 +73,9 @@ private:
     QPushButton* FCancel;
 };
 
-// Runs a measurement on Worker's thread while the measuring window shows
-// it, refreshed every RefreshInterval.
-class TQtMeasureRunner : public IMeasureRunner {
-public:
-    explicit TQtMeasureRunner(TQtWorker& Worker, std::chrono::milliseconds RefreshInterval =
-                                                     std::chrono::milliseconds(250))
-        : FWorker(Worker), FRefreshInterval(RefreshInterval) {}
-    void Run(TRateMeter& Meter,
-             const std::function<void(const TMeasureFlags& Flags)>& Work) override;
-
-private:
-    TQtWorker& FWorker;
-    std::chrono::milliseconds FRefreshInterval;
-};
+// Shows every measurement (TMeasureView) that Worker runs in the measuring
+// window, refreshed every RefreshInterval.
+void RegisterMeasureWindow(
+    TQtWorker& Worker, std::chrono::milliseconds RefreshInterval = std::chrono::milliseconds(250));
 
 } // namespace zovorad

@@ -1,7 +1,6 @@
 #include "platform/qt/QtSizeSources.h"
 
 #include "core/ByteSizeTexts.h"
-#include "platform/SystemServices.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"
 
@@ -27,13 +26,6 @@ bool TQtFolderPicker::PickFolder(const std::string& Start, std::string& Chosen) 
     return true;
 }
 
-void TQtBusyRunner::Run(const std::string& Message,
-                        const std::function<void(const std::atomic<bool>& Cancel)>& Work) {
-    TWorkView View;
-    View.Message = ToQString(Message);
-    FWorker.Run(View, [&Work](TWorkContext& Context) { Work(Context.CancelFlag()); });
-}
-
 namespace {
 
 QString ByteCountText(std::int64_t Bytes, TMultiples Multiples) {
@@ -50,35 +42,27 @@ QString ByteCountText(std::int64_t Bytes, TMultiples Multiples) {
 // The rows of the walk's progress: folder, files, bytes.
 TWorkProgress WalkProgress(const TWalkProgress& Walk, TMultiples Multiples) {
     TWorkProgress Progress;
-    Progress.Values = {ToQString(Walk.Folder),
-                       QLocale().toString(static_cast<qlonglong>(Walk.Files)),
-                       ByteCountText(Walk.Bytes, Multiples)};
+    Progress.Values = {Walk.Folder,
+                       FromQString(QLocale().toString(static_cast<qlonglong>(Walk.Files))),
+                       FromQString(ByteCountText(Walk.Bytes, Multiples))};
     return Progress;
 }
 
 } // namespace
 
-TQtDirectoryMeasure::TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk)
-    : FWorker(Worker), FWalk(std::move(Walk)) {
-    if (!FWalk) {
-        FWalk = [](const std::string& Directory, const std::string& Mask,
-                   const TWalkOptions& Options) {
-            return SystemDirectorySize(Directory, Mask, Options);
-        };
-    }
-}
+TQtDirectoryMeasure::TQtDirectoryMeasure(IWorkRunner& Runner, TWalk Walk)
+    : FRunner(Runner), FWalk(std::move(Walk)) {}
 
 TDirectorySize TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
                                                   const std::string& Mask,
                                                   TMultiples ProgressMultiples) {
     TWorkView View;
-    View.Message = QStringLiteral("Measuring the directory...");
-    View.Rows = {
-        {.Name = QStringLiteral("lblFolder"), .Caption = QStringLiteral("Folder:"), .IsPath = true},
-        {.Name = QStringLiteral("lblFiles"), .Caption = QStringLiteral("Files:"), .IsPath = false},
-        {.Name = QStringLiteral("lblBytes"), .Caption = QStringLiteral("Size:"), .IsPath = false}};
+    View.Message = "Measuring the directory...";
+    View.Rows = {{.Name = "lblFolder", .Caption = "Folder:", .IsPath = true},
+                 {.Name = "lblFiles", .Caption = "Files:", .IsPath = false},
+                 {.Name = "lblBytes", .Caption = "Size:", .IsPath = false}};
     TDirectorySize Result;
-    FWorker.Run(View, [&](TWorkContext& Context) {
+    FRunner.Run(View, [&](TWorkContext& Context) {
         Context.Report(WalkProgress({Directory, 0, 0}, ProgressMultiples));
         TWalkOptions Options;
         Options.Cancel = &Context.CancelFlag();

@@ -1,9 +1,9 @@
 // The Qt side of the size sources: the file-open dialog, the folder picker,
-// and the long operations of the size dialogs (measuring a directory,
-// asking a server) carried off the user-interface thread by TQtWorker.
+// and the directory measure with its progress in the words of the user's
+// locale.
 #pragma once
 
-#include "platform/qt/QtWorkers.h"
+#include "forms/WorkRunner.h"
 #include "sizesources/DirectoryDlg.h"
 #include "sizesources/RemoteDlg.h"
 #include "sizesources/SizeSources.h"
@@ -30,34 +30,22 @@ public:
     bool PickFolder(const std::string& Start, std::string& Chosen) override;
 };
 
-// The busy runner of the remote file dialog: the worker's window with a
-// busy bar and Cancel.
-class TQtBusyRunner : public IBusyRunner {
-public:
-    explicit TQtBusyRunner(TQtWorker& Worker) : FWorker(Worker) {}
-    void Run(const std::string& Message,
-             const std::function<void(const std::atomic<bool>& Cancel)>& Work) override;
-
-private:
-    TQtWorker& FWorker;
-};
-
-// The directory measure of the directory dialog: the walk runs on the
-// worker, whose window shows the folder being read, the matching files
+// The directory measure of the directory dialog: the walk runs through
+// Runner, whose window shows the folder being read, the matching files
 // counted and their bytes so far. Cancel ends the walk with EAbort.
 class TQtDirectoryMeasure : public IDirectoryMeasure {
 public:
-    // The synchronous walk; SystemDirectorySize in the program.
+    // The synchronous walk of the system.
     using TWalk = std::function<TDirectorySize(
         const std::string& Directory, const std::string& Mask, const TWalkOptions& Options)>;
 
-    explicit TQtDirectoryMeasure(TQtWorker& Worker, TWalk Walk = {});
+    TQtDirectoryMeasure(IWorkRunner& Runner, TWalk Walk);
 
     TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
                                  TMultiples ProgressMultiples) override;
 
 private:
-    TQtWorker& FWorker;
+    IWorkRunner& FRunner;
     TWalk FWalk;
 };
 

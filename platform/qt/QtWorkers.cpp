@@ -28,29 +28,16 @@ constexpr int ReferenceWidth = 340;
 } // namespace
 
 // ---------------------------------------------------------------------------
-// TWorkContext
-
-void TWorkContext::Report(TWorkProgress Progress) {
-    const std::lock_guard<std::mutex> Guard(FLock);
-    FProgress = std::move(Progress);
-}
-
-std::optional<TWorkProgress> TWorkContext::TakeProgress() {
-    const std::lock_guard<std::mutex> Guard(FLock);
-    return std::exchange(FProgress, std::nullopt);
-}
-
-// ---------------------------------------------------------------------------
 // TQtProgressDialog
 
 TQtProgressDialog::TQtProgressDialog(const TWorkView& View, QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("ProgressDialog"));
-    setWindowTitle(View.Title);
+    setWindowTitle(ToQString(View.Title));
     // A fixed frame with a title and a close box (which cancels).
     SetFixedDialogBorder(*this);
     const TQtScale Scaled(*this);
 
-    FMessage = new QLabel(View.Message, this);
+    FMessage = new QLabel(ToQString(View.Message), this);
     FMessage->setObjectName(QStringLiteral("lblMessage"));
 
     auto* Layout = new QVBoxLayout(this);
@@ -58,19 +45,19 @@ TQtProgressDialog::TQtProgressDialog(const TWorkView& View, QWidget* Parent) : Q
     Layout->setSpacing(Scaled(6));
     Layout->addWidget(FMessage);
 
-    if (!View.Rows.isEmpty()) {
+    if (!View.Rows.empty()) {
         auto* Rows = new QFormLayout;
         Rows->setHorizontalSpacing(Scaled(6));
         Rows->setVerticalSpacing(Scaled(2));
         Rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         for (const TWorkRow& Row : View.Rows) {
             auto* Value = new QLabel(this);
-            Value->setObjectName(Row.Name);
+            Value->setObjectName(ToQString(Row.Name));
             // The rows keep the window's width: a long path is shortened to
             // it rather than widening the window at every folder.
             Value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             Value->setTextFormat(Qt::PlainText);
-            Rows->addRow(Row.Caption, Value);
+            Rows->addRow(ToQString(Row.Caption), Value);
             FRows << Value;
             FRowIsPath << Row.IsPath;
         }
@@ -109,9 +96,9 @@ TQtProgressDialog::TQtProgressDialog(const TWorkView& View, QWidget* Parent) : Q
 }
 
 void TQtProgressDialog::SetProgress(const TWorkProgress& Progress) {
-    for (int I = 0; I < FRows.size() && I < Progress.Values.size(); ++I) {
+    for (int I = 0; I < FRows.size() && I < static_cast<int>(Progress.Values.size()); ++I) {
         QLabel* Row = FRows[I];
-        const QString& Value = Progress.Values[I];
+        const QString Value = ToQString(Progress.Values[I]);
         if (FRowIsPath[I]) {
             const int Width = std::max(Row->contentsRect().width(), 1);
             Row->setText(Row->fontMetrics().elidedText(Value, Qt::ElideMiddle, Width));
@@ -218,7 +205,7 @@ void TQtWorker::Run(const TWorkView& View, const std::function<void(TWorkContext
         QFutureWatcher<void>& Watcher;
         ~TJoin() {
             if (!Watcher.isFinished()) {
-                Context.FCancel.store(true);
+                Context.Cancel();
                 Watcher.waitForFinished();
             }
         }
@@ -234,10 +221,18 @@ void TQtWorker::Run(const TWorkView& View, const std::function<void(TWorkContext
 
     // A longer one shows the progress window (or the work's own), which
     // keeps every other window from input, until the work has ended.
-    if (!Watcher.isFinished() && !Closing && View.Window) {
-        const std::unique_ptr<QDialog> Window = View.Window(
-            FrontWindow(), [&Context] { Context.FStop.store(true); },
-            [&Context] { Context.FCancel.store(true); });
+    std::unique_ptr<QDialog> Window;
+    if (!Watcher.isFinished() && !Closing) {
+        for (const TWorkWindowMaker& Maker : FWindows) {
+            Window = Maker(
+                View, FrontWindow(), [&Context] { Context.Stop(); },
+                [&Context] { Context.Cancel(); });
+            if (Window) {
+                break;
+            }
+        }
+    }
+    if (Window) {
         Window->setWindowModality(Qt::ApplicationModal);
         Window->show();
         WaitFor(Watcher, std::nullopt);
@@ -245,13 +240,13 @@ void TQtWorker::Run(const TWorkView& View, const std::function<void(TWorkContext
     } else if (!Watcher.isFinished() && !Closing) {
         QWidget* Parent = FrontWindow();
         TWorkView Shown = View;
-        if (Shown.Title.isEmpty()) {
-            Shown.Title = Parent ? Parent->windowTitle() : QString::fromUtf8(ApplicationTitle);
+        if (Shown.Title.empty()) {
+            Shown.Title = Parent ? FromQString(Parent->windowTitle()) : ApplicationTitle;
         }
         TQtProgressDialog Dialog(Shown, Parent);
         Dialog.setWindowModality(Qt::ApplicationModal);
-        Dialog.OnCancel = [&Context] { Context.FCancel.store(true); };
-        Dialog.OnStop = [&Context] { Context.FStop.store(true); };
+        Dialog.OnCancel = [&Context] { Context.Cancel(); };
+        Dialog.OnStop = [&Context] { Context.Stop(); };
         const auto Refresh = [&Dialog, &Context] {
             if (const std::optional<TWorkProgress> Progress = Context.TakeProgress()) {
                 Dialog.SetProgress(*Progress);
@@ -267,7 +262,7 @@ void TQtWorker::Run(const TWorkView& View, const std::function<void(TWorkContext
     }
 
     if (!Watcher.isFinished()) {
-        Context.FCancel.store(true); // the program is closing: stop the work
+        Context.Cancel(); // the program is closing: stop the work
     }
     Watcher.waitForFinished();
     if (Error) {

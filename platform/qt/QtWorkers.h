@@ -10,17 +10,14 @@
 // a synchronous call.
 #pragma once
 
+#include "forms/WorkRunner.h"
+
 #include <QDialog>
 #include <QList>
-#include <QString>
-#include <QStringList>
-#include <atomic>
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -37,61 +34,12 @@ struct TQtWorkerOptions {
     std::chrono::milliseconds RefreshInterval{250};
 };
 
-// One detail row of the progress window: a caption and the text that the
-// work reports for it.
-struct TWorkRow {
-    QString Name; // the object name of the row's text
-    QString Caption;
-    // A path: shortened in the middle to the window's width, whole in the
-    // tool tip.
-    bool IsPath = false;
-};
-
-// What the progress window shows for one piece of work.
-struct TWorkView {
-    QString Title; // empty: the title of the window the work started from
-    QString Message;
-    QList<TWorkRow> Rows;
-    // A Stop button beside Cancel: the work ends early, normally, with
-    // what it has so far.
-    bool CanStop = false;
-    // A window of the work's own instead of the progress window, built over
-    // Parent with what its Stop and Cancel buttons (and its close box) are
-    // to do; it shows the work's progress itself. Empty: the progress window.
-    std::function<std::unique_ptr<QDialog>(QWidget* Parent, std::function<void()> Stop,
-                                           std::function<void()> Cancel)>
-        Window;
-};
-
-// How far the work has come.
-struct TWorkProgress {
-    QStringList Values; // the texts of TWorkView::Rows, in their order
-    int Percent = -1;   // 0 to 100; -1: not known, the bar shows a busy work
-};
-
-// The work's side of a run. Every member may be used from any thread.
-class TWorkContext {
-public:
-    // Set by Cancel: the work is to end promptly, by EAbort or otherwise;
-    // no result is taken either way.
-    const std::atomic<bool>& CancelFlag() const { return FCancel; }
-    bool Cancelled() const { return FCancel.load(); }
-    // Set by Stop: the work is to end soon and return normally.
-    const std::atomic<bool>& StopFlag() const { return FStop; }
-    bool Stopped() const { return FStop.load(); }
-
-    // The latest progress; the window shows it at its next refresh.
-    void Report(TWorkProgress Progress);
-
-private:
-    friend class TQtWorker;
-    std::optional<TWorkProgress> TakeProgress();
-
-    std::atomic<bool> FCancel{false};
-    std::atomic<bool> FStop{false};
-    std::mutex FLock;
-    std::optional<TWorkProgress> FProgress;
-};
+// A window of a kind of work's own (see TWorkView), built over Parent with
+// what its Stop and Cancel buttons (and its close box) are to do; it shows
+// the work's progress itself. Null when View is not of its kind.
+using TWorkWindowMaker = std::function<std::unique_ptr<QDialog>(
+    const TWorkView& View, QWidget* Parent, std::function<void()> Stop,
+    std::function<void()> Cancel)>;
 
 // The modal window shown while work runs: a message, the detail rows, a
 // bar, Stop where the work allows it, and Cancel. The close box and Esc act
@@ -126,22 +74,28 @@ private:
 
 // Runs long work for the dialogs: one piece at a time, from the
 // user-interface thread.
-class TQtWorker {
+class TQtWorker : public IWorkRunner {
 public:
     explicit TQtWorker(TQtWorkerOptions Options = {}) : FOptions(Options) {}
 
+    // Shows the work of a kind with a window of its own in that window.
+    void AddWindow(TWorkWindowMaker Maker) { FWindows.push_back(std::move(Maker)); }
+
     // Runs Work on a worker thread and waits for it while the event loop
     // goes on: for ShowDelay with a busy cursor and the user's input held
-    // back, then with a TQtProgressDialog for View (or View's own window).
+    // back, then with View's own window (see AddWindow), or else a
+    // TQtProgressDialog for View.
     //
     // Returns once Work has ended; what Work threw is thrown again here. If
     // the user cancelled and Work returned normally all the same, throws
     // EAbort: the user asked to stop, so no result is taken. If the program
     // is closing while Work runs, Work is cancelled and waited for.
-    void Run(const TWorkView& View, const std::function<void(TWorkContext& Context)>& Work);
+    void Run(const TWorkView& View,
+             const std::function<void(TWorkContext& Context)>& Work) override;
 
 private:
     TQtWorkerOptions FOptions;
+    std::vector<TWorkWindowMaker> FWindows;
 };
 
 } // namespace zovorad

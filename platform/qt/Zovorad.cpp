@@ -25,19 +25,23 @@ void ConfigureApplication() {
 TZovorad::TZovorad(const TZovoradOptions& Options)
     : FBoxes(Options.Boxes ? *Options.Boxes : FOwnBoxes),
       FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
-      FWorker(Options.Workers), FMeasure(FWorker, Options.Walk), FHttp(Options.Http),
-      FBusy(FWorker), FSizeSources({FHost, FBoxes, FFileSystem, FMeasure, FVolumes, FFolderPicker,
-                                    FFilePicker, FHttp, FBusy, QDir::homePath().toStdString()}),
-      FMeasureRunner(FWorker), FProbe(Options.ProbeTimeout), FProbeRunner(FWorker),
+      FWorker(Options.Workers),
+      FMeasure(FWorker,
+               Options.Walk ? Options.Walk : TQtDirectoryMeasure::TWalk(SystemDirectorySize)),
+      FHttp(Options.Http),
+      FSizeSources({FHost, FBoxes, FFileSystem, FMeasure, FVolumes, FFolderPicker, FFilePicker,
+                    FHttp, FWorker, QDir::homePath().toStdString()}),
+      FProbe(Options.ProbeTimeout),
       FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
-                     FSteadyClock, FHttp, FMeasureRunner, FProbe, FProbeRunner}),
+                     FSteadyClock, FHttp, FProbe, FWorker}),
       FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
-                              Options.Settings ? Options.Settings : &FOwnSettings,
-                              Options.Clock ? Options.Clock : &FOwnClock,
-                              Options.Calendar ? Options.Calendar : &FOwnCalendar}),
+                               Options.Settings ? Options.Settings : &FOwnSettings,
+                               Options.Clock ? Options.Clock : &FOwnClock,
+                               Options.Calendar ? Options.Calendar : &FOwnCalendar}),
       FWindow(FForm, FBoxes) {
     RegisterSizeDialogViews(FHost);
     RegisterSpeedDialogViews(FHost);
+    RegisterMeasureWindow(FWorker);
     // The estimated time and the byte count are measured in the window's
     // own fields, and the window is the parent of every dialog.
     FTextMeasure.SetField(FWindow.EstimatedTimeField());

@@ -1,7 +1,8 @@
 // The program's composition root: every service, the sources of the
 // dialogs, the window model and its view, built in one place and in one
 // order. The program, its GUI tests and the start-up benchmark all start
-// from here.
+// from here; it is the one place of the front end that names the system's
+// services.
 #pragma once
 
 #include "platform/SystemServices.h"
@@ -72,7 +73,6 @@ private:
     TQtFolderPicker FFolderPicker;
     TQtFilePicker FFilePicker;
     TSystemHttpClientFactory FHttp;
-    TQtBusyRunner FBusy;
     TSizeSources FSizeSources;
 
     // The speed commands: presets, network cards with their live rates,
@@ -80,9 +80,7 @@ private:
     // measured round trips and the protocol overhead.
     TSystemNetworkCardSource FSystemCards;
     TSteadyClock FSteadyClock;
-    TQtMeasureRunner FMeasureRunner;
     TSystemRoundTripProbe FProbe;
-    TQtProbeRunner FProbeRunner;
     TSpeedSources FSpeedSources;
 
     // The remembered choices and the arrival time of the estimate.

@@ -707,10 +707,10 @@ private slots:
             Click(Dialog, "btnOk");
             QVERIFY(Dialog.isVisible());
             QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-            QCOMPARE(Boxes->Messages[0].Text,
-                     TRemoteDialog::FailureText(
-                         {"HTTP/1.1 404 Not Found", 404, THttpFailureKind::Status},
-                         Url.toStdString()));
+            QCOMPARE(
+                Boxes->Messages[0].Text,
+                TRemoteDialog::FailureText(
+                    {"HTTP/1.1 404 Not Found", 404, THttpFailureKind::Status}, Url.toStdString()));
             QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
             QCOMPARE(In<QLineEdit>(Dialog, "edtUrl")->text(), Url);
             QTest::keyClick(&Dialog, Qt::Key_Escape);
@@ -748,7 +748,7 @@ private slots:
 
     // What the work ends with reaches the caller on this thread; a cancel
     // (by the button, Esc or the close box) wins over a normal return.
-    void busyRunnerPassesOnHowTheWorkEnded_data() {
+    void workerPassesOnHowTheWorkEnded_data() {
         QTest::addColumn<QString>("Ending");
         QTest::addColumn<QString>("Expected");
         QTest::newRow("returns") << "return"
@@ -762,14 +762,13 @@ private slots:
         QTest::newRow("close box, work returns") << "close"
                                                  << "aborted";
     }
-    void busyRunnerPassesOnHowTheWorkEnded() {
+    void workerPassesOnHowTheWorkEnded() {
         QFETCH(QString, Ending);
         QFETCH(QString, Expected);
         const bool Cancels = Ending != QLatin1String("return") && Ending != QLatin1String("throw");
         TQtWorkerOptions Options;
         Options.ShowDelay = Cancels ? 50ms : 5000ms; // quick work shows no window
         TQtWorker Worker(Options);
-        TQtBusyRunner Runner(Worker);
         if (Cancels) {
             WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [Ending](QDialog& Progress) {
                 QCOMPARE(Progress.windowTitle(), QStringLiteral("Zovorad"));
@@ -789,13 +788,16 @@ private slots:
         const auto MainThread = std::this_thread::get_id();
         bool OnWorker = false;
         try {
-            Runner.Run("Working...", [&](const std::atomic<bool>& Cancel) {
+            TWorkView View;
+            View.Message = "Working...";
+            Worker.Run(View, [&](TWorkContext& Context) {
                 OnWorker = std::this_thread::get_id() != MainThread;
                 if (Ending == QLatin1String("throw")) {
                     throw std::runtime_error("disk on fire");
                 }
                 const auto Deadline = std::chrono::steady_clock::now() + 20s;
-                while (Cancels && !Cancel.load() && std::chrono::steady_clock::now() < Deadline) {
+                while (Cancels && !Context.Cancelled() &&
+                       std::chrono::steady_clock::now() < Deadline) {
                     std::this_thread::sleep_for(5ms);
                 }
             });
@@ -824,17 +826,15 @@ private slots:
         Options.ShowDelay = 50ms;
         TQtWorker Worker(Options);
         TWorkView View;
-        View.Title = QStringLiteral("Transfer speed");
-        View.Message = QStringLiteral("Receiving...");
-        View.Rows = {{.Name = QStringLiteral("lblReceived"),
-                      .Caption = QStringLiteral("Received:"),
-                      .IsPath = false}};
+        View.Title = "Transfer speed";
+        View.Message = "Receiving...";
+        View.Rows = {{.Name = "lblReceived", .Caption = "Received:", .IsPath = false}};
         View.CanStop = true;
         bool Checked = false;
         WhenShown<QDialog>(QStringLiteral("ProgressDialog"), [&](QDialog& Progress) {
             Checked = true;
-            QCOMPARE(Progress.windowTitle(), View.Title);
-            QCOMPARE(In<QLabel>(Progress, "lblMessage")->text(), View.Message);
+            QCOMPARE(Progress.windowTitle(), QStringLiteral("Transfer speed"));
+            QCOMPARE(In<QLabel>(Progress, "lblMessage")->text(), QStringLiteral("Receiving..."));
             QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(Progress, "lblReceived")->text(),
                                       QStringLiteral("40 of 100 bytes"), test::UiTimeoutMs);
             auto* Bar = In<QProgressBar>(Progress, "pbBusy");
@@ -854,7 +854,7 @@ private slots:
             Worker.Run(View, [&](TWorkContext& Context) {
                 const auto Deadline = std::chrono::steady_clock::now() + 20s;
                 while (!Context.Stopped() && std::chrono::steady_clock::now() < Deadline) {
-                    Context.Report({{QStringLiteral("40 of 100 bytes")}, 40});
+                    Context.Report({{"40 of 100 bytes"}, 40});
                     std::this_thread::sleep_for(5ms);
                 }
                 Received = Context.Stopped() ? 40 : 0; // 0: the Stop never came

@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -33,16 +33,15 @@ long ResidentKiB() {
 // Stands for the measuring window: runs the measurement on a worker thread
 // as the program does, while this thread watches the resident memory and,
 // when asked, presses Stop after a while.
-class TWatchingRunner : public IMeasureRunner {
+class TWatchingRunner : public IWorkRunner {
 public:
-    void Run(TRateMeter&, const std::function<void(const TMeasureFlags&)>& Work) override {
+    void Run(const TWorkView&, const std::function<void(TWorkContext&)>& Work) override {
         std::exception_ptr Failure;
         std::atomic<bool> Done{false};
-        std::atomic<bool> Stop{false};
-        const std::atomic<bool> Cancel{false};
+        TWorkContext Context;
         std::thread Worker([&] {
             try {
-                Work(TMeasureFlags{Stop, Cancel});
+                Work(Context);
             } catch (...) {
                 Failure = std::current_exception();
             }
@@ -52,7 +51,7 @@ public:
         while (!Done) {
             PeakKiB = std::max(PeakKiB, ResidentKiB());
             if (StopAfter.count() > 0 && std::chrono::steady_clock::now() - Start >= StopAfter) {
-                Stop = true;
+                Context.Stop();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -185,8 +184,8 @@ TEST_F(MeasureHttpTest, TheHandshakeTimeOfADirectConnection) {
         // The test server answers the proxy's request as well as any. The
         // name is never resolved: the proxy is asked for it, and the client
         // would ask a closed loopback port otherwise.
-        const TScopedEnvironment Proxy("http_proxy", "http://127.0.0.1:" +
-                                                         std::to_string(Server.Port()));
+        const TScopedEnvironment Proxy("http_proxy",
+                                       "http://127.0.0.1:" + std::to_string(Server.Port()));
         const TScopedEnvironment NoExceptions("no_proxy", "");
         const TScopedEnvironment NoExceptionsUpper("NO_PROXY", "");
         THttpClientOptions Options = LoopbackClientOptions();
@@ -243,15 +242,12 @@ TEST_F(MeasureHttpTest, FailuresAreExplainedWithTheDialogOpen) {
         std::string Begins;
         std::string Contains;
     } Cases[] = {
-        {Server.Url("/missing"), "Cannot measure the download speed. ",
-         "(HTTP/1.1 404 Not Found)"},
+        {Server.Url("/missing"), "Cannot measure the download speed. ", "(HTTP/1.1 404 Not Found)"},
         {"127.0.0.1:" + std::to_string(Closed.Port()) + "/a",
          "Cannot measure the download speed. The server did not accept a connection",
          "Details: Failed to connect to 127.0.0.1 port " + std::to_string(Closed.Port())},
-        {Server.Url("/to-file"), "Cannot measure the download speed. ",
-         "neither HTTP nor HTTPS"},
-        {Server.Url("/small"), "The download was too short for an honest rate: 1000 B",
-         "64 KB"},
+        {Server.Url("/to-file"), "Cannot measure the download speed. ", "neither HTTP nor HTTPS"},
+        {Server.Url("/small"), "The download was too short for an honest rate: 1000 B", "64 KB"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Address);

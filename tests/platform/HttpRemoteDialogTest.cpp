@@ -81,7 +81,7 @@ protected:
     }
 
     TScriptedHost Host;
-    TInlineBusyRunner Inline;
+    TInlineWorkRunner Inline;
     TRecordingMessageBoxes Boxes;
     TCurlHttpClientFactory Http;
     bool StayedOpen = false;

@@ -1,5 +1,6 @@
 // The remote file size dialog over a substitute HTTP client.
 #include "sizesources/RemoteDlg.h"
+#include "tests/forms/WorkFakes.h"
 #include "tests/sizesources/RemoteFakes.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,7 +17,7 @@ THeadResult Length(std::int64_t ContentLength) {
 class RemoteDialogTest : public ::testing::Test {
 protected:
     TScriptedHost Host;
-    TInlineBusyRunner Inline;
+    TInlineWorkRunner Inline;
     TRecordingMessageBoxes Boxes;
     TFakeFactory Http;
 
@@ -338,32 +339,15 @@ TEST_F(RemoteDialogTest, CancelClosesWithoutAResult) {
     EXPECT_EQ(Http.Log.Created, 0);
 }
 
-// Stands for the front end's busy indicator: runs the work at once and can
-// play the user pressing its Cancel button first.
-class TFakeRunner : public IBusyRunner {
-public:
-    void Run(const std::string& Message,
-             const std::function<void(const std::atomic<bool>& Cancel)>& Work) override {
-        Messages.push_back(Message);
-        std::atomic<bool> Cancel{PressCancel};
-        Work(Cancel);
-        if (Cancel) {
-            throw EAbort();
-        }
-    }
-    std::vector<std::string> Messages;
-    bool PressCancel = false;
-};
-
-TEST_F(RemoteDialogTest, RequestRunsThroughTheBusyRunner) {
-    TFakeRunner Runner;
+TEST_F(RemoteDialogTest, RequestRunsThroughTheWorkRunner) {
+    TFakeWorkRunner Runner;
     Answer([](const std::string&, const std::atomic<bool>* Cancel) {
         EXPECT_NE(Cancel, nullptr);
         return Length(77);
     });
     TRemoteDialog Dialog(Host, Boxes, Http, Runner);
     TypeAndOk(Dialog, "example.com/a");
-    EXPECT_EQ(Runner.Messages.size(), 1u);
+    EXPECT_EQ(Runner.Messages, std::vector<std::string>{"Receiving resource data..."});
     EXPECT_EQ(Dialog.ModalResult, TModalResult::Ok);
     EXPECT_EQ(Dialog.DataSize(), 77);
 }
@@ -371,7 +355,7 @@ TEST_F(RemoteDialogTest, RequestRunsThroughTheBusyRunner) {
 // A cancelled request changes nothing and explains nothing: the user asked
 // for it.
 TEST_F(RemoteDialogTest, CancelledRequestLeavesTheDialogAsItWas) {
-    TFakeRunner Runner;
+    TFakeWorkRunner Runner;
     Runner.PressCancel = true;
     for (const bool ClientNoticesCancel : {true, false}) {
         SCOPED_TRACE(ClientNoticesCancel);

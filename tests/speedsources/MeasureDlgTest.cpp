@@ -110,7 +110,7 @@ TEST_F(MeasureDialogTest, TheTimeLimitEndsAnEndlessBody) {
 TEST_F(MeasureDialogTest, StopKeepsTheRateSoFar) {
     Http.Log.GetAnswer = TPacedBody{Clock, 1, 512 * 1024, 0.25, 0, [&](int Sent) {
                                         if (Sent == 5) {
-                                            Runner.Control->Stop = true;
+                                            Runner.Control->Stop();
                                         }
                                     }};
     TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
@@ -125,8 +125,8 @@ TEST_F(MeasureDialogTest, StopKeepsTheRateSoFar) {
 // download that cannot tell it (through a proxy, after a redirect) gives
 // none.
 TEST_F(MeasureDialogTest, TheHandshakeTimeComesWithTheRate) {
-    for (const std::optional<double> Handshake : {std::optional<double>(0.0213),
-                                                  std::optional<double>()}) {
+    for (const std::optional<double> Handshake :
+         {std::optional<double>(0.0213), std::optional<double>()}) {
         SCOPED_TRACE(Handshake ? "known" : "unknown");
         Http.Log.GetAnswer = [&, Handshake](const std::string& Url, IHttpBodySink& Sink,
                                             const std::atomic<bool>* Cancel) {
@@ -147,7 +147,7 @@ TEST_F(MeasureDialogTest, TheHandshakeTimeComesWithTheRate) {
 TEST_F(MeasureDialogTest, CancelKeepsNothingAndSaysNothing) {
     Http.Log.GetAnswer = TPacedBody{Clock, 0, 512 * 1024, 0.25, 0, [&](int Sent) {
                                         if (Sent == 8) {
-                                            Runner.Control->Cancel = true;
+                                            Runner.Control->Cancel();
                                         }
                                     }};
     TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "speedsources/MeasureDlg.h"
+#include "tests/forms/WorkFakes.h"
 #include "tests/sizesources/RemoteFakes.h"
 #include "tests/speedsources/RecordedAdapters.h"
 
@@ -11,33 +12,20 @@
 
 namespace zovorad::test {
 
-// The flags behind a measuring window's buttons.
-struct TMeasureControl {
-    std::atomic<bool> Stop{false};
-    std::atomic<bool> Cancel{false};
-};
-
-// Stands for the measuring window: runs the work at once on the calling
-// thread. The download can play the user pressing Stop or Cancel through
-// Control.
-class TFakeMeasureRunner : public IMeasureRunner {
+// Stands for the measuring window (and the window of other work): runs the
+// work at once on the calling thread, and keeps the meter of the last
+// measurement.
+class TFakeMeasureRunner : public TFakeWorkRunner {
 public:
-    void Run(TRateMeter& Meter, const std::function<void(const TMeasureFlags&)>& Work) override {
-        ++Runs;
-        TMeasureControl Own;
-        Control = &Own;
-        LastMeter = &Meter;
-        LastMultiples = Meter.Multiples();
-        Work(TMeasureFlags{Own.Stop, Own.Cancel});
-        Control = nullptr;
-        if (Own.Cancel) {
-            throw EAbort();
+    void Run(const TWorkView& View, const std::function<void(TWorkContext&)>& Work) override {
+        if (const auto* Measure = dynamic_cast<const TMeasureView*>(&View)) {
+            LastMeter = &Measure->Meter;
+            LastMultiples = Measure->Meter.Multiples();
         }
+        TFakeWorkRunner::Run(View, Work);
     }
-    TMeasureControl* Control = nullptr;
     TRateMeter* LastMeter = nullptr;
     TMultiples LastMultiples = TMultiples::Binary;
-    int Runs = 0;
 };
 
 // A download that sends Chunk bytes every Interval seconds of the clock,

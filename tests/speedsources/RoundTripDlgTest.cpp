@@ -2,6 +2,7 @@
 // test.
 #include "speedsources/RoundTripDlg.h"
 
+#include "tests/forms/WorkFakes.h"
 #include "tests/speedsources/RoundTripFakes.h"
 #include "tests/support/TestSupport.h"
 
@@ -88,7 +89,7 @@ protected:
     TScriptedHost Host;
     TRecordingMessageBoxes Boxes;
     TFakeProbe Probe;
-    TFakeProbeRunner Runner;
+    TFakeWorkRunner Runner;
 };
 
 TEST_F(RoundTripDialogTest, FreshDialog) {
@@ -117,10 +118,12 @@ TEST_F(RoundTripDialogTest, TheMedianOfFiveHandshakes) {
     EXPECT_NEAR(static_cast<double>(Dialog.Milliseconds()), 21.3, 1e-9);
     EXPECT_EQ(Dialog.Handshakes().size(), 5u);
     EXPECT_EQ(Probe.Calls, std::vector<TProbeTarget>(5, TProbeTarget{"::1", 8080}));
+    EXPECT_EQ(Runner.Titles, std::vector<std::string>{"Measuring round trip"});
     EXPECT_EQ(Runner.Messages, std::vector<std::string>{"Connecting to [::1] port 8080..."});
-    EXPECT_EQ(Runner.Steps, 5);
-    EXPECT_EQ(Runner.Reports, (std::vector<std::string>{"1: 21.3 ms", "2: 20.1 ms", "3: 150.0 ms",
-                                                        "4: 19.9 ms", "5: 22.0 ms"}));
+    EXPECT_EQ(Runner.Reports,
+              (std::vector<std::string>{"0 of 5; - (0)", "1 of 5; 21.3 ms (20)",
+                                        "2 of 5; 20.1 ms (40)", "3 of 5; 150.0 ms (60)",
+                                        "4 of 5; 19.9 ms (80)", "5 of 5; 22.0 ms (100)"}));
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
@@ -167,7 +170,7 @@ TEST_F(RoundTripDialogTest, ALaterFailureLeavesItsHandshakeOut) {
     TypeAndOk(Dialog, "host");
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
     EXPECT_NEAR(static_cast<double>(Dialog.Milliseconds()), 25, 1e-9);
-    EXPECT_EQ(Runner.Reports.at(2), "3: No answer.");
+    EXPECT_EQ(Runner.Reports.at(3), "3 of 5; No answer. (60)");
 }
 
 TEST_F(RoundTripDialogTest, BadTextIsRefusedWithoutAConnection) {
@@ -187,7 +190,7 @@ TEST_F(RoundTripDialogTest, CancelKeepsNothingAndSaysNothing) {
     Probe.Answers = std::vector<TFakeProbe::TAnswer>(5, TFakeProbe::Took(0.01));
     Probe.OnCall = [&](int Call) {
         if (Call == 3) {
-            Runner.Cancel = true;
+            Runner.Control->Cancel();
         }
     };
     TRoundTripDialog Dialog(Host, Boxes, Probe, Runner);

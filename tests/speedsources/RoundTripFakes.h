@@ -1,5 +1,4 @@
-// Substitutes for the round-trip probe and for the progress window of the
-// round-trip dialog.
+// A substitute for the round-trip probe.
 #pragma once
 
 #include "core/Errors.h"
@@ -48,29 +47,6 @@ public:
     std::vector<TAnswer> Answers;
     std::vector<TProbeTarget> Calls;
     std::function<void(int Call)> OnCall; // before the answer, as it connects
-};
-
-// Stands for the progress window: runs the work at once and records what
-// it was told. Cancel, set by the test, plays the user's button.
-class TFakeProbeRunner : public IProbeRunner {
-public:
-    void Run(const std::string& Message, int Steps,
-             const std::function<void(const std::atomic<bool>&, const TProbeReport&)>& Work)
-        override {
-        Messages.push_back(Message);
-        this->Steps = Steps;
-        Work(Cancel, [this](int Done, const std::string& Last) {
-            Reports.push_back(std::to_string(Done) + ": " + Last);
-        });
-        if (Cancel) {
-            throw EAbort();
-        }
-    }
-
-    std::atomic<bool> Cancel{false};
-    std::vector<std::string> Messages;
-    std::vector<std::string> Reports;
-    int Steps = 0;
 };
 
 } // namespace zovorad::test

@@ -1,7 +1,7 @@
 // The details part of the estimator window: opening it, the ways and their
 // numbers, the Custom switch, the files from the sources, the parts of the
 // time in the ETA's hint, bad input and the choices kept between runs.
-#include "forms/BusyRunner.h"
+#include "forms/WorkRunner.h"
 #include "sizesources/DirectoryDlg.h"
 #include "sizesources/SizeSources.h"
 #include "sizesources/VolumesDlg.h"
@@ -250,8 +250,8 @@ protected:
     void SetUp() override {
         Files.Files = {{"/home/ann/movie.mkv", 734'003'200}};
         Files.Directories = {"/home/ann"};
-        Volumes.Volumes = {{"/", "drive-harddisk", 52'613'349'376, 250'790'436'864, "",
-                            "File System", 1'234'567}};
+        Volumes.Volumes = {
+            {"/", "drive-harddisk", 52'613'349'376, 250'790'436'864, "", "File System", 1'234'567}};
     }
     void Type(TNumericField& Field, const std::string& Text) {
         ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
@@ -274,7 +274,7 @@ protected:
     TLocaleSeparators Locale{".", ","};
     test::TScriptedHost Host;
     test::TFakeFactory Http;
-    TInlineBusyRunner Runner;
+    TInlineWorkRunner Runner;
     class TNoFilePicker : public IFilePicker {
     public:
         bool PickFile(std::string&) override { return false; }

@@ -31,7 +31,7 @@ public:
     }
 
     TFakeFactory Http;
-    TInlineBusyRunner Inline;
+    TInlineWorkRunner Inline;
     int Created = 0;
 
 private:

@@ -1,6 +1,6 @@
 // The main window's local file, volume and directory commands with the real
 // dialogs, a scripted user and substitutes for the file system and volumes.
-#include "forms/BusyRunner.h"
+#include "forms/WorkRunner.h"
 #include "sizesources/SizeSources.h"
 #include "sizesources/VolumesDlg.h"
 #include "tests/sizesources/RemoteFakes.h"
@@ -88,7 +88,7 @@ protected:
     TScriptedHost Host;
     TScriptedFilePicker FilePicker;
     test::TFakeFactory Http;
-    TInlineBusyRunner Runner;
+    TInlineWorkRunner Runner;
     TSizeSources Sources{{Host, Boxes, Files, Measure, Volumes, Picker, FilePicker, Http, Runner}};
     TEstimatorServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
     TEstimatorForm Form{Services};
@@ -241,8 +241,8 @@ TEST_F(SizeCommandsTest, TheDirectoryDialogOpensWithTheLastFolderAndMask) {
     Open("/home/ann/src", "*.c; *.h", false);
     Open("/home/ann", "*.txt", true);
     Open("/home/ann", "*", false);
-    EXPECT_EQ(Offered, (std::vector<std::string>{"|*", "/home/ann/src|*.c; *.h",
-                                                 "/home/ann/src|*.c; *.h"}));
+    EXPECT_EQ(Offered,
+              (std::vector<std::string>{"|*", "/home/ann/src|*.c; *.h", "/home/ann/src|*.c; *.h"}));
     EXPECT_EQ(Form.Choices().Folder, "/home/ann");
     EXPECT_EQ(Form.Choices().Mask, "*");
     EXPECT_EQ(Measure.Multiples, TMultiples::Binary);

@@ -65,8 +65,7 @@ protected:
     TFakeFactory Http;
     TFakeMeasureRunner Runner;
     test::TFakeProbe Probe;
-    test::TFakeProbeRunner ProbeRunner;
-    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Runner, Probe, ProbeRunner}};
+    TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Probe, Runner}};
     TEstimatorServices Services{Boxes, Measure, Locale, Host, nullptr, &Sources};
     TEstimatorForm Form{Services};
 };
@@ -388,8 +387,8 @@ TEST_F(SpeedCommandsTest, TheMeasuringDialogOpensWithTheLastAddressAndSeconds) {
     Open("https://alice:s3cret@example.com/test.bin", "20");
     Form.chkDecimalUnits.UserClick();
     Open("example.com/test.bin", "30");
-    EXPECT_EQ(Offered, (std::vector<std::string>{
-                           "|10", "https://alice:s3cret@example.com/test.bin|20"}));
+    EXPECT_EQ(Offered,
+              (std::vector<std::string>{"|10", "https://alice:s3cret@example.com/test.bin|20"}));
     EXPECT_EQ(Runner.LastMultiples, TMultiples::Decimal);
     TChoices Expected;
     Expected.DecimalUnits = true;
@@ -404,8 +403,8 @@ TEST_F(SpeedCommandsTest, TheMeasuringDialogOpensWithTheLastAddressAndSeconds) {
 // leaves the round trip as it was.
 TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheRoundTripFromItsHandshake) {
     Type(Form.edtRoundTrip, "80");
-    for (const std::optional<double> Handshake : {std::optional<double>(0.02134),
-                                                  std::optional<double>()}) {
+    for (const std::optional<double> Handshake :
+         {std::optional<double>(0.02134), std::optional<double>()}) {
         SCOPED_TRACE(Handshake ? "known" : "unknown");
         Http.Log.GetAnswer = [&, Handshake](const std::string& Url, IHttpBodySink& Sink,
                                             const std::atomic<bool>* Cancel) {
