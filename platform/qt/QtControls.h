@@ -13,6 +13,7 @@
 #pragma once
 
 #include "forms/Controls.h"
+#include "platform/qt/QtText.h"
 
 #include <QAbstractSpinBox>
 #include <QClipboard>
@@ -145,10 +146,5 @@ private:
     std::map<const TControl*, QPointer<QWidget>> FWidgets;
     std::multimap<const TControl*, QPointer<QLabel>> FPendingBuddies;
 };
-
-// Text conversions between the models (UTF-8) and Qt; line breaks of the
-// models' texts (CR LF) become plain line feeds.
-QString ToQString(const std::string& Text);
-std::string FromQString(const QString& Text);
 
 } // namespace zovorad

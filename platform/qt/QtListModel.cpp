@@ -1,6 +1,6 @@
 #include "platform/qt/QtListModel.h"
 
-#include "platform/qt/QtControls.h"
+#include "platform/qt/QtText.h"
 
 #include <QFont>
 #include <algorithm>
