@@ -714,6 +714,20 @@ void TButton::Click() {
     }
 }
 
+void SetupControl(TControl& Control, const char* Name, int Left, int Top, int Width, int Height,
+                  int TabOrder) {
+    Control.Name = Name;
+    Control.SetBounds(Left, Top, Width, Height);
+    Control.TabOrder = TabOrder;
+}
+
+void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, int Top, int Width,
+                int Height, TControl* FocusControl) {
+    SetupControl(Label, Name, Left, Top, Width, Height);
+    Label.Caption = Caption;
+    Label.FocusControl = FocusControl;
+}
+
 void SetupDialogButtons(TButton& Ok, TButton& Cancel, int Top, TModalResult OkResult) {
     Ok.SetBounds(118, Top, 75, 23);
     Cancel.SetBounds(199, Top, 75, 23);

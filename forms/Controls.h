@@ -390,6 +390,21 @@ private:
 void SetupDialogButtons(TButton& Ok, TButton& Cancel, int Top,
                         TModalResult OkResult = TModalResult::Ok);
 
+// The design-time set-up of a control: its name, place and size, and its
+// place in the tab order (-1: the order in which the view adds it).
+void SetupControl(TControl& Control, const char* Name, int Left, int Top, int Width, int Height,
+                  int TabOrder = -1);
+// A label, whose accelerator focuses FocusControl when one is given.
+void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, int Top, int Width,
+                int Height, TControl* FocusControl = nullptr);
+// A control with a caption of its own (a button, a check box).
+template <class TCaptioned>
+void SetupCaptioned(TCaptioned& Control, const char* Name, const char* Caption, int Left, int Top,
+                    int Width, int Height, int TabOrder = -1) {
+    SetupControl(Control, Name, Left, Top, Width, Height, TabOrder);
+    Control.Caption = Caption;
+}
+
 // ---------------------------------------------------------------------------
 // Pop-up menus
 

@@ -10,24 +10,13 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     ClientWidth = 282;
     ClientHeight = 148;
 
-    lblDirectory.Name = "lblDirectory";
-    lblDirectory.Caption = "&Directory:";
-    lblDirectory.FocusControl = &edtDirectory;
-    lblDirectory.SetBounds(8, 8, 48, 13);
-    edtDirectory.Name = "edtDirectory";
-    edtDirectory.SetBounds(8, 24, 185, 21);
-    btnBrowse.Name = "btnBrowse";
-    btnBrowse.Caption = "&Browse...";
-    btnBrowse.SetBounds(199, 24, 75, 22);
-    chkProcessVolume.Name = "chkProcessVolume";
-    chkProcessVolume.Caption = "&Process volume as directory (usually very slow)";
-    chkProcessVolume.SetBounds(8, 51, 266, 17);
-    lblMask.Name = "lblMask";
-    lblMask.Caption = "&Mask:";
-    lblMask.FocusControl = &edtMask;
-    lblMask.SetBounds(8, 74, 28, 13);
-    edtMask.Name = "edtMask";
-    edtMask.SetBounds(8, 90, 266, 21);
+    SetupLabel(lblDirectory, "lblDirectory", "&Directory:", 8, 8, 48, 13, &edtDirectory);
+    SetupControl(edtDirectory, "edtDirectory", 8, 24, 185, 21);
+    SetupCaptioned(btnBrowse, "btnBrowse", "&Browse...", 199, 24, 75, 22);
+    SetupCaptioned(chkProcessVolume, "chkProcessVolume",
+                   "&Process volume as directory (usually very slow)", 8, 51, 266, 17);
+    SetupLabel(lblMask, "lblMask", "&Mask:", 8, 74, 28, 13, &edtMask);
+    SetupControl(edtMask, "edtMask", 8, 90, 266, 21);
     // "*" and not "*.*": here most programs and many documents (README,
     // Makefile) have no full stop in their names, and a fresh dialog must
     // count every file.

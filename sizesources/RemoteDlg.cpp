@@ -12,13 +12,8 @@ TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClient
     ClientWidth = 282;
     ClientHeight = 82;
 
-    lblUrl.Name = "lblUrl";
-    lblUrl.Caption = "Type &URL to remote file (HTTP/HTTPS):";
-    lblUrl.FocusControl = &edtUrl;
-    lblUrl.SetBounds(8, 8, 188, 13);
-
-    edtUrl.Name = "edtUrl";
-    edtUrl.SetBounds(8, 24, 266, 21);
+    SetupLabel(lblUrl, "lblUrl", "Type &URL to remote file (HTTP/HTTPS):", 8, 8, 188, 13, &edtUrl);
+    SetupControl(edtUrl, "edtUrl", 8, 24, 266, 21);
     edtUrl.OnChange = [this] { edtUrlChange(); };
 
     // OK closes the dialog only when its click has found the size.

@@ -10,14 +10,10 @@ TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
     ClientWidth = 282;
     ClientHeight = 134;
 
-    cbVolumes.Name = "cbVolumes";
+    SetupControl(cbVolumes, "cbVolumes", 8, 8, 185, 22);
     cbVolumes.AccessibleName = "Volume";
-    cbVolumes.SetBounds(8, 8, 185, 22);
-    btnRefresh.Name = "btnRefresh";
-    btnRefresh.Caption = "&Refresh";
-    btnRefresh.SetBounds(199, 8, 75, 22);
-    ListView.Name = "ListView";
-    ListView.SetBounds(8, 36, 266, 61);
+    SetupCaptioned(btnRefresh, "btnRefresh", "&Refresh", 199, 8, 75, 22);
+    SetupControl(ListView, "ListView", 8, 36, 266, 61);
     ListView.Columns = {{"Key", 0, false}, {"Value", -1, true}};
     ListView.ShowColumnHeaders = false;
     ListView.AccessibleName = "Space of the volume";
@@ -32,7 +28,7 @@ TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
     btnOk.OnClick = [this] { btnOkClick(); };
 
     btnRefreshClick();
-    FormCreate();
+    UpdateOk();
 }
 
 void TVolumesDialog::ListReadyDrives(std::vector<TVolumeRoot>& Drives) {
@@ -136,10 +132,6 @@ void TVolumesDialog::btnOkClick() {
                            ? GetUsedFileEntries(FVolumes, FDrives[Index].Key)
                            : std::nullopt;
     }
-}
-
-void TVolumesDialog::FormCreate() {
-    UpdateOk();
 }
 
 } // namespace zovorad

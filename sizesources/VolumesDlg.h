@@ -2,9 +2,9 @@
 // bytes of the chosen one.
 #pragma once
 
-#include "sizesources/VolumeInfo.h"
 #include "core/TransferUtils.h"
 #include "forms/Controls.h"
+#include "sizesources/VolumeInfo.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,7 +44,6 @@ public:
     // Sizes show in these multiples; binary until set.
     void SetMultiples(TMultiples Multiples);
 
-    void FormCreate();
     void cbVolumesChange();
     void btnRefreshClick();
     void ListViewSelectItem(TListItem& Item, bool Selected);

@@ -11,8 +11,7 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetwor
     ClientWidth = 482;
     ClientHeight = 134;
 
-    ListView.Name = "ListView";
-    ListView.SetBounds(8, 8, 466, 89);
+    SetupControl(ListView, "ListView", 8, 8, 466, 89);
     // The name a Linux user knows the card by first, its hardware beside it.
     ListView.Columns = {{"Name", 70, false},
                         {"Description", 156, false},
@@ -26,14 +25,10 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetwor
     };
     ListView.OnDblClick = [this] { ListViewDblClick(); };
 
-    btnRefresh.Name = "btnRefresh";
-    btnRefresh.Caption = "&Refresh";
-    btnRefresh.SetBounds(8, 103, 75, 23);
+    SetupCaptioned(btnRefresh, "btnRefresh", "&Refresh", 8, 103, 75, 23);
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
 
-    btnUseRate.Name = "btnUseRate";
-    btnUseRate.Caption = "&Use current rate";
-    btnUseRate.SetBounds(89, 103, 110, 23);
+    SetupCaptioned(btnUseRate, "btnUseRate", "&Use current rate", 89, 103, 110, 23);
     btnUseRate.SetHint("Take the card's current receive or send rate, whichever is larger, as "
                        "the transfer speed");
     btnUseRate.OnClick = [this] { btnUseRateClick(); };

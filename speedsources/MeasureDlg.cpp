@@ -55,22 +55,14 @@ TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
     ClientWidth = 282;
     ClientHeight = 136;
 
-    lblUrl.Name = "lblUrl";
-    lblUrl.Caption = "Type &URL of a file to download (HTTP/HTTPS):";
-    lblUrl.FocusControl = &edtUrl;
-    lblUrl.SetBounds(8, 8, 266, 13);
-    edtUrl.Name = "edtUrl";
-    edtUrl.SetBounds(8, 24, 266, 21);
-    edtUrl.TabOrder = 0;
+    SetupLabel(lblUrl, "lblUrl", "Type &URL of a file to download (HTTP/HTTPS):", 8, 8, 266, 13,
+               &edtUrl);
+    SetupControl(edtUrl, "edtUrl", 8, 24, 266, 21, 0);
     edtUrl.OnChange = [this] { edtUrlChange(); };
 
-    lblSeconds.Name = "lblSeconds";
-    lblSeconds.Caption = "&Measure for at most (seconds):";
-    lblSeconds.FocusControl = &edtSeconds;
-    lblSeconds.SetBounds(8, 56, 180, 13);
-    edtSeconds.Name = "edtSeconds";
-    edtSeconds.SetBounds(199, 53, 75, 21);
-    edtSeconds.TabOrder = 1;
+    SetupLabel(lblSeconds, "lblSeconds", "&Measure for at most (seconds):", 8, 56, 180, 13,
+               &edtSeconds);
+    SetupControl(edtSeconds, "edtSeconds", 199, 53, 75, 21, 1);
     edtSeconds.SetMinValue(1);
     edtSeconds.SetMaxValue(600);
     edtSeconds.Increment = 1;

@@ -9,8 +9,7 @@ TPresetsDialog::TPresetsDialog(IModalHost& Host) : TForm(Host) {
     ClientWidth = 282;
     ClientHeight = 287;
 
-    ListView.Name = "ListView";
-    ListView.SetBounds(8, 8, 266, 242);
+    SetupControl(ListView, "ListView", 8, 8, 266, 242);
     ListView.Columns = {{"Name", 160, false}, {"Speed", 85, false}};
     ListView.ShowColumnHeaders = false;
     ListView.AccessibleName = "Bandwidth presets";
@@ -25,7 +24,7 @@ TPresetsDialog::TPresetsDialog(IModalHost& Host) : TForm(Host) {
 
     SetupDialogButtons(btnOk, btnCancel, 256);
 
-    FormCreate();
+    btnOk.SetEnabled(false); // until a preset is chosen
     AddPresetGroup(NetworksGroup, NetworkPresets);
     AddPresetGroup(ComputerBusesGroup, ComputerBusPresets);
 }
@@ -47,10 +46,6 @@ TBandwidthPreset TPresetsDialog::Preset() const {
         return Item->Data;
     }
     return {};
-}
-
-void TPresetsDialog::FormCreate() {
-    btnOk.SetEnabled(ListView.Selected() != nullptr);
 }
 
 void TPresetsDialog::ListViewSelectItem(TListItem&, bool Selected) {

@@ -32,7 +32,6 @@ public:
     TButton btnOk{this};
     TButton btnCancel{this};
 
-    void FormCreate();
     void ListViewSelectItem(TListItem& Item, bool Selected);
     void ListViewDblClick();
 

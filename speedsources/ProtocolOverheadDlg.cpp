@@ -46,13 +46,12 @@ TFrameShare FrameShare(const TLinkFraming& Link) {
     } else if (Link.Tunnel == TTunnel::WireGuard) {
         Packet -= Link.Ip == TIpVersion::V6 ? WireGuardOverIpv6 : WireGuardOverIpv4;
     }
-    Share.Data = Packet - IpHeader(Link.Ip) - TcpHeader -
-                 (Link.TcpTimestamps ? TcpTimestampsOption : 0);
+    Share.Data =
+        Packet - IpHeader(Link.Ip) - TcpHeader - (Link.TcpTimestamps ? TcpTimestampsOption : 0);
     return Share;
 }
 
-TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host,
-                                                 const TLocaleSeparators& Locale)
+TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host, const TLocaleSeparators& Locale)
     : TForm(Host), edtMtu(Locale, TValueKind::Whole, 0), FLocale(Locale) {
     Caption = "Protocol overhead";
     ClientWidth = 282;
@@ -60,13 +59,8 @@ TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host,
 
     const auto Row = [](TLabel& Label, const char* LabelName, const char* LabelCaption,
                         TControl& Control, const char* Name, int Top, int Tab) {
-        Label.Name = LabelName;
-        Label.Caption = LabelCaption;
-        Label.FocusControl = &Control;
-        Label.SetBounds(8, Top + 3, 130, 13);
-        Control.Name = Name;
-        Control.SetBounds(150, Top, 124, 21);
-        Control.TabOrder = Tab;
+        SetupLabel(Label, LabelName, LabelCaption, 8, Top + 3, 130, 13, &Control);
+        SetupControl(Control, Name, 150, Top, 124, 21, Tab);
     };
     Row(lblMtu, "lblMtu", "&MTU (bytes):", edtMtu, "edtMtu", 8, 0);
     edtMtu.SetMinValue(0);
@@ -85,10 +79,8 @@ TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host,
     cbIpVersion.AccessibleName = "IP version";
     cbIpVersion.OnChange = [this] { Recalculate(); };
 
-    chkTcpTimestamps.Name = "chkTcpTimestamps";
-    chkTcpTimestamps.Caption = "TCP &timestamps (Linux's default)";
-    chkTcpTimestamps.SetBounds(8, 62, 266, 17);
-    chkTcpTimestamps.TabOrder = 2;
+    SetupCaptioned(chkTcpTimestamps, "chkTcpTimestamps", "TCP &timestamps (Linux's default)", 8, 62,
+                   266, 17, 2);
     chkTcpTimestamps.SetChecked(true);
     chkTcpTimestamps.OnClick = [this] { Recalculate(); };
 
@@ -102,16 +94,10 @@ TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host,
                                      "60 over IPv4 and 80 over IPv6";
     cbTunnel.OnChange = [this] { Recalculate(); };
 
-    lblEfficiencyCaption.Name = "lblEfficiencyCaption";
-    lblEfficiencyCaption.Caption = "Left for data:";
-    lblEfficiencyCaption.FocusControl = nullptr;
-    lblEfficiencyCaption.SetBounds(8, 117, 130, 13);
-    lblEfficiency.Name = "lblEfficiency";
-    lblEfficiency.SetBounds(150, 117, 124, 13);
-    lblFrame.Name = "lblFrame";
-    lblFrame.SetBounds(8, 136, 266, 13);
-    lblApplied.Name = "lblApplied";
-    lblApplied.SetBounds(8, 153, 266, 13);
+    SetupLabel(lblEfficiencyCaption, "lblEfficiencyCaption", "Left for data:", 8, 117, 130, 13);
+    SetupControl(lblEfficiency, "lblEfficiency", 150, 117, 124, 13);
+    SetupControl(lblFrame, "lblFrame", 8, 136, 266, 13);
+    SetupControl(lblApplied, "lblApplied", 8, 153, 266, 13);
 
     SetupDialogButtons(btnOk, btnCancel, 175);
     btnOk.TabOrder = 4;

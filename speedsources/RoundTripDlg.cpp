@@ -145,23 +145,18 @@ TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoun
     ClientWidth = 282;
     ClientHeight = 118;
 
-    lblHost.Name = "lblHost";
-    lblHost.Caption = "&Host, or host:port (port 22 when none is given):";
-    lblHost.FocusControl = &edtHost;
-    lblHost.SetBounds(8, 8, 266, 13);
-    edtHost.Name = "edtHost";
-    edtHost.SetBounds(8, 24, 266, 21);
-    edtHost.TabOrder = 0;
+    SetupLabel(lblHost, "lblHost", "&Host, or host:port (port 22 when none is given):", 8, 8, 266,
+               13, &edtHost);
+    SetupControl(edtHost, "edtHost", 8, 24, 266, 21, 0);
     edtHost.OnChange = [this] { edtHostChange(); };
     edtHost.AccessibleDescription =
         "A host name or address; an IPv6 address with a port is written [::1]:8080";
 
-    lblExplanation.Name = "lblExplanation";
+    SetupControl(lblExplanation, "lblExplanation", 8, 53, 266, 26);
     lblExplanation.Caption =
         "OK opens " + std::to_string(Connections) +
         " TCP connections one after another and takes the median time of their "
         "handshakes.";
-    lblExplanation.SetBounds(8, 53, 266, 26);
 
     SetupDialogButtons(btnOk, btnCancel, 87, TModalResult::None);
     btnOk.TabOrder = 1;

@@ -4,21 +4,6 @@
 
 namespace zovorad {
 
-namespace {
-
-void SetupControl(TControl& Control, const char* Name, int Left, int Top, int Width, int Height) {
-    Control.Name = Name;
-    Control.SetBounds(Left, Top, Width, Height);
-}
-
-void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, int Top, int Width,
-                int Height) {
-    SetupControl(Label, Name, Left, Top, Width, Height);
-    Label.Caption = Caption;
-}
-
-} // namespace
-
 TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
                          Extended AValue, TSizeUnit AUnit, TMultiples Multiples)
     : TForm(Host), edtDataSize(Locale, TValueKind::Real, 2), edtYears(Locale, TValueKind::Whole, 0),
@@ -32,38 +17,30 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     ClientHeight = 210;
 
     // The seven time fields and their labels are placed within grpTime.
-    SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13);
+    SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13, &edtDataSize);
     SetupControl(edtDataSize, "edtDataSize", 71, 8, 122, 21);
     SetupControl(cbSizeUnit, "cbSizeUnit", 199, 8, 75, 21);
     cbSizeUnit.DropDownCount = 9;
     cbSizeUnit.AccessibleName = "Data size unit";
-    SetupControl(chkUseNewSize, "chkUseNewSize", 71, 35, 203, 17);
-    chkUseNewSize.Caption = "&Use new data size in estimator";
+    SetupCaptioned(chkUseNewSize, "chkUseNewSize", "&Use new data size in estimator", 71, 35, 203,
+                   17);
     chkUseNewSize.SetChecked(true);
     SetupLabel(grpTime, "grpTime", "Time", 8, 58, 266, 115);
-    SetupLabel(lblYears, "lblYears", "&Y:", 16, 23, 10, 13);
+    SetupLabel(lblYears, "lblYears", "&Y:", 16, 23, 10, 13, &edtYears);
     SetupControl(edtYears, "edtYears", 32, 20, 41, 21);
-    SetupLabel(lblMonths, "lblMonths", "&M:", 101, 23, 12, 13);
+    SetupLabel(lblMonths, "lblMonths", "&M:", 101, 23, 12, 13, &edtMonths);
     SetupControl(edtMonths, "edtMonths", 119, 20, 41, 21);
-    SetupLabel(lblWeeks, "lblWeeks", "&W:", 189, 23, 14, 13);
+    SetupLabel(lblWeeks, "lblWeeks", "&W:", 189, 23, 14, 13, &edtWeeks);
     SetupControl(edtWeeks, "edtWeeks", 209, 20, 41, 21);
-    SetupLabel(lblDays, "lblDays", "D&ays:", 16, 58, 28, 13);
+    SetupLabel(lblDays, "lblDays", "D&ays:", 16, 58, 28, 13, &edtDays);
     SetupControl(edtDays, "edtDays", 63, 55, 56, 21);
-    SetupLabel(lblHours, "lblHours", "&Hours:", 144, 58, 32, 13);
+    SetupLabel(lblHours, "lblHours", "&Hours:", 144, 58, 32, 13, &edtHours);
     SetupControl(edtHours, "edtHours", 194, 55, 56, 21);
-    SetupLabel(lblMinutes, "lblMinutes", "Mi&nutes:", 16, 85, 41, 13);
+    SetupLabel(lblMinutes, "lblMinutes", "Mi&nutes:", 16, 85, 41, 13, &edtMinutes);
     SetupControl(edtMinutes, "edtMinutes", 63, 82, 56, 21);
-    SetupLabel(lblSeconds, "lblSeconds", "&Seconds:", 144, 85, 44, 13);
+    SetupLabel(lblSeconds, "lblSeconds", "&Seconds:", 144, 85, 44, 13, &edtSeconds);
     SetupControl(edtSeconds, "edtSeconds", 194, 82, 56, 21);
-    lblDataSize.FocusControl = &edtDataSize;
-    // Alt and the caption's letter focus each time field; the one-letter
-    // captions get spoken names.
-    const std::pair<TLabel*, TNumericField*> TimeRows[] = {
-        {&lblYears, &edtYears}, {&lblMonths, &edtMonths},  {&lblWeeks, &edtWeeks},  {&lblDays, &edtDays},
-        {&lblHours, &edtHours}, {&lblMinutes, &edtMinutes}, {&lblSeconds, &edtSeconds}};
-    for (auto [Label, Field] : TimeRows) {
-        Label->FocusControl = Field;
-    }
+    // The one-letter captions get spoken names.
     edtYears.AccessibleName = "Years";
     edtMonths.AccessibleName = "Months";
     edtWeeks.AccessibleName = "Weeks";

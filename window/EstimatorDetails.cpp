@@ -43,19 +43,12 @@ const std::array<const char*, TransferWayCount> TransferWayCaptions = {
 // A row of the part: a label, its field, and a unit after the field.
 void SetupRow(TLabel& Label, const char* LabelName, const char* Caption, TControl& Field,
               const char* FieldName, int Top, int Width, int TabOrder) {
-    Label.Name = LabelName;
-    Label.Caption = Caption;
-    Label.FocusControl = &Field;
-    Label.SetBounds(LabelLeft, Top + 3, LabelWidth, 13);
-    Field.Name = FieldName;
-    Field.SetBounds(FieldLeft, Top, Width, RowHeight);
-    Field.TabOrder = TabOrder;
+    SetupLabel(Label, LabelName, Caption, LabelLeft, Top + 3, LabelWidth, 13, &Field);
+    SetupControl(Field, FieldName, FieldLeft, Top, Width, RowHeight, TabOrder);
 }
 
 void SetupUnit(TLabel& Unit, const char* Name, const char* Caption, int Top) {
-    Unit.Name = Name;
-    Unit.Caption = Caption;
-    Unit.SetBounds(UnitLeft, Top + 3, UnitWidth, 13);
+    SetupLabel(Unit, Name, Caption, UnitLeft, Top + 3, UnitWidth, 13);
 }
 
 } // namespace
@@ -67,15 +60,13 @@ std::string TEstimatorForm::TransferWayCaption(TTransferWay Way) {
 void TEstimatorForm::SetupDetails() {
     // The toggle takes the place of the line below the results; the part
     // opens below it, and the bottom rows move down (PlaceDetails).
-    btnDetails.Name = "btnDetails";
-    btnDetails.Caption = "Deta&ils";
+    SetupCaptioned(btnDetails, "btnDetails", "Deta&ils", LabelLeft, lineResults.Top, ButtonWidth,
+                   RowHeight);
     btnDetails.Flat = true;
-    btnDetails.SetBounds(LabelLeft, lineResults.Top, ButtonWidth, RowHeight);
     btnDetails.AccessibleDescription =
         "Show or hide the number of files, the round trip and the way the data moves";
-    pnlDetails.Name = "pnlDetails";
-    pnlDetails.SetBounds(LabelLeft, btnDetails.Top + RowStep, RightEdge - LabelLeft,
-                         DetailsHeight);
+    SetupControl(pnlDetails, "pnlDetails", LabelLeft, btnDetails.Top + RowStep,
+                 RightEdge - LabelLeft, DetailsHeight);
     pnlDetails.SetVisible(false);
 
     // In the focus order between the ETA and the bottom row.
@@ -91,10 +82,8 @@ void TEstimatorForm::SetupDetails() {
              FieldWidth, Tab++);
     edtRoundTrip.AccessibleName = "Round trip in milliseconds";
     SetupUnit(lblRoundTripUnit, "lblRoundTripUnit", "ms", Top);
-    btnMeasureRoundTrip.Name = "btnMeasureRoundTrip";
-    btnMeasureRoundTrip.Caption = "&Measure...";
-    btnMeasureRoundTrip.SetBounds(RightEdge - ButtonWidth, Top, ButtonWidth, RowHeight);
-    btnMeasureRoundTrip.TabOrder = Tab++;
+    SetupCaptioned(btnMeasureRoundTrip, "btnMeasureRoundTrip", "&Measure...",
+                   RightEdge - ButtonWidth, Top, ButtonWidth, RowHeight, Tab++);
     btnMeasureRoundTrip.AccessibleName = "Measure the round trip";
 
     Top += RowStep;
@@ -110,12 +99,13 @@ void TEstimatorForm::SetupDetails() {
 
     Top += RowStep;
     // Short enough for the label column of the inputs above.
-    SetupRow(lblRoundTripsPerFile, "lblRoundTripsPerFile", "R&ound trips/file:",
-             edtRoundTripsPerFile, "edtRoundTripsPerFile", Top, FieldWidth, Tab++);
+    SetupRow(lblRoundTripsPerFile, "lblRoundTripsPerFile",
+             "R&ound trips/file:", edtRoundTripsPerFile, "edtRoundTripsPerFile", Top, FieldWidth,
+             Tab++);
     edtRoundTripsPerFile.AccessibleName = "Round trips per file";
     Top += RowStep;
-    SetupRow(lblPerFileTime, "lblPerFileTime", "&Per-file time:", edtPerFileTime,
-             "edtPerFileTime", Top, FieldWidth, Tab++);
+    SetupRow(lblPerFileTime, "lblPerFileTime", "&Per-file time:", edtPerFileTime, "edtPerFileTime",
+             Top, FieldWidth, Tab++);
     edtPerFileTime.AccessibleName = "Per-file time in milliseconds";
     SetupUnit(lblPerFileTimeUnit, "lblPerFileTimeUnit", "ms", Top);
     Top += RowStep;
@@ -153,16 +143,13 @@ void TEstimatorForm::BindDetails() {
 }
 
 std::vector<TControl*> TEstimatorForm::DetailsControls() {
-    return {&btnDetails,         &pnlDetails,
-            &lblFiles,           &edtFiles,
-            &lblRoundTrip,       &edtRoundTrip,
-            &lblRoundTripUnit,   &btnMeasureRoundTrip,
-            &lblTransferMethod,  &cbTransferMethod,
-            &lblRoundTripsPerFile, &edtRoundTripsPerFile,
-            &lblPerFileTime,     &edtPerFileTime,
-            &lblPerFileTimeUnit, &lblFramingBytes,
-            &edtFramingBytes,    &lblSetupTime,
-            &edtSetupTime,       &lblSetupTimeUnit};
+    return {&btnDetails,       &pnlDetails,           &lblFiles,
+            &edtFiles,         &lblRoundTrip,         &edtRoundTrip,
+            &lblRoundTripUnit, &btnMeasureRoundTrip,  &lblTransferMethod,
+            &cbTransferMethod, &lblRoundTripsPerFile, &edtRoundTripsPerFile,
+            &lblPerFileTime,   &edtPerFileTime,       &lblPerFileTimeUnit,
+            &lblFramingBytes,  &edtFramingBytes,      &lblSetupTime,
+            &edtSetupTime,     &lblSetupTimeUnit};
 }
 
 void TEstimatorForm::PlaceDetails() {
@@ -236,7 +223,7 @@ void TEstimatorForm::SetRoundTripMilliseconds(Extended Ms) {
 }
 
 void TEstimatorForm::SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files,
-                              const std::optional<TFileSizeHistogram>& Sizes) {
+                                   const std::optional<TFileSizeHistogram>& Sizes) {
     WithOneCalculation([&] {
         SetSizeInBytes(Bytes);
         if (Files) {
@@ -310,7 +297,8 @@ std::string MillisecondsText(Extended Ms) {
 
 } // namespace
 
-std::string TEstimatorForm::TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const {
+std::string TEstimatorForm::TimePartsText(const TTransferTime& Time,
+                                          const TTransferPlan& Plan) const {
     if (Time.Files == 0 && Time.SlowStart == 0 && Time.Setup == 0) {
         return {};
     }

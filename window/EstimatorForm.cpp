@@ -30,20 +30,6 @@ int UnitOf(const TComboBox& List) {
     return std::max(List.ItemIndex(), 0);
 }
 
-void SetupLabel(TLabel& Label, const char* Name, const char* Caption, int Left, int Top, int Width,
-                int Height) {
-    Label.Name = Name;
-    Label.Caption = Caption;
-    Label.SetBounds(Left, Top, Width, Height);
-}
-
-void SetupControl(TControl& Control, const char* Name, int Left, int Top, int Width, int Height,
-                  int TabOrder) {
-    Control.Name = Name;
-    Control.SetBounds(Left, Top, Width, Height);
-    Control.TabOrder = TabOrder;
-}
-
 void SetupItem(TMenuItem& Item, const char* Name, const char* Caption) {
     Item.Name = Name;
     Item.Caption = Caption;
@@ -55,10 +41,10 @@ TEstimatorForm::TEstimatorForm(const TEstimatorServices& Services)
     : TForm(Services.Host), edtDataSize(Services.Locale, TValueKind::Real, 2), btnDataSize(this),
       edtTransferSpeed(Services.Locale, TValueKind::Real, 3), btnTransferCalc(this),
       edtBandwidth(Services.Locale, TValueKind::Real, 3), btnPresets(this),
-      edtNetworkEfficiency(Services.Locale, TValueKind::Whole, 0), btnEfficiency(this),
-      btn50(this), btn80(this),
-      btn85(this), btn90(this), btn95(this), btnEta(this), btnHelp(this), btnAbout(this),
-      btnClear(this), btnDetails(this), edtFiles(Services.Locale, TValueKind::Whole, 0),
+      edtNetworkEfficiency(Services.Locale, TValueKind::Whole, 0), btnEfficiency(this), btn50(this),
+      btn80(this), btn85(this), btn90(this), btn95(this), btnEta(this), btnHelp(this),
+      btnAbout(this), btnClear(this), btnDetails(this),
+      edtFiles(Services.Locale, TValueKind::Whole, 0),
       edtRoundTrip(Services.Locale, TValueKind::Real, 1), btnMeasureRoundTrip(this),
       edtRoundTripsPerFile(Services.Locale, TValueKind::Whole, 0),
       edtPerFileTime(Services.Locale, TValueKind::Real, 2),
@@ -80,8 +66,7 @@ void TEstimatorForm::SetupControls() {
     ClientHeight = 217;
 
     // Alt+U stays free for a check box of the bottom row.
-    SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13);
-    lblDataSize.FocusControl = &edtDataSize;
+    SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13, &edtDataSize);
     SetupControl(edtDataSize, "edtDataSize", 108, 8, 122, 21, 0);
     SetupControl(cbSizeUnit, "cbSizeUnit", 236, 8, 75, 21, 1);
     cbSizeUnit.DropDownCount = 9;
@@ -94,8 +79,8 @@ void TEstimatorForm::SetupControls() {
     btnDataSize.AccessibleDescription =
         "Menu: the size of a local file, a remote file, a volume or a directory";
 
-    SetupLabel(lblTransferSpeed, "lblTransferSpeed", "&Transfer speed:", 8, 38, 77, 13);
-    lblTransferSpeed.FocusControl = &edtTransferSpeed;
+    SetupLabel(lblTransferSpeed, "lblTransferSpeed", "&Transfer speed:", 8, 38, 77, 13,
+               &edtTransferSpeed);
     SetupControl(edtTransferSpeed, "edtTransferSpeed", 108, 35, 122, 21, 3);
     SetupControl(cbTransferUnit, "cbTransferUnit", 236, 35, 75, 21, 4);
     cbTransferUnit.AccessibleName = "Transfer speed unit";
@@ -108,8 +93,7 @@ void TEstimatorForm::SetupControls() {
         "Menu: convert the transfer speed to bandwidth, compute it from a transfer time, "
         "and the converter's options";
 
-    SetupLabel(lblBandwidth, "lblBandwidth", "&Bandwidth:", 9, 65, 54, 13);
-    lblBandwidth.FocusControl = &edtBandwidth;
+    SetupLabel(lblBandwidth, "lblBandwidth", "&Bandwidth:", 9, 65, 54, 13, &edtBandwidth);
     SetupControl(edtBandwidth, "edtBandwidth", 108, 62, 122, 21, 6);
     SetupControl(cbBandwidthUnit, "cbBandwidthUnit", 236, 62, 75, 21, 7);
     cbBandwidthUnit.AccessibleName = "Bandwidth unit";
@@ -121,8 +105,8 @@ void TEstimatorForm::SetupControls() {
     btnPresets.AccessibleDescription =
         "Menu: a bandwidth preset or the link speed of a network card";
 
-    SetupLabel(lblEfficiency, "lblEfficiency", "&Network efficiency:", 9, 92, 93, 13);
-    lblEfficiency.FocusControl = &edtNetworkEfficiency;
+    SetupLabel(lblEfficiency, "lblEfficiency", "&Network efficiency:", 9, 92, 93, 13,
+               &edtNetworkEfficiency);
     SetupControl(edtNetworkEfficiency, "edtNetworkEfficiency", 108, 89, 64, 21, 9);
     edtNetworkEfficiency.SetMinValue(0);
     edtNetworkEfficiency.SetMaxValue(MaximumEfficiency);
@@ -130,8 +114,7 @@ void TEstimatorForm::SetupControls() {
     edtNetworkEfficiency.SetValue(DefaultEfficiency);
     // Right after the field in the focus order: the same number, and
     // listed after it.
-    SetupControl(btnEfficiency, "btnEfficiency", 176, 89, 27, 21, 9);
-    btnEfficiency.Caption = "...";
+    SetupCaptioned(btnEfficiency, "btnEfficiency", "...", 176, 89, 27, 21, 9);
     btnEfficiency.SetHint("Efficiency from the link");
     btnEfficiency.DropdownMenu = &EfficiencyMenu;
     btnEfficiency.AccessibleName = "Efficiency from the link";
@@ -161,17 +144,14 @@ void TEstimatorForm::SetupControls() {
 
     SetupControl(lineInputs, "lineInputs", 8, 116, 347, 3, -1);
 
-    SetupLabel(lblActualSpeed, "lblActualSpeed", "Actual &speed:", 9, 128, 66, 13);
-    lblActualSpeed.FocusControl = &edtActualSpeed;
+    SetupLabel(lblActualSpeed, "lblActualSpeed", "Actual &speed:", 9, 128, 66, 13, &edtActualSpeed);
     SetupControl(edtActualSpeed, "edtActualSpeed", 81, 125, 97, 21, 15);
     edtActualSpeed.AccessibleDescription = "The transfer speed that the efficiency leaves";
-    SetupLabel(lblLength, "lblLength", "&Length:", 184, 128, 37, 13);
-    lblLength.FocusControl = &edtContentLength;
+    SetupLabel(lblLength, "lblLength", "&Length:", 184, 128, 37, 13, &edtContentLength);
     SetupControl(edtContentLength, "edtContentLength", 227, 125, 128, 21, 16);
     edtContentLength.ShowHint = true;
     edtContentLength.AccessibleDescription = "The data size in bytes";
-    SetupControl(btnEta, "btnEta", 8, 152, 27, 21, 17);
-    btnEta.Caption = "&ETA:";
+    SetupCaptioned(btnEta, "btnEta", "&ETA:", 8, 152, 27, 21, 17);
     btnEta.AccessibleName = "Short ETA format";
     btnEta.Flat = true;
     btnEta.SetHint("Press to change ETA format");
@@ -182,17 +162,13 @@ void TEstimatorForm::SetupControls() {
 
     SetupControl(lineResults, "lineResults", 8, 179, 347, 3, -1);
 
-    SetupControl(btnHelp, "btnHelp", 8, 188, 75, 21, 19);
-    btnHelp.Caption = "&Help";
+    SetupCaptioned(btnHelp, "btnHelp", "&Help", 8, 188, 75, 21, 19);
     btnHelp.Picture = bpHelp;
-    SetupControl(btnAbout, "btnAbout", 89, 188, 75, 21, 20);
-    btnAbout.Caption = "&About";
+    SetupCaptioned(btnAbout, "btnAbout", "&About", 89, 188, 75, 21, 20);
     btnAbout.Picture = bpAbout;
-    SetupControl(chkDecimalUnits, "chkDecimalUnits", 172, 190, 102, 17, 21);
-    chkDecimalUnits.Caption = "Decimal &units";
+    SetupCaptioned(chkDecimalUnits, "chkDecimalUnits", "Decimal &units", 172, 190, 102, 17, 21);
     chkDecimalUnits.SetHint("1 KB = 1000 bytes, 1 Mbps = 1,000,000 bit/s");
-    SetupControl(btnClear, "btnClear", 280, 188, 75, 21, 22);
-    btnClear.Caption = "&Clear";
+    SetupCaptioned(btnClear, "btnClear", "&Clear", 280, 188, 75, 21, 22);
     btnClear.Picture = bpClear;
     btnClear.SetHint("Null inputs and set default units");
 
@@ -217,10 +193,9 @@ void TEstimatorForm::SetupControls() {
         Option->AutoCheck = true;
         Option->SetChecked(true);
     }
-    TransferMenu.Items = {&miConvertToBandwidth,   &sepConvert,
-                          &miTimetoSpeed,          &sepChoices,
-                          &miConvertAutomatically, &miUseTheSameMultiple,
-                          &miSetMaximumEfficiency};
+    TransferMenu.Items = {
+        &miConvertToBandwidth,   &sepConvert,           &miTimetoSpeed,         &sepChoices,
+        &miConvertAutomatically, &miUseTheSameMultiple, &miSetMaximumEfficiency};
 
     BandwidthMenu.Name = "BandwidthMenu";
     SetupItem(miPresets, "miPresets", "Presets...");
@@ -283,58 +258,58 @@ void TEstimatorForm::BindEvents() {
 
 std::vector<TControl*> TEstimatorForm::Controls() {
     std::vector<TControl*> List = {&lblDataSize,
-            &edtDataSize,
-            &cbSizeUnit,
-            &btnDataSize,
-            &lblTransferSpeed,
-            &edtTransferSpeed,
-            &cbTransferUnit,
-            &btnTransferCalc,
-            &lblBandwidth,
-            &edtBandwidth,
-            &cbBandwidthUnit,
-            &btnPresets,
-            &lblEfficiency,
-            &edtNetworkEfficiency,
-            &btnEfficiency,
-            &btn50,
-            &btn80,
-            &btn85,
-            &btn90,
-            &btn95,
-            &lblPercent,
-            &lineInputs,
-            &lblActualSpeed,
-            &edtActualSpeed,
-            &lblLength,
-            &edtContentLength,
-            &btnEta,
-            &edtEstimatedTime,
-            &lineResults,
-            &btnHelp,
-            &btnAbout,
-            &chkDecimalUnits,
-            &btnClear,
-            &SizeMenu,
-            &miLocalFile,
-            &miRemoteFile,
-            &sepFiles,
-            &miVolume,
-            &miDirectory,
-            &TransferMenu,
-            &miConvertToBandwidth,
-            &sepConvert,
-            &miTimetoSpeed,
-            &sepChoices,
-            &miConvertAutomatically,
-            &miUseTheSameMultiple,
-            &miSetMaximumEfficiency,
-            &BandwidthMenu,
-            &miPresets,
-            &miAdapters,
-            &miMeasureSpeed,
-            &EfficiencyMenu,
-            &miProtocolOverhead};
+                                   &edtDataSize,
+                                   &cbSizeUnit,
+                                   &btnDataSize,
+                                   &lblTransferSpeed,
+                                   &edtTransferSpeed,
+                                   &cbTransferUnit,
+                                   &btnTransferCalc,
+                                   &lblBandwidth,
+                                   &edtBandwidth,
+                                   &cbBandwidthUnit,
+                                   &btnPresets,
+                                   &lblEfficiency,
+                                   &edtNetworkEfficiency,
+                                   &btnEfficiency,
+                                   &btn50,
+                                   &btn80,
+                                   &btn85,
+                                   &btn90,
+                                   &btn95,
+                                   &lblPercent,
+                                   &lineInputs,
+                                   &lblActualSpeed,
+                                   &edtActualSpeed,
+                                   &lblLength,
+                                   &edtContentLength,
+                                   &btnEta,
+                                   &edtEstimatedTime,
+                                   &lineResults,
+                                   &btnHelp,
+                                   &btnAbout,
+                                   &chkDecimalUnits,
+                                   &btnClear,
+                                   &SizeMenu,
+                                   &miLocalFile,
+                                   &miRemoteFile,
+                                   &sepFiles,
+                                   &miVolume,
+                                   &miDirectory,
+                                   &TransferMenu,
+                                   &miConvertToBandwidth,
+                                   &sepConvert,
+                                   &miTimetoSpeed,
+                                   &sepChoices,
+                                   &miConvertAutomatically,
+                                   &miUseTheSameMultiple,
+                                   &miSetMaximumEfficiency,
+                                   &BandwidthMenu,
+                                   &miPresets,
+                                   &miAdapters,
+                                   &miMeasureSpeed,
+                                   &EfficiencyMenu,
+                                   &miProtocolOverhead};
     const std::vector<TControl*> Details = DetailsControls();
     List.insert(List.end(), Details.begin(), Details.end());
     return List;
@@ -520,6 +495,9 @@ void TEstimatorForm::WithOneCalculation(const std::function<void()>& Writes) {
 }
 
 void TEstimatorForm::Calculate() {
+    if (OnCalculate) {
+        OnCalculate();
+    }
     if (FCalculationsHeld > 0) {
         FCalculationDue = true;
         return;

@@ -173,8 +173,9 @@ public:
 
     // --- Recalculation --------------------------------------------------------
 
-    // Virtual so that a derived window can watch every recalculation.
-    virtual void Calculate();
+    void Calculate();
+    // Runs at every call of Calculate, held or not.
+    std::function<void()> OnCalculate;
     void ClearResults();
     void cbSizeUnitChange();
     void cbBandwidthUnitChange();

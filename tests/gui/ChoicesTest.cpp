@@ -80,10 +80,7 @@ private:
     static QList<bool> StartUpChoices() { return {false, false, true, true, true}; }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ConfigureApplication();
-    }
+    void initTestCase() { test::StartWindowTests(); }
 
     void init() {
         Settings.Reset();

@@ -44,10 +44,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ConfigureApplication();
-    }
+    void initTestCase() { test::StartWindowTests(); }
 
     void init() {
         Settings.Reset();

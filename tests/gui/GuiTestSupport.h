@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -62,6 +63,14 @@ template <class T = QWidget> T* FindIn(QWidget& Parent, const QString& Name) {
         qFatal("no widget %s in %s", qPrintable(Name), qPrintable(Parent.objectName()));
     }
     return Widget;
+}
+
+// How every test of the program's windows starts: numbers grouped as the
+// expected texts are written (English, United States), and the
+// application's names and icon set.
+inline void StartWindowTests() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ConfigureApplication();
 }
 
 // The text that a field, list, label, group box or button shows.

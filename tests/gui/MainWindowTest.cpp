@@ -56,11 +56,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        // Grouping as the expected texts are written.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ConfigureApplication();
-    }
+    void initTestCase() { test::StartWindowTests(); }
 
     void init() {
         // Every test starts with no choice remembered from the one before.

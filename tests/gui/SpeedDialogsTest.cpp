@@ -107,10 +107,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ConfigureApplication();
-    }
+    void initTestCase() { test::StartWindowTests(); }
 
     void init() {
         Wiring = std::make_unique<TSpeedWindow>();

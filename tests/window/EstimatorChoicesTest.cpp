@@ -94,19 +94,8 @@ protected:
         TEstimatorForm Form;
     };
 
-    void Type(TNumericField& Field, const std::string& Text) {
-        ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
-        Field.UserFinishEdit();
-    }
-    static void Choose(TComboBox& List, const std::string& Caption) {
-        for (int I = 0; I < static_cast<int>(List.Items().size()); ++I) {
-            if (List.Items()[I] == Caption) {
-                List.UserSelect(I);
-                return;
-            }
-        }
-        FAIL() << List.Name << " has no entry " << Caption;
-    }
+    static void Type(TNumericField& Field, const std::string& Text) { test::Type(Field, Text); }
+    static void Choose(TComboBox& List, const std::string& Caption) { test::Choose(List, Caption); }
     // Types an estimate: Size in SizeUnit over Bandwidth in BandwidthUnit at
     // Efficiency percent.
     void Estimate(TEstimatorForm& F, const std::string& Size, const std::string& SizeUnit,

@@ -253,10 +253,7 @@ protected:
         Volumes.Volumes = {
             {"/", "drive-harddisk", 52'613'349'376, 250'790'436'864, "", "File System", 1'234'567}};
     }
-    void Type(TNumericField& Field, const std::string& Text) {
-        ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
-        Field.UserFinishEdit();
-    }
+    static void Type(TNumericField& Field, const std::string& Text) { test::Type(Field, Text); }
     void PickDirectory() {
         Host.Expect<TDirectoryDialog>([&](TDirectoryDialog& D) {
             D.edtDirectory.UserEdit("/home/ann");

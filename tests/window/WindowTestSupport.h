@@ -31,13 +31,29 @@ public:
     std::string Failure;         // when set, measuring fails with this text
 };
 
+// The user types Text into a field, replacing what it shows, and moves on
+// to the next control.
+inline void Type(TNumericField& Field, const std::string& Text) {
+    ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
+    Field.UserFinishEdit();
+}
+
+// The user chooses the entry Caption in a list.
+inline void Choose(TComboBox& List, const std::string& Caption) {
+    for (int I = 0; I < static_cast<int>(List.Items().size()); ++I) {
+        if (List.Items()[I] == Caption) {
+            List.UserSelect(I);
+            return;
+        }
+    }
+    FAIL() << List.Name << " has no entry " << Caption;
+}
+
 // Counts every run of Calculate, whoever calls it.
 class TCountingEstimatorForm : public TEstimatorForm {
 public:
-    using TEstimatorForm::TEstimatorForm;
-    void Calculate() override {
-        ++Calculations;
-        TEstimatorForm::Calculate();
+    explicit TCountingEstimatorForm(const TEstimatorServices& Services) : TEstimatorForm(Services) {
+        OnCalculate = [this] { ++Calculations; };
     }
     int Calculations = 0;
 };
@@ -56,22 +72,8 @@ public:
         }
     }
 
-    // The user types Text into a field, replacing what it shows, and moves on
-    // to the next control.
-    void Type(TNumericField& Field, const std::string& Text) {
-        ASSERT_TRUE(Field.UserEdit(Text)) << Field.Name << " refused " << Text;
-        Field.UserFinishEdit();
-    }
-    // The user chooses the entry Caption in a unit list.
-    void Choose(TComboBox& List, const std::string& Caption) {
-        for (int I = 0; I < static_cast<int>(List.Items().size()); ++I) {
-            if (List.Items()[I] == Caption) {
-                List.UserSelect(I);
-                return;
-            }
-        }
-        FAIL() << List.Name << " has no entry " << Caption;
-    }
+    void Type(TNumericField& Field, const std::string& Text) { test::Type(Field, Text); }
+    void Choose(TComboBox& List, const std::string& Caption) { test::Choose(List, Caption); }
     static std::string Unit(const TComboBox& List) {
         return List.ItemIndex() < 0 ? std::string() : List.Items()[List.ItemIndex()];
     }
