@@ -319,6 +319,14 @@ fi
 start_bg "$WORK/ssh/sshd.log" /usr/sbin/sshd -D -e -f "$WORK/ssh/sshd_config"
 SSH_COMMAND="ssh -F /dev/null -p $SSH_PORT -i $WORK/ssh/client_key -o BatchMode=yes"
 SSH_COMMAND+=" -o UserKnownHostsFile=$WORK/ssh/known_hosts -o StrictHostKeyChecking=yes"
+# sshd gives every connection, and then the shell of its session, a session
+# and so a scheduling group of their own: with PRIORITY=1 the far end's
+# shell gives both groups the run's weight before it starts rsync.
+REMOTE_RSYNC=rsync
+if [ "${PRIORITY:-0}" = 1 ]; then
+    REMOTE_RSYNC='for g in /proc/$PPID/autogroup /proc/self/autogroup; do echo -20 >$g; done'
+    REMOTE_RSYNC+=' 2>/dev/null; rsync'
+fi
 
 for port in "$HTTP_PORT" "$RSYNC_PORT" "$SSH_PORT"; do
     wait_listening "$port"
@@ -378,8 +386,8 @@ transfer() {
         ;;
     rsync-ssh)
         times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
-            's=$EPOCHREALTIME; rsync -a -e "$1" "$2" "$3/"; echo "$s $EPOCHREALTIME"' \
-            _ "$SSH_COMMAND" "127.0.0.1:$DATA/$set/" "$DEST")
+            's=$EPOCHREALTIME; rsync -a -e "$1" --rsync-path="$4" "$2" "$3/"
+             echo "$s $EPOCHREALTIME"' _ "$SSH_COMMAND" "127.0.0.1:$DATA/$set/" "$DEST" "$REMOTE_RSYNC")
         ;;
     http-kept)
         times=$(nsx timeout "$CASE_TIMEOUT" bash -c \

@@ -126,10 +126,10 @@ TTransferMethod TransferWayMethod(TTransferWay Way) {
         M.SetupRoundTrips = 11.4L;
         break;
     case TTransferWay::RsyncOverSsh:
-        M.PerFileSeconds = 0.12e-3L;
+        M.PerFileSeconds = 0.09e-3L;
         M.FramingBytesPerFile = 78;
-        M.SetupSeconds = 0.42L;
-        M.SetupRoundTrips = 17.3L;
+        M.SetupSeconds = 0.38L;
+        M.SetupRoundTrips = 17.5L;
         break;
     case TTransferWay::HttpOneConnection:
         M.RoundTripsPerFile = 1;

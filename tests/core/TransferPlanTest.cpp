@@ -155,7 +155,7 @@ TEST(TransferPlan, PresetsOfEveryWay) {
         {TTransferWay::DataOnly, {}},
         {TTransferWay::TarStream, {0, 0.1e-3L, 512, 0.02L, 512, 1.5L}},
         {TTransferWay::Rsync, {0, 0.08e-3L, 78, 0.14L, 0, 11.4L}},
-        {TTransferWay::RsyncOverSsh, {0, 0.12e-3L, 78, 0.42L, 0, 17.3L}},
+        {TTransferWay::RsyncOverSsh, {0, 0.09e-3L, 78, 0.38L, 0, 17.5L}},
         {TTransferWay::HttpOneConnection, {1, 0.4e-3L, 574, 0.02L, 0, 1}},
         {TTransferWay::HttpConnectionPerFile, {2, 0.71e-3L, 586, 0.02L, 0, 0}},
         {TTransferWay::Custom, {}},

@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<QStringList>("Numbers");
         QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.10", "512", "0.02", "1.5"};
         QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.08", "78", "0.14", "11.4"};
-        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.12", "78", "0.42", "17.3"};
+        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.09", "78", "0.38", "17.5"};
         QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.40", "574", "0.02", "1.0"};
         QTest::newRow("http per file")
             << "HTTP, a connection per file" << QStringList{"2", "0.71", "586", "0.02", "0.0"};

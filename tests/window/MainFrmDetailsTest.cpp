@@ -86,7 +86,7 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
     const TCase Cases[] = {
         {"tar stream", {"0", "0.10", "512", "0.02", "1.5"}},
         {"rsync", {"0", "0.08", "78", "0.14", "11.4"}},
-        {"rsync or scp over SSH", {"0", "0.12", "78", "0.42", "17.3"}},
+        {"rsync or scp over SSH", {"0", "0.09", "78", "0.38", "17.5"}},
         {"HTTP, one connection", {"1", "0.40", "574", "0.02", "1.0"}},
         {"HTTP, a connection per file", {"2", "0.71", "586", "0.02", "0.0"}},
         {"Data only", {"0", "0.00", "0", "0.00", "0.0"}},
@@ -400,7 +400,7 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         EXPECT_TRUE(F.pnlDetails.Visible());
         EXPECT_EQ(F.ClientHeight, 460);
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
-        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.12", "78", "0.42", "17.3"}));
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "78", "0.38", "17.5"}));
         EXPECT_EQ(F.edtFiles.Text(), "1");
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
