@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +33,50 @@ public:
 private:
     TProbeFailure FKind;
 };
+
+// The failures of a probe in the same words on every system. Place names
+// where the connection went (see ProbePlaceText); Reason is the system's
+// word for the failure, without a full stop.
+EProbeError ProbeUnknownHost(const std::string& Host, const std::string& Reason);
+EProbeError ProbeLookupFailed(const std::string& Host, const std::string& Reason);
+EProbeError ProbeRefused(const std::string& Place);
+EProbeError ProbeUnreachable(const std::string& Place, const std::string& Reason);
+// The system gave up waiting for an answer.
+EProbeError ProbeNoAnswer(const std::string& Place);
+// The probe's own time-out ended the wait.
+EProbeError ProbeNoAnswerWithin(const std::string& Place, std::chrono::milliseconds Timeout);
+EProbeError ProbeConnectFailed(const std::string& Place, const std::string& Reason);
+
+// "example.com (192.0.2.7) port 22"; "127.0.0.1 port 22" when the host is
+// given as the address itself (or the address is not known).
+std::string ProbePlaceText(const std::string& Host, const std::string& Numeric,
+                           std::uint16_t Port);
+
+// Connects to the resolved addresses in turn (a list linked by ai_next, as
+// the systems' resolvers give it), Connect(Address) returning the seconds of
+// the handshake or throwing EProbeError, until one takes the connection.
+// When none does, the first address's failure is thrown; no further address
+// is tried once Deadline has passed.
+template <class TAddressInfo, class TConnect>
+double HandshakeWithFirstThatAnswers(const TAddressInfo* Addresses,
+                                     std::chrono::steady_clock::time_point Deadline,
+                                     TConnect Connect) {
+    std::optional<EProbeError> First;
+    for (const TAddressInfo* Address = Addresses; Address != nullptr;
+         Address = Address->ai_next) {
+        try {
+            return Connect(*Address);
+        } catch (const EProbeError& Error) {
+            if (!First) {
+                First = Error;
+            }
+            if (std::chrono::steady_clock::now() >= Deadline) {
+                break;
+            }
+        }
+    }
+    throw *First;
+}
 
 class IRoundTripProbe {
 public:
