@@ -4,6 +4,9 @@
 // platform layer and tests substitute their own.
 #pragma once
 
+#include "core/Errors.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -91,5 +94,56 @@ public:
     virtual double Handshake(const std::string& Host, std::uint16_t Port,
                              const std::atomic<bool>& Cancel) = 0;
 };
+
+// What the systems' probes share: one time-out for a whole call.
+class TTimedRoundTripProbe : public IRoundTripProbe {
+public:
+    static constexpr std::chrono::milliseconds DefaultTimeout{5000};
+
+    // Timeout: how long the addresses of a host may take to answer a
+    // connect, all together.
+    explicit TTimedRoundTripProbe(std::chrono::milliseconds Timeout = DefaultTimeout)
+        : FTimeout(Timeout) {}
+
+protected:
+    std::chrono::milliseconds Timeout() const { return FTimeout; }
+
+private:
+    std::chrono::milliseconds FTimeout;
+};
+
+// How long one wait for a handshake lasts at most: the delay between a
+// press of Cancel and the end of a probe.
+inline constexpr std::chrono::milliseconds ProbeCancelPoll{100};
+
+// Waits for a connect begun at Start to complete. Poll(Wait) waits at most
+// Wait for it and returns the moment it completed, or none while it is
+// still under way; it throws EProbeError when the connect failed. Waits are
+// at most ProbeCancelPoll long, so that Cancel ends the wait promptly (with
+// EAbort); at Deadline the wait ends with ProbeNoAnswerWithin. Returns the
+// seconds from Start to the completion.
+
+template <class TPoll>
+double AwaitHandshake(std::chrono::steady_clock::time_point Start,
+                      std::chrono::steady_clock::time_point Deadline,
+                      std::chrono::milliseconds Timeout, const std::string& Place,
+                      const std::atomic<bool>& Cancel, TPoll Poll) {
+    using TClock = std::chrono::steady_clock;
+    for (;;) {
+        if (Cancel) {
+            throw EAbort();
+        }
+        const TClock::time_point Now = TClock::now();
+        if (Now >= Deadline) {
+            throw ProbeNoAnswerWithin(Place, Timeout);
+        }
+        const std::optional<TClock::time_point> Done =
+            Poll(std::min<TClock::duration>(Deadline - Now, ProbeCancelPoll));
+        if (Done) {
+            return std::chrono::duration<double>(*Done - Start).count();
+        }
+    }
+}
+
 
 } // namespace zovorad

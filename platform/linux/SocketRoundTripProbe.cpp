@@ -9,6 +9,7 @@
 #include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,10 +19,6 @@ namespace zovorad {
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// How long one wait for the handshake lasts at most: the delay between a
-// press of Cancel and the end of the probe.
-constexpr std::chrono::milliseconds CancelPoll{100};
 
 struct TAddressListFree {
     void operator()(addrinfo* List) const { freeaddrinfo(List); }
@@ -86,40 +83,30 @@ double TimedConnect(const addrinfo& Address, const std::string& Place, TClock::t
     if (errno != EINPROGRESS) {
         throw ConnectError(errno, Place);
     }
-    for (;;) {
-        if (Cancel) {
-            throw EAbort();
-        }
-        const TClock::time_point Now = TClock::now();
-        if (Now >= Deadline) {
-            throw ProbeNoAnswerWithin(Place, Timeout);
-        }
-        const auto Wait = std::min<TClock::duration>(Deadline - Now, CancelPoll);
-        pollfd Poll{Socket.Handle(), POLLOUT, 0};
-        const int Ready = ::poll(
-            &Poll, 1,
-            static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(Wait).count()));
-        const TClock::time_point Done = TClock::now();
-        if (Ready < 0) {
-            if (errno == EINTR) {
-                continue;
+    return AwaitHandshake(
+        Start, Deadline, Timeout, Place, Cancel,
+        [&](TClock::duration Wait) -> std::optional<TClock::time_point> {
+            pollfd Poll{Socket.Handle(), POLLOUT, 0};
+            const int Ready = ::poll(
+                &Poll, 1,
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(Wait).count()));
+            const TClock::time_point Done = TClock::now();
+            if (Ready < 0 && errno != EINTR) {
+                throw ConnectError(errno, Place);
             }
-            throw ConnectError(errno, Place);
-        }
-        if (Ready == 0) {
-            continue;
-        }
-        int Error = 0;
-        socklen_t Length = sizeof Error;
-        if (::getsockopt(Socket.Handle(), SOL_SOCKET, SO_ERROR, &Error, &Length) != 0) {
-            Error = errno;
-        }
-        if (Error != 0) {
-            throw ConnectError(Error, Place);
-        }
-        return std::chrono::duration<double>(Done - Start).count();
-    }
+            if (Ready <= 0) {
+                return std::nullopt;
+            }
+            int Error = 0;
+            socklen_t Length = sizeof Error;
+            if (::getsockopt(Socket.Handle(), SOL_SOCKET, SO_ERROR, &Error, &Length) != 0) {
+                Error = errno;
+            }
+            if (Error != 0) {
+                throw ConnectError(Error, Place);
+            }
+            return Done;
+        });
 }
 
 } // namespace
@@ -144,10 +131,10 @@ double TSocketRoundTripProbe::Handshake(const std::string& Host, std::uint16_t P
         throw ProbeUnknownHost(Host, Resolved == 0 ? "no address" : ::gai_strerror(Resolved));
     }
     // One time-out for the whole call.
-    const TClock::time_point Deadline = TClock::now() + FTimeout;
+    const TClock::time_point Deadline = TClock::now() + Timeout();
     return HandshakeWithFirstThatAnswers(Found, Deadline, [&](const addrinfo& Address) {
         return TimedConnect(Address, ProbePlaceText(Host, NumericText(Address), Port), Deadline,
-                            FTimeout, Cancel);
+                            Timeout(), Cancel);
     });
 }
 

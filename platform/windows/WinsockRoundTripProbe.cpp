@@ -6,18 +6,14 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace zovorad {
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// How long one wait for the handshake lasts at most: the delay between a
-// press of Cancel and the end of the probe.
-constexpr std::chrono::milliseconds CancelPoll{100};
 
 // Winsock for the life of one probe (the system counts the starts).
 class TWinsock {
@@ -123,49 +119,42 @@ double TimedConnect(const ADDRINFOW& Address, const std::string& Place, TClock::
     if (WSAGetLastError() != WSAEWOULDBLOCK) {
         throw ConnectError(WSAGetLastError(), Place);
     }
-    for (;;) {
-        if (Cancel) {
-            throw EAbort();
-        }
-        const TClock::time_point Now = TClock::now();
-        if (Now >= Deadline) {
-            throw ProbeNoAnswerWithin(Place, Timeout);
-        }
-        const auto Wait = std::chrono::ceil<std::chrono::microseconds>(
-            std::min<TClock::duration>(Deadline - Now, CancelPoll));
-        // A completed connect shows as writable, a failed one as an
-        // exception (select, not WSAPoll: older Windows 10 releases leave a
-        // refused connect unreported in WSAPoll).
-        fd_set Writable;
-        fd_set Failed;
-        FD_ZERO(&Writable);
-        FD_ZERO(&Failed);
-        FD_SET(Socket.Handle(), &Writable);
-        FD_SET(Socket.Handle(), &Failed);
-        timeval Time{static_cast<long>(Wait.count() / 1000000),
-                     static_cast<long>(Wait.count() % 1000000)};
-        const int Ready = select(0, nullptr, &Writable, &Failed, &Time);
-        const TClock::time_point Done = TClock::now();
-        if (Ready == SOCKET_ERROR) {
-            throw ConnectError(WSAGetLastError(), Place);
-        }
-        if (Ready == 0) {
-            continue;
-        }
-        int Error = 0;
-        int Length = sizeof Error;
-        if (getsockopt(Socket.Handle(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&Error),
-                       &Length) != 0) {
-            Error = WSAGetLastError();
-        }
-        if (Error == 0 && FD_ISSET(Socket.Handle(), &Failed)) {
-            throw ProbeConnectFailed(Place, "the connection failed");
-        }
-        if (Error != 0) {
-            throw ConnectError(Error, Place);
-        }
-        return std::chrono::duration<double>(Done - Start).count();
-    }
+    // A completed connect shows as writable, a failed one as an exception
+    // (select, not WSAPoll: older Windows 10 releases leave a refused
+    // connect unreported in WSAPoll).
+    return AwaitHandshake(
+        Start, Deadline, Timeout, Place, Cancel,
+        [&](TClock::duration Wait) -> std::optional<TClock::time_point> {
+            const auto Micro = std::chrono::ceil<std::chrono::microseconds>(Wait).count();
+            fd_set Writable;
+            fd_set Failed;
+            FD_ZERO(&Writable);
+            FD_ZERO(&Failed);
+            FD_SET(Socket.Handle(), &Writable);
+            FD_SET(Socket.Handle(), &Failed);
+            timeval Time{static_cast<long>(Micro / 1000000), static_cast<long>(Micro % 1000000)};
+            const int Ready = select(0, nullptr, &Writable, &Failed, &Time);
+            const TClock::time_point Done = TClock::now();
+            if (Ready == SOCKET_ERROR) {
+                throw ConnectError(WSAGetLastError(), Place);
+            }
+            if (Ready == 0) {
+                return std::nullopt;
+            }
+            int Error = 0;
+            int Length = sizeof Error;
+            if (getsockopt(Socket.Handle(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&Error),
+                           &Length) != 0) {
+                Error = WSAGetLastError();
+            }
+            if (Error != 0) {
+                throw ConnectError(Error, Place);
+            }
+            if (FD_ISSET(Socket.Handle(), &Failed)) {
+                throw ProbeConnectFailed(Place, "the connection failed");
+            }
+            return Done;
+        });
 }
 
 } // namespace
@@ -192,10 +181,10 @@ double TWinsockRoundTripProbe::Handshake(const std::string& Host, std::uint16_t 
         throw ProbeUnknownHost(Host, Resolved == 0 ? "no address" : LookupErrorText(Resolved));
     }
     // One time-out for the whole call.
-    const TClock::time_point Deadline = TClock::now() + FTimeout;
+    const TClock::time_point Deadline = TClock::now() + Timeout();
     return HandshakeWithFirstThatAnswers(Found, Deadline, [&](const ADDRINFOW& Address) {
         return TimedConnect(Address, ProbePlaceText(Host, NumericText(Address), Port), Deadline,
-                            FTimeout, Cancel);
+                            Timeout(), Cancel);
     });
 }
 
