@@ -1,8 +1,8 @@
 // The details part of the main window: the number of files, the round trip
 // and the way the data moves, which turn the data's time into the whole
 // transfer's time.
-#include "core/DigitalUtils.h"
-#include "window/MainFrm.h"
+#include "core/ByteSizeTexts.h"
+#include "window/EstimatorForm.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,7 @@ constexpr int UnitLeft = 209;
 constexpr int UnitWidth = 20;
 constexpr int RightEdge = 355;
 constexpr int ButtonWidth = 75;
-constexpr int DetailsRows = 7;
+constexpr int DetailsRows = 8;
 constexpr int DetailsHeight = DetailsRows * RowStep - (RowStep - RowHeight);
 
 constexpr Extended MillisecondsPerSecond = 1000;
@@ -60,17 +60,17 @@ void SetupUnit(TLabel& Unit, const char* Name, const char* Caption, int Top) {
 
 } // namespace
 
-std::string TMainForm::TransferWayCaption(TTransferWay Way) {
+std::string TEstimatorForm::TransferWayCaption(TTransferWay Way) {
     return TransferWayCaptions.at(static_cast<std::size_t>(Way));
 }
 
-void TMainForm::SetupDetails() {
+void TEstimatorForm::SetupDetails() {
     // The toggle takes the place of the line below the results; the part
     // opens below it, and the bottom rows move down (PlaceDetails).
     btnDetails.Name = "btnDetails";
     btnDetails.Caption = "Deta&ils";
     btnDetails.Flat = true;
-    btnDetails.SetBounds(LabelLeft, Bevel2.Top, ButtonWidth, RowHeight);
+    btnDetails.SetBounds(LabelLeft, lineResults.Top, ButtonWidth, RowHeight);
     btnDetails.AccessibleDescription =
         "Show or hide the number of files, the round trip and the way the data moves";
     pnlDetails.Name = "pnlDetails";
@@ -127,6 +127,14 @@ void TMainForm::SetupDetails() {
              FieldWidth, Tab++);
     edtSetupTime.AccessibleName = "Set-up delay in seconds";
     SetupUnit(lblSetupTimeUnit, "lblSetupTimeUnit", "s", Top);
+    Top += RowStep;
+    // The other letters of "set-up round trips" are taken.
+    SetupRow(lblSetupRoundTrips, "lblSetupRoundTrips", "Set-up e&xchanges:", edtSetupRoundTrips,
+             "edtSetupRoundTrips", Top, FieldWidth, Tab++);
+    edtSetupRoundTrips.AccessibleName = "Set-up round trips";
+    edtSetupRoundTrips.AccessibleDescription =
+        "Round trips that the set-up waits for before the data flows: a connection's "
+        "handshake, a protocol's greeting, logging in";
 
     const int Added = Tab - btnHelp.TabOrder;
     for (TControl* Control :
@@ -136,7 +144,7 @@ void TMainForm::SetupDetails() {
     PlaceDetails();
 }
 
-void TMainForm::BindDetails() {
+void TEstimatorForm::BindDetails() {
     btnDetails.OnClick = [this] { btnDetailsClick(); };
     // A count typed by hand no longer belongs to the walk's sizes.
     edtFiles.OnChange = [this] {
@@ -147,12 +155,13 @@ void TMainForm::BindDetails() {
     btnMeasureRoundTrip.OnClick = [this] { btnMeasureRoundTripClick(); };
     cbTransferMethod.OnChange = [this] { cbTransferMethodChange(); };
     for (TNumericField* Number :
-         {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes, &edtSetupTime}) {
+         {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes, &edtSetupTime,
+          &edtSetupRoundTrips}) {
         Number->OnChange = [this] { TransferNumberChange(); };
     }
 }
 
-std::vector<TControl*> TMainForm::DetailsControls() {
+std::vector<TControl*> TEstimatorForm::DetailsControls() {
     return {&btnDetails,         &pnlDetails,
             &lblFiles,           &edtFiles,
             &lblRoundTrip,       &edtRoundTrip,
@@ -162,20 +171,21 @@ std::vector<TControl*> TMainForm::DetailsControls() {
             &lblPerFileTime,     &edtPerFileTime,
             &lblPerFileTimeUnit, &lblFramingBytes,
             &edtFramingBytes,    &lblSetupTime,
-            &edtSetupTime,       &lblSetupTimeUnit};
+            &edtSetupTime,       &lblSetupTimeUnit,
+            &lblSetupRoundTrips, &edtSetupRoundTrips};
 }
 
-void TMainForm::PlaceDetails() {
+void TEstimatorForm::PlaceDetails() {
     const int Below = btnDetails.Top + RowStep + (btnDetails.Pressed() ? DetailsHeight + 6 : 0);
-    const int Shift = Below - Bevel2.Top;
-    for (TControl* Control : std::initializer_list<TControl*>{&Bevel2, &btnHelp, &btnAbout,
+    const int Shift = Below - lineResults.Top;
+    for (TControl* Control : std::initializer_list<TControl*>{&lineResults, &btnHelp, &btnAbout,
                                                               &chkDecimalUnits, &btnClear}) {
         Control->Top += Shift;
     }
     ClientHeight += Shift;
 }
 
-void TMainForm::btnDetailsClick() {
+void TEstimatorForm::btnDetailsClick() {
     btnDetails.SetPressed(!btnDetails.Pressed());
     pnlDetails.SetVisible(btnDetails.Pressed());
     PlaceDetails();
@@ -183,13 +193,13 @@ void TMainForm::btnDetailsClick() {
     Calculate();
 }
 
-TTransferWay TMainForm::TransferWay() const {
+TTransferWay TEstimatorForm::TransferWay() const {
     const int Index = cbTransferMethod.ItemIndex();
     return Index >= 0 && Index < TransferWayCount ? static_cast<TTransferWay>(Index)
                                                   : TTransferWay::DataOnly;
 }
 
-void TMainForm::ShowTransferWay(TTransferWay Way) {
+void TEstimatorForm::ShowTransferWay(TTransferWay Way) {
     cbTransferMethod.SetItemIndex(static_cast<int>(Way));
     const TTransferMethod M = TransferWayMethod(Way);
     const bool PaddingChanged = FPadToBlock != M.PadToBlock;
@@ -202,6 +212,7 @@ void TMainForm::ShowTransferWay(TTransferWay Way) {
             edtPerFileTime.SetValue(M.PerFileSeconds * MillisecondsPerSecond);
             edtFramingBytes.SetValue(M.FramingBytesPerFile);
             edtSetupTime.SetValue(M.SetupSeconds);
+            edtSetupRoundTrips.SetValue(M.SetupRoundTrips);
             if (PaddingChanged) {
                 Calculate();
             }
@@ -213,7 +224,7 @@ void TMainForm::ShowTransferWay(TTransferWay Way) {
     FFillingWay = false;
 }
 
-void TMainForm::cbTransferMethodChange() {
+void TEstimatorForm::cbTransferMethodChange() {
     FChosenWay = TransferWay();
     SaveChoices();
     // "Custom" starts from the numbers as they are.
@@ -224,18 +235,18 @@ void TMainForm::cbTransferMethodChange() {
     }
 }
 
-void TMainForm::TransferNumberChange() {
+void TEstimatorForm::TransferNumberChange() {
     if (!FFillingWay) {
         cbTransferMethod.SetItemIndex(static_cast<int>(TTransferWay::Custom));
     }
     Calculate();
 }
 
-void TMainForm::SetRoundTripMilliseconds(Extended Ms) {
+void TEstimatorForm::SetRoundTripMilliseconds(Extended Ms) {
     edtRoundTrip.SetValue(Ms);
 }
 
-void TMainForm::SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files,
+void TEstimatorForm::SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files,
                               const std::optional<TFileSizeHistogram>& Sizes) {
     WithOneCalculation([&] {
         SetSizeInBytes(Bytes);
@@ -246,13 +257,13 @@ void TMainForm::SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files
     });
 }
 
-void TMainForm::edtDataSizeChange() {
+void TEstimatorForm::edtDataSizeChange() {
     // Sizes from a walk describe the walk's bytes only.
     FFileSizes.reset();
     Calculate();
 }
 
-void TMainForm::ClearDetails() {
+void TEstimatorForm::ClearDetails() {
     WithOneCalculation([&] {
         edtFiles.SetValue(1);
         FFileSizes.reset();
@@ -261,7 +272,7 @@ void TMainForm::ClearDetails() {
     });
 }
 
-TTransferPlan TMainForm::TransferPlan(std::uint64_t Bytes, Extended BytesPerSecond) const {
+TTransferPlan TEstimatorForm::TransferPlan(std::uint64_t Bytes, Extended BytesPerSecond) const {
     TTransferPlan Plan;
     Plan.Bytes = Bytes;
     Plan.BytesPerSecond = BytesPerSecond;
@@ -278,10 +289,11 @@ TTransferPlan TMainForm::TransferPlan(std::uint64_t Bytes, Extended BytesPerSeco
     Plan.Method.FramingBytesPerFile = std::nearbyint(edtFramingBytes.Value());
     Plan.Method.SetupSeconds = edtSetupTime.Value();
     Plan.Method.PadToBlock = FPadToBlock;
+    Plan.Method.SetupRoundTrips = edtSetupRoundTrips.Value();
     return Plan;
 }
 
-void TMainForm::ApplyDetails(TTransferEstimate& E) {
+void TEstimatorForm::ApplyDetails(TTransferEstimate& E) {
     FTimeParts.clear();
     if (!btnDetails.Pressed()) {
         return;
@@ -308,9 +320,22 @@ std::string MillisecondsText(Extended Ms) {
     return Number + (Number == "1" ? " millisecond" : " milliseconds");
 }
 
+// The set-up's round trips beside its fixed time, when it waits for any:
+// " (1.4 seconds + 11 round trips)".
+std::string SetupRoundTripsText(const TTransferPlan& Plan) {
+    const TTransferMethod& M = Plan.Method;
+    if (!(M.SetupRoundTrips > 0 && Plan.RoundTripSeconds > 0)) {
+        return {};
+    }
+    const std::string Count = FormatFloat(DecimalsFormat(M.SetupRoundTrips), M.SetupRoundTrips);
+    const std::string Waits = Count + (Count == "1" ? " round trip" : " round trips");
+    return " (" + (M.SetupSeconds > 0 ? PartText(M.SetupSeconds) + " + " : std::string()) +
+           Waits + ")";
+}
+
 } // namespace
 
-std::string TMainForm::TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const {
+std::string TEstimatorForm::TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const {
     if (Time.Files == 0 && Time.SlowStart == 0 && Time.Setup == 0) {
         return {};
     }
@@ -326,7 +351,7 @@ std::string TMainForm::TimePartsText(const TTransferTime& Time, const TTransferP
         Text += "; slow start: " + PartText(Time.SlowStart);
     }
     if (Time.Setup != 0) {
-        Text += "; set-up: " + PartText(Time.Setup);
+        Text += "; set-up: " + PartText(Time.Setup) + SetupRoundTripsText(Plan);
     }
     return Text;
 }
