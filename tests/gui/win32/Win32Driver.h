@@ -1,0 +1,138 @@
+// Drives the native windows of the Windows program as a user does, with
+// window messages: text set or typed key by key, list entries chosen with
+// their change notification, buttons clicked, menu commands chosen; and
+// reads back what the controls show. The windows stay hidden: no display
+// is needed.
+#pragma once
+
+#include "platform/win32/Win32Zovorad.h"
+#include "tests/support/TestSupport.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace zovorad::test {
+
+// Common controls and GDI+ for the whole test program.
+class TWin32TestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        INITCOMMONCONTROLSEX Controls{};
+        Controls.dwSize = sizeof(Controls);
+        Controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES;
+        InitCommonControlsEx(&Controls);
+        GdiPlus = std::make_unique<TGdiPlus>();
+    }
+    void TearDown() override { GdiPlus.reset(); }
+
+private:
+    std::unique_ptr<TGdiPlus> GdiPlus;
+};
+
+// The text of a control: a list's chosen entry, a button's or field's text.
+inline std::string ControlText(HWND Control) {
+    wchar_t Class[32] = {};
+    GetClassNameW(Control, Class, 32);
+    if (lstrcmpiW(Class, WC_COMBOBOXW) == 0) {
+        const auto Index = SendMessageW(Control, CB_GETCURSEL, 0, 0);
+        if (Index < 0) {
+            return {};
+        }
+        std::wstring Entry(static_cast<std::size_t>(SendMessageW(Control, CB_GETLBTEXTLEN, Index, 0)) + 1,
+                           L'\0');
+        SendMessageW(Control, CB_GETLBTEXT, Index, reinterpret_cast<LPARAM>(Entry.data()));
+        Entry.resize(wcslen(Entry.c_str()));
+        return Narrow(Entry);
+    }
+    return Narrow(WindowText(Control));
+}
+
+inline RECT PlaceIn(HWND Parent, HWND Control) {
+    RECT Box{};
+    GetWindowRect(Control, &Box);
+    MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Box), 2);
+    return Box;
+}
+
+// The main window as the program builds it, with recorded message boxes
+// and the "." and "," separators, hidden.
+class TWin32Session {
+public:
+    explicit TWin32Session(TWin32ZovoradOptions Options = {}) {
+        Options.Boxes = &Boxes;
+        if (!Options.Locale) {
+            Options.Locale = TLocaleSeparators{".", ","};
+        }
+        Program = std::make_unique<TWin32Zovorad>(Options);
+    }
+
+    TRecordingMessageBoxes Boxes;
+    std::unique_ptr<TWin32Zovorad> Program;
+
+    TWin32MainWindow& Window() { return Program->Window(); }
+    TWin32Binder& Binder() { return Window().Binder(); }
+    HWND Main() { return Window().Handle(); }
+
+    HWND Find(const std::string& Name) {
+        HWND Control = Binder().Find(Name);
+        EXPECT_NE(Control, nullptr) << "no control " << Name;
+        return Control;
+    }
+    std::string Text(const std::string& Name) { return ControlText(Find(Name)); }
+    std::string Tip(const std::string& Name) { return Binder().TooltipOf(Find(Name)); }
+    bool Enabled(const std::string& Name) { return IsWindowEnabled(Find(Name)) != FALSE; }
+    bool Shown(const std::string& Name) {
+        return (GetWindowLongPtrW(Find(Name), GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    bool Checked(const std::string& Name) {
+        return SendMessageW(Find(Name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+    void Focus(const std::string& Name) { SetFocus(Find(Name)); }
+    // Leaves the focused control for the next one in the Tab order, as Tab
+    // does.
+    void Tab() { SetFocus(GetNextDlgTabItem(Main(), GetFocus(), FALSE)); }
+    // Selects the whole text of a field, types Keys one WM_CHAR each (an
+    // empty Keys deletes the text) and leaves the field with Tab.
+    void Type(const std::string& Name, const std::string& Keys, bool Leave = true) {
+        HWND Field = Find(Name);
+        SetFocus(Field);
+        SendMessageW(Field, EM_SETSEL, 0, -1);
+        if (Keys.empty()) {
+            Key(Field, VK_DELETE);
+        }
+        for (wchar_t C : Wide(Keys)) {
+            SendMessageW(Field, WM_CHAR, C, 1);
+        }
+        if (Leave) {
+            Tab();
+        }
+    }
+    static void Key(HWND Control, WPARAM Virtual) {
+        SendMessageW(Control, WM_KEYDOWN, Virtual, 1);
+        SendMessageW(Control, WM_KEYUP, Virtual, 0xC0000001);
+    }
+    // Chooses the entry Entry of a drop-down list and tells its window, as
+    // the list does when the user chooses.
+    void Choose(const std::string& Name, const std::string& Entry) {
+        HWND List = Find(Name);
+        const auto Index = SendMessageW(List, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(Wide(Entry).c_str()));
+        ASSERT_GE(Index, 0) << Name << " has no entry " << Entry;
+        SendMessageW(List, CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+        SendMessageW(GetParent(List), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(List), CBN_SELCHANGE), reinterpret_cast<LPARAM>(List));
+    }
+    void Click(const std::string& Name) { SendMessageW(Find(Name), BM_CLICK, 0, 0); }
+    // Chooses a menu item by its command, as the open menu does.
+    void ChooseCommand(const std::string& Item) {
+        const UINT Command = Binder().CommandOf(Item);
+        ASSERT_NE(Command, 0u) << "no menu item " << Item;
+        SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(Command, 0), 0);
+    }
+};
+
+} // namespace zovorad::test
