@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace zovorad {
 
@@ -91,6 +92,77 @@ std::wstring WindowText(HWND Window) {
     Text.resize(static_cast<std::size_t>(GetWindowTextW(Window, Text.data(),
                                                         static_cast<int>(Text.size()))));
     return Text;
+}
+
+TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi) {
+    TWin32Scale Scale;
+    Scale.Dpi = Dpi;
+    Scale.Y = static_cast<double>(LineHeight(Font)) / TWin32Scale::ReferenceFontHeight;
+    Scale.X = Scale.Y;
+    for (TControl* Control : Controls) {
+        if (auto* Label = dynamic_cast<TLabel*>(Control)) {
+            // Up to its control beside it, or its own width.
+            const TControl* Next = Label->FocusControl;
+            const bool Beside = Next && Next->Left > Label->Left && Next->Top <= Label->Top &&
+                                Label->Top < Next->Top + Next->Height;
+            const int Room = Beside ? Next->Left - Label->Left - 3 : Label->Width;
+            const int Needed = TextWidth(Font, Wide(Label->Caption), true);
+            if (Room > 0) {
+                Scale.X = std::max(Scale.X, static_cast<double>(Needed) / Room);
+            }
+        } else if (auto* Check = dynamic_cast<TCheckBox*>(Control)) {
+            const int Box = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(Dpi)) + 6;
+            const int Needed = TextWidth(Font, Wide(Check->Caption), true) + Box;
+            if (Check->Width > 0) {
+                Scale.X = std::max(Scale.X, static_cast<double>(Needed) / Check->Width);
+            }
+        }
+    }
+    return Scale;
+}
+
+void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Controls) {
+    std::vector<TControl*> Order;
+    for (TControl* Control : Controls) {
+        if (Control->TabOrder >= 0) {
+            Order.push_back(Control);
+        }
+    }
+    std::stable_sort(Order.begin(), Order.end(), [](const TControl* A, const TControl* B) {
+        return A->TabOrder < B->TabOrder;
+    });
+    std::set<TControl*> Done;
+    const auto BindOnce = [&](TControl* Control) {
+        if (Done.insert(Control).second) {
+            Binder.BindAny(*Control);
+        }
+    };
+    for (TControl* Control : Order) {
+        for (TControl* Other : Controls) {
+            auto* Label = dynamic_cast<TLabel*>(Other);
+            if (Label && Label->FocusControl == Control) {
+                BindOnce(Label);
+            }
+        }
+        BindOnce(Control);
+    }
+    // Then the controls without a place in the focus order, as listed.
+    for (TControl* Control : Controls) {
+        if (Control->TabOrder < 0 && !dynamic_cast<TLabel*>(Control)) {
+            for (TControl* Other : Controls) {
+                auto* Label = dynamic_cast<TLabel*>(Other);
+                if (Label && Label->FocusControl == Control) {
+                    BindOnce(Label);
+                }
+            }
+            BindOnce(Control);
+        }
+    }
+    for (TControl* Control : Controls) {
+        if (dynamic_cast<TLabel*>(Control)) {
+            BindOnce(Control);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -884,6 +956,34 @@ void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
     SendMessageW(Control, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Control, nullptr, TRUE);
     FRedrawing = false;
+}
+
+HWND TWin32Binder::BindAny(TControl& Model) {
+    if (auto* Label = dynamic_cast<TLabel*>(&Model)) {
+        return Bind(*Label);
+    }
+    if (auto* Number = dynamic_cast<TNumericField*>(&Model)) {
+        return Bind(*Number);
+    }
+    if (auto* List = dynamic_cast<TComboBox*>(&Model)) {
+        return Bind(*List);
+    }
+    if (auto* Button = dynamic_cast<TButton*>(&Model)) {
+        return Bind(*Button);
+    }
+    if (auto* Result = dynamic_cast<TResultField*>(&Model)) {
+        return Bind(*Result);
+    }
+    if (auto* Check = dynamic_cast<TCheckBox*>(&Model)) {
+        return Bind(*Check);
+    }
+    if (auto* Edit = dynamic_cast<TEdit*>(&Model)) {
+        return Bind(*Edit);
+    }
+    if (auto* Rows = dynamic_cast<TListView*>(&Model)) {
+        return Bind(*Rows);
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -55,6 +55,20 @@ std::wstring Wide(const std::string& Text);
 std::string Narrow(const std::wstring& Text);
 std::wstring WindowText(HWND Window);
 
+class TWin32Binder;
+
+// The scale of a window of Controls in Font at Dpi: down by the font's
+// height against the design font's, across as much and more where a label's
+// or check box's caption needs it to fit its place.
+TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi);
+
+// Binds the controls of a window among Controls that the binder knows
+// (labels, fields, lists, buttons, check boxes, report lists) in their focus
+// order, each label just before its control; then the remaining labels.
+// The order of creation is the order of Tab, of the Alt letters and of the
+// screen readers' names.
+void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Controls);
+
 class TWin32Binder {
 public:
     TWin32Binder(IMessageBoxes& Boxes, HWND Parent);
@@ -104,6 +118,9 @@ public:
     // model. Groups are asked for; a system that refuses them (Wine) shows
     // the rows without their headers.
     HWND Bind(TListView& Model);
+    // The binding of Model's own kind; nullptr for a kind without a
+    // control (a plain TControl, a menu).
+    HWND BindAny(TControl& Model);
     // Model only shows or hides the controls Inside: each of them shows
     // while both it and Model are visible.
     void BindPanel(TControl& Model, const std::vector<TControl*>& Inside);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 
 namespace zovorad {
 
@@ -78,46 +77,11 @@ void TWin32MainWindow::Build() {
         }
     };
 
-    // Created in the focus order, each label just before its control: the
-    // order of Tab, of the Alt letters and of the screen readers' names.
-    std::set<TControl*> Done;
-    const auto BindOne = [&](TControl* Control) {
-        if (!Done.insert(Control).second) {
-            return;
-        }
-        if (auto* Label = dynamic_cast<TLabel*>(Control)) {
-            FBinder->Bind(*Label);
-        } else if (auto* Number = dynamic_cast<TNumericField*>(Control)) {
-            FBinder->Bind(*Number);
-        } else if (auto* List = dynamic_cast<TComboBox*>(Control)) {
-            FBinder->Bind(*List);
-        } else if (auto* Button = dynamic_cast<TButton*>(Control)) {
-            FBinder->Bind(*Button);
-        } else if (auto* Result = dynamic_cast<TResultField*>(Control)) {
-            FBinder->Bind(*Result);
-        } else if (auto* Check = dynamic_cast<TCheckBox*>(Control)) {
-            FBinder->Bind(*Check);
-        }
-    };
+    // The lines are no controls of the focus order: after the rest.
     const std::vector<TControl*> All = FForm.Controls();
-    for (TControl* Control : FForm.TabOrder()) {
-        for (TControl* Other : All) {
-            auto* Label = dynamic_cast<TLabel*>(Other);
-            if (Label && Label->FocusControl == Control) {
-                BindOne(Label);
-            }
-        }
-        BindOne(Control);
-    }
-    for (TControl* Control : All) {
-        if (Control == &FForm.Bevel1 || Control == &FForm.Bevel2) {
-            if (Done.insert(Control).second) {
-                FBinder->BindLine(*Control);
-            }
-        } else if (dynamic_cast<TLabel*>(Control)) {
-            BindOne(Control);
-        }
-    }
+    BindInFocusOrder(*FBinder, All);
+    FBinder->BindLine(FForm.Bevel1);
+    FBinder->BindLine(FForm.Bevel2);
     Layout(static_cast<int>(GetDpiForWindow(FWindow)));
     // The first field has the focus when the window first shows.
     const std::vector<TControl*> Order = FForm.TabOrder();
@@ -128,28 +92,7 @@ void TWin32MainWindow::Build() {
 
 void TWin32MainWindow::Layout(int Dpi) {
     HFONT Font = CreateMessageFont(Dpi);
-    TWin32Scale Scale;
-    Scale.Dpi = Dpi;
-    Scale.Y = static_cast<double>(LineHeight(Font)) / TWin32Scale::ReferenceFontHeight;
-    Scale.X = Scale.Y;
-    // Wider where a caption needs it: each label up to its control (or
-    // its own width), each check box's text beside its box.
-    for (TControl* Control : FForm.Controls()) {
-        if (auto* Label = dynamic_cast<TLabel*>(Control)) {
-            const TControl* Next = Label->FocusControl;
-            const bool Beside = Next && Next->Left > Label->Left && Next->Top <= Label->Top &&
-                                Label->Top < Next->Top + Next->Height;
-            const int Room = Beside ? Next->Left - Label->Left - 3 : Label->Width;
-            const int Needed = zovorad::TextWidth(Font, Wide(Label->Caption), true);
-            if (Room > 0) {
-                Scale.X = std::max(Scale.X, static_cast<double>(Needed) / Room);
-            }
-        } else if (auto* Check = dynamic_cast<TCheckBox*>(Control)) {
-            const int Box = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(Dpi)) + 6;
-            const int Needed = zovorad::TextWidth(Font, Wide(Check->Caption), true) + Box;
-            Scale.X = std::max(Scale.X, static_cast<double>(Needed) / Check->Width);
-        }
-    }
+    const TWin32Scale Scale = ScaleFor(FForm.Controls(), Font, Dpi);
     FBinder->Place(Scale, Font);
     if (FFont) {
         DeleteObject(FFont);

@@ -3,12 +3,17 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <stdexcept>
+
 namespace zovorad {
 
 TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     : FBoxes(Options.Boxes ? *Options.Boxes : FOwnBoxes),
-      FLocale(Options.Locale.value_or(SystemLocaleSeparators())),
-      FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, nullptr,
+      FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
+      FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
+                     FSteadyClock, FHttp, FNoBackgroundWork, FNoBackgroundWork,
+                     FNoBackgroundWork}),
+      FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, &FSpeedSources,
                               Options.Settings, Options.Clock ? Options.Clock : &FOwnClock,
                               Options.Calendar ? Options.Calendar : &FOwnCalendar}),
       FWindow(FForm, FBoxes, Options.QuitOnClose) {
@@ -16,6 +21,32 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     // own fields; the results so far were measured without them.
     FTextMeasure.SetWindow(&FWindow);
     FForm.Calculate();
+    RegisterDialogViews(FHost);
+    FHost.SetOwner(FWindow.Handle());
+}
+
+namespace {
+
+[[noreturn]] void NotYet() {
+    throw std::runtime_error("Measuring is not part of this version of Zovorad for Windows yet.");
+}
+
+} // namespace
+
+void TWin32Zovorad::TNoBackgroundWork::Run(TRateMeter&,
+                                           const std::function<void(const TMeasureFlags&)>&) {
+    NotYet();
+}
+
+void TWin32Zovorad::TNoBackgroundWork::Run(
+    const std::string&, int,
+    const std::function<void(const std::atomic<bool>&, const TProbeReport&)>&) {
+    NotYet();
+}
+
+double TWin32Zovorad::TNoBackgroundWork::Handshake(const std::string&, std::uint16_t,
+                                                   const std::atomic<bool>&) {
+    NotYet();
 }
 
 int RunZovorad(int ShowCommand, const std::function<void(HWND Window)>& OnShown) {

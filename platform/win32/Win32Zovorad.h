@@ -3,9 +3,16 @@
 // and its GUI tests start from here.
 #pragma once
 
+#include "platform/SystemServices.h"
 #include "platform/win32/Win32MainWindow.h"
+#include "platform/win32/Win32ModalHost.h"
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Services.h"
+#include "core/RoundTripProbe.h"
+#include "speedsources/MeasureDlg.h"
+#include "speedsources/RoundTripDlg.h"
+#include "speedsources/SpeedSources.h"
+#include "speedsources/Throughput.h"
 #include "window/MainFrm.h"
 
 #include <functional>
@@ -22,6 +29,7 @@ struct TWin32ZovoradOptions {
     IClock* Clock = nullptr;                 // nullptr: the system clock
     ILocalCalendar* Calendar = nullptr;      // nullptr: the user's time zone and locale
     bool QuitOnClose = false;                // closing the window ends the message loop
+    INetworkCardSource* Cards = nullptr;     // nullptr: the system's network cards
 };
 
 // Everything one run is made of. The members are built in the order they
@@ -35,19 +43,33 @@ public:
 
     TMainForm& Form() { return FForm; }
     TWin32MainWindow& Window() { return FWindow; }
+    TWin32ModalHost& Host() { return FHost; }
 
 private:
-    // No dialog has a window of its own yet: the commands that open one
-    // are not offered (the form has no size and speed sources).
-    class TNoDialogs : public IModalHost {
+    // The work that runs beside the window (measured downloads and round
+    // trips) has no window of its own here yet: its dialogs say so when
+    // opened, before any of this is reached.
+    class TNoBackgroundWork : public IMeasureRunner, public IProbeRunner, public IRoundTripProbe {
     public:
-        TModalResult ShowModal(TForm&) override { return TModalResult::Cancel; }
+        void Run(TRateMeter&, const std::function<void(const TMeasureFlags&)>&) override;
+        void Run(const std::string&, int,
+                 const std::function<void(const std::atomic<bool>&, const TProbeReport&)>&) override;
+        double Handshake(const std::string&, std::uint16_t, const std::atomic<bool>&) override;
     };
 
     TWin32MessageBoxes FOwnBoxes;
     IMessageBoxes& FBoxes;
     TLocaleSeparators FLocale;
-    TNoDialogs FHost;
+    TWin32ModalHost FHost;
+
+    // The speed commands whose dialogs have windows: the presets and the
+    // protocol overhead.
+    TSystemNetworkCardSource FSystemCards;
+    TSteadyClock FSteadyClock;
+    TSystemHttpClientFactory FHttp;
+    TNoBackgroundWork FNoBackgroundWork;
+    TSpeedSources FSpeedSources;
+
     TWin32Clock FOwnClock;
     TWin32LocalCalendar FOwnCalendar;
 

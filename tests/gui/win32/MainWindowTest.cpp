@@ -11,6 +11,7 @@
 
 using namespace zovorad;
 using test::TWin32Session;
+using test::TWindowDriver;
 
 namespace {
 

@@ -57,24 +57,13 @@ inline RECT PlaceIn(HWND Parent, HWND Control) {
     return Box;
 }
 
-// The main window as the program builds it, with recorded message boxes
-// and the "." and "," separators, hidden.
-class TWin32Session {
+// One window's controls, found by their models' names.
+class TWindowDriver {
 public:
-    explicit TWin32Session(TWin32ZovoradOptions Options = {}) {
-        Options.Boxes = &Boxes;
-        if (!Options.Locale) {
-            Options.Locale = TLocaleSeparators{".", ","};
-        }
-        Program = std::make_unique<TWin32Zovorad>(Options);
-    }
+    explicit TWindowDriver(TWin32Binder* Binder = nullptr) : FBinder(Binder) {}
 
-    TRecordingMessageBoxes Boxes;
-    std::unique_ptr<TWin32Zovorad> Program;
-
-    TWin32MainWindow& Window() { return Program->Window(); }
-    TWin32Binder& Binder() { return Window().Binder(); }
-    HWND Main() { return Window().Handle(); }
+    TWin32Binder& Binder() { return *FBinder; }
+    HWND Main() { return FBinder->Parent(); }
 
     HWND Find(const std::string& Name) {
         HWND Control = Binder().Find(Name);
@@ -115,6 +104,12 @@ public:
         SendMessageW(Control, WM_KEYDOWN, Virtual, 1);
         SendMessageW(Control, WM_KEYUP, Virtual, 0xC0000001);
     }
+    // A key as the message loop hands it to the window's dialog keys
+    // (Enter, Escape, Tab); true when they took it.
+    bool DialogKey(WPARAM Virtual) {
+        MSG Message{GetFocus() ? GetFocus() : Main(), WM_KEYDOWN, Virtual, 1, 0, {}};
+        return IsDialogMessageW(Main(), &Message) != FALSE;
+    }
     // Chooses the entry Entry of a drop-down list and tells its window, as
     // the list does when the user chooses.
     void Choose(const std::string& Name, const std::string& Entry) {
@@ -127,12 +122,74 @@ public:
                      MAKEWPARAM(GetDlgCtrlID(List), CBN_SELCHANGE), reinterpret_cast<LPARAM>(List));
     }
     void Click(const std::string& Name) { SendMessageW(Find(Name), BM_CLICK, 0, 0); }
+    // Selects the row of a report list whose first column is Caption, as a
+    // click on it does; its index, or -1.
+    int SelectRow(const std::string& Name, const std::string& Caption) {
+        HWND List = Find(Name);
+        const std::wstring Wanted = Wide(Caption);
+        LVFINDINFOW Find{};
+        Find.flags = LVFI_STRING;
+        Find.psz = Wanted.c_str();
+        const auto Row = static_cast<int>(
+            SendMessageW(List, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Find)));
+        if (Row >= 0) {
+            LVITEMW State{};
+            State.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            State.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(List, LVM_SETITEMSTATE, static_cast<WPARAM>(Row), reinterpret_cast<LPARAM>(&State));
+        }
+        return Row;
+    }
+    // A double click on row Row of a report list, as the list reports it.
+    void DoubleClickRow(const std::string& Name, int Row) {
+        HWND List = Find(Name);
+        NMITEMACTIVATE Activate{};
+        Activate.hdr.hwndFrom = List;
+        Activate.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(List));
+        Activate.hdr.code = NM_DBLCLK;
+        Activate.iItem = Row;
+        SendMessageW(GetParent(List), WM_NOTIFY, Activate.hdr.idFrom, reinterpret_cast<LPARAM>(&Activate));
+    }
+
+private:
+    TWin32Binder* FBinder;
+};
+
+// The main window as the program builds it, with recorded message boxes
+// and the "." and "," separators, hidden.
+class TWin32Session : public TWindowDriver {
+public:
+    explicit TWin32Session(TWin32ZovoradOptions Options = {}) {
+        Options.Boxes = &Boxes;
+        if (!Options.Locale) {
+            Options.Locale = TLocaleSeparators{".", ","};
+        }
+        Program = std::make_unique<TWin32Zovorad>(Options);
+        static_cast<TWindowDriver&>(*this) = TWindowDriver(&Program->Window().Binder());
+    }
+
+    TRecordingMessageBoxes Boxes;
+    std::unique_ptr<TWin32Zovorad> Program;
+
+    TWin32MainWindow& Window() { return Program->Window(); }
     // Chooses a menu item by its command, as the open menu does.
     void ChooseCommand(const std::string& Item) {
         const UINT Command = Binder().CommandOf(Item);
         ASSERT_NE(Command, 0u) << "no menu item " << Item;
         SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(Command, 0), 0);
     }
+    // Runs Script on the next dialog from inside its message loop; false
+    // afterwards when no dialog came.
+    void OnNextDialog(std::function<void(TWin32Dialog& Dialog, TWindowDriver& Driver)> Script) {
+        DialogShown = false;
+        Program->Host().OnDialogShown = [this, Script](TWin32Dialog& Dialog) {
+            DialogShown = true;
+            Program->Host().OnDialogShown = nullptr;
+            TWindowDriver Driver(&Dialog.Binder());
+            Script(Dialog, Driver);
+        };
+    }
+    bool DialogShown = false;
 };
 
 } // namespace zovorad::test
