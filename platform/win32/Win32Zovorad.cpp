@@ -14,7 +14,8 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
                      FSteadyClock, FHttp, FNoBackgroundWork, FNoBackgroundWork,
                      FNoBackgroundWork}),
       FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, &FSpeedSources,
-                              Options.Settings, Options.Clock ? Options.Clock : &FOwnClock,
+                              Options.Settings ? Options.Settings : &FOwnSettings,
+                              Options.Clock ? Options.Clock : &FOwnClock,
                               Options.Calendar ? Options.Calendar : &FOwnCalendar}),
       FWindow(FForm, FBoxes, Options.QuitOnClose) {
     // The estimated time and the byte count are measured in the window's

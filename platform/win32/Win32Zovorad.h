@@ -8,6 +8,7 @@
 #include "platform/win32/Win32ModalHost.h"
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Services.h"
+#include "platform/win32/Win32Settings.h"
 #include "core/RoundTripProbe.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/RoundTripDlg.h"
@@ -25,7 +26,7 @@ namespace zovorad {
 struct TWin32ZovoradOptions {
     IMessageBoxes* Boxes = nullptr;          // nullptr: the system's message boxes
     std::optional<TLocaleSeparators> Locale; // empty: the user's
-    ISettings* Settings = nullptr;           // nullptr: none remembered
+    ISettings* Settings = nullptr;           // nullptr: the user's registry key
     IClock* Clock = nullptr;                 // nullptr: the system clock
     ILocalCalendar* Calendar = nullptr;      // nullptr: the user's time zone and locale
     bool QuitOnClose = false;                // closing the window ends the message loop
@@ -70,6 +71,7 @@ private:
     TNoBackgroundWork FNoBackgroundWork;
     TSpeedSources FSpeedSources;
 
+    TWin32Settings FOwnSettings;
     TWin32Clock FOwnClock;
     TWin32LocalCalendar FOwnCalendar;
 

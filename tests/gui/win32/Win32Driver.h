@@ -159,7 +159,21 @@ private:
 // and the "." and "," separators, hidden.
 class TWin32Session : public TWindowDriver {
 public:
-    explicit TWin32Session(TWin32ZovoradOptions Options = {}) {
+    // The choices of the test program's own, away from the user's: each
+    // session starts as on a machine where the program never ran, unless
+    // Remembered keeps what the sessions before it stored.
+    static std::wstring SettingsKey() {
+        return L"Software\\Dazuvi\\ZovoradTest" + std::to_wstring(GetCurrentProcessId());
+    }
+    static void ForgetSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey().c_str()); }
+
+    explicit TWin32Session(TWin32ZovoradOptions Options = {}, bool Remembered = false) {
+        if (!Remembered) {
+            ForgetSettings();
+        }
+        if (!Options.Settings) {
+            Options.Settings = &Settings;
+        }
         Options.Boxes = &Boxes;
         if (!Options.Locale) {
             Options.Locale = TLocaleSeparators{".", ","};
@@ -169,6 +183,7 @@ public:
     }
 
     TRecordingMessageBoxes Boxes;
+    TWin32Settings Settings{SettingsKey()};
     std::unique_ptr<TWin32Zovorad> Program;
 
     TWin32MainWindow& Window() { return Program->Window(); }
