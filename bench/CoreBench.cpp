@@ -1,5 +1,5 @@
 // Cost of one recalculation of the estimator and of its texts.
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "core/TransferPlan.h"
 #include "core/TransferUtils.h"
 

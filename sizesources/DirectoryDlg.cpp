@@ -19,9 +19,9 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     btnBrowse.Name = "btnBrowse";
     btnBrowse.Caption = "&Browse...";
     btnBrowse.SetBounds(199, 24, 75, 22);
-    cbProcessVolume.Name = "cbProcessVolume";
-    cbProcessVolume.Caption = "&Process volume as directory (usually very slow)";
-    cbProcessVolume.SetBounds(8, 51, 266, 17);
+    chkProcessVolume.Name = "chkProcessVolume";
+    chkProcessVolume.Caption = "&Process volume as directory (usually very slow)";
+    chkProcessVolume.SetBounds(8, 51, 266, 17);
     lblMask.Name = "lblMask";
     lblMask.Caption = "&Mask:";
     lblMask.FocusControl = &edtMask;
@@ -37,7 +37,7 @@ TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& S
     edtDirectory.OnChange = [this] { edtDirectoryChange(); };
     edtMask.OnChange = [this] { edtMaskChange(); };
     btnBrowse.OnClick = [this] { btnBrowseClick(); };
-    cbProcessVolume.OnClick = [this] { cbProcessVolumeClick(); };
+    chkProcessVolume.OnClick = [this] { chkProcessVolumeClick(); };
     btnOk.OnClick = [this] { btnOkClick(); };
 
     // The creation event.
@@ -70,16 +70,16 @@ void TDirectoryDialog::edtDirectoryChange() {
     const bool Exists = FServices.FileSystem.DirectoryExists(Path);
     // A mount point is a volume root.
     const bool Root = Exists && FServices.FileSystem.IsVolumeRoot(Path);
-    cbProcessVolume.SetEnabled(Exists && Root); // keeps its check mark while disabled
-    UpdateMaskState(!cbProcessVolume.Enabled() || cbProcessVolume.Checked());
+    chkProcessVolume.SetEnabled(Exists && Root); // keeps its check mark while disabled
+    UpdateMaskState(!chkProcessVolume.Enabled() || chkProcessVolume.Checked());
 }
 
 void TDirectoryDialog::edtMaskChange() {
     UpdateOk();
 }
 
-void TDirectoryDialog::cbProcessVolumeClick() {
-    UpdateMaskState(cbProcessVolume.Checked());
+void TDirectoryDialog::chkProcessVolumeClick() {
+    UpdateMaskState(chkProcessVolume.Checked());
 }
 
 std::string TDirectoryDialog::NoMatchText(const std::string& Folder, const std::string& Mask) {
@@ -103,7 +103,7 @@ void TDirectoryDialog::btnOkClick() {
     TDirectorySize Measured;
     bool Walked = false;
     try {
-        if (FServices.FileSystem.IsVolumeRoot(Path) && !cbProcessVolume.Checked()) {
+        if (FServices.FileSystem.IsVolumeRoot(Path) && !chkProcessVolume.Checked()) {
             // The volume's total size; the mask is not used.
             const TVolumeSpace Space = GetVolumeSpace(FServices.Volumes, Path);
             if (Space.Total == -1) {

@@ -37,7 +37,7 @@ public:
     TLabel lblDirectory;
     TEdit edtDirectory;
     TButton btnBrowse;
-    TCheckBox cbProcessVolume;
+    TCheckBox chkProcessVolume;
     TLabel lblMask;
     TEdit edtMask;
     TButton btnOk;
@@ -64,7 +64,7 @@ public:
 
     void edtDirectoryChange();
     void edtMaskChange();
-    void cbProcessVolumeClick();
+    void chkProcessVolumeClick();
     void btnBrowseClick();
     void btnOkClick();
 

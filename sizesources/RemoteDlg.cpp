@@ -12,10 +12,10 @@ TRemoteDialog::TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClient
     ClientWidth = 282;
     ClientHeight = 82;
 
-    Label1.Name = "Label1";
-    Label1.Caption = "Type &URL to remote file (HTTP/HTTPS):";
-    Label1.FocusControl = &edtUrl;
-    Label1.SetBounds(8, 8, 188, 13);
+    lblUrl.Name = "lblUrl";
+    lblUrl.Caption = "Type &URL to remote file (HTTP/HTTPS):";
+    lblUrl.FocusControl = &edtUrl;
+    lblUrl.SetBounds(8, 8, 188, 13);
 
     edtUrl.Name = "edtUrl";
     edtUrl.SetBounds(8, 24, 266, 21);

@@ -20,7 +20,7 @@ public:
     TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
                   IBusyRunner& Runner);
 
-    TLabel Label1;
+    TLabel lblUrl;
     TEdit edtUrl;
     TButton btnOk{this};     // default (Enter); carries no result of its own
     TButton btnCancel{this}; // cancel (Esc); closes with Cancel

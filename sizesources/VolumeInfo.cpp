@@ -31,10 +31,10 @@ std::string GetVolumeDisplayName(IVolumeServices& Services, const std::string& K
     if (!Label.empty()) {
         return Label;
     }
-    return Services.ShellDisplayName(Key);
+    return Services.VolumeDisplayName(Key);
 }
 
-bool IsDriveReady(IVolumeServices& Services, const std::string& Key) {
+bool IsVolumeReady(IVolumeServices& Services, const std::string& Key) {
     return GetVolumeSpace(Services, Key).Total != -1;
 }
 

@@ -44,7 +44,7 @@ public:
     // The volume label; false when it cannot be read.
     virtual bool VolumeLabel(const std::string& Key, std::string& Label) = 0;
     // The name the desktop gives an unlabelled volume (never the key itself).
-    virtual std::string ShellDisplayName(const std::string& Key) = 0;
+    virtual std::string VolumeDisplayName(const std::string& Key) = 0;
 };
 
 // The space of the volume Key; all -1 when it cannot be read.
@@ -56,7 +56,7 @@ std::optional<std::uint64_t> GetUsedFileEntries(IVolumeServices& Services, const
 std::string GetVolumeDisplayName(IVolumeServices& Services, const std::string& Key);
 // True when its space can be read. Asking never raises a prompt and never
 // waits long: the services give up on a volume that does not answer.
-bool IsDriveReady(IVolumeServices& Services, const std::string& Key);
+bool IsVolumeReady(IVolumeServices& Services, const std::string& Key);
 // The caption of a volume in a list: "Name (key)", e.g. "Data (/mnt/data)".
 std::string VolumeCaption(const std::string& Name, const std::string& Key);
 

@@ -1,6 +1,6 @@
 #include "sizesources/VolumesDlg.h"
 
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 
 namespace zovorad {
 
@@ -10,9 +10,9 @@ TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
     ClientWidth = 282;
     ClientHeight = 134;
 
-    cbDrives.Name = "cbDrives";
-    cbDrives.AccessibleName = "Volume";
-    cbDrives.SetBounds(8, 8, 185, 22);
+    cbVolumes.Name = "cbVolumes";
+    cbVolumes.AccessibleName = "Volume";
+    cbVolumes.SetBounds(8, 8, 185, 22);
     btnRefresh.Name = "btnRefresh";
     btnRefresh.Caption = "&Refresh";
     btnRefresh.SetBounds(199, 8, 75, 22);
@@ -23,7 +23,7 @@ TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
     ListView.AccessibleName = "Space of the volume";
     SetupDialogButtons(btnOk, btnCancel, 103);
 
-    cbDrives.OnChange = [this] { cbDrivesChange(); };
+    cbVolumes.OnChange = [this] { cbVolumesChange(); };
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
     ListView.OnSelectItem = [this](TListItem& Item, bool Selected) {
         ListViewSelectItem(Item, Selected);
@@ -41,7 +41,7 @@ void TVolumesDialog::ListReadyDrives(std::vector<TVolumeRoot>& Drives) {
     for (TVolumeRoot& Root : Roots) {
         // A volume that cannot be measured (no medium, a network mount that
         // does not answer) is left out without any prompt.
-        if (IsDriveReady(FVolumes, Root.Key)) {
+        if (IsVolumeReady(FVolumes, Root.Key)) {
             Drives.push_back(std::move(Root));
         }
     }
@@ -65,17 +65,17 @@ void TVolumesDialog::FillDriveCombo(TComboBox& Combo, const std::vector<TVolumeR
 }
 
 void TVolumesDialog::btnRefreshClick() {
-    const int Prev = cbDrives.ItemIndex();
+    const int Prev = cbVolumes.ItemIndex();
     ListReadyDrives(FDrives);
-    FillDriveCombo(cbDrives, FDrives, Prev);
-    cbDrivesChange();
+    FillDriveCombo(cbVolumes, FDrives, Prev);
+    cbVolumesChange();
 }
 
-void TVolumesDialog::cbDrivesChange() {
+void TVolumesDialog::cbVolumesChange() {
     const int PrevRow = ListView.ItemIndex();
     ListView.Clear();
     FRowsMeasured = false;
-    const int Index = cbDrives.ItemIndex();
+    const int Index = cbVolumes.ItemIndex();
     // With no volume listed there is nothing to measure: no rows, and OK
     // stays disabled.
     if (Index >= 0 && Index < static_cast<int>(FDrives.size())) {
@@ -131,7 +131,7 @@ void TVolumesDialog::ListViewDblClick() {
 void TVolumesDialog::btnOkClick() {
     if (auto* Row = dynamic_cast<TVolumeSizeItem*>(ListView.Selected())) {
         FSize = Row->RawSize;
-        const int Index = cbDrives.ItemIndex();
+        const int Index = cbVolumes.ItemIndex();
         FFileEntries = Index >= 0 && Index < static_cast<int>(FDrives.size())
                            ? GetUsedFileEntries(FVolumes, FDrives[Index].Key)
                            : std::nullopt;

@@ -27,7 +27,7 @@ class TVolumesDialog : public TForm {
 public:
     TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes);
 
-    TComboBox cbDrives; // each entry's picture is a desktop icon name
+    TComboBox cbVolumes; // each entry's picture is a desktop icon name
     TButton btnRefresh;
     TListView ListView; // rows are TVolumeSizeItem
     TButton btnOk;
@@ -38,14 +38,14 @@ public:
     // The file entries in use on that volume; none when it does not count
     // them (or until OK).
     std::optional<std::uint64_t> FileEntries() const { return FFileEntries; }
-    // The listed volumes, entry i belonging to entry i of cbDrives.
+    // The listed volumes, entry i belonging to entry i of cbVolumes.
     const std::vector<TVolumeRoot>& Drives() const { return FDrives; }
 
     // Sizes show in these multiples; binary until set.
     void SetMultiples(TMultiples Multiples);
 
     void FormCreate();
-    void cbDrivesChange();
+    void cbVolumesChange();
     void btnRefreshClick();
     void ListViewSelectItem(TListItem& Item, bool Selected);
     void ListViewDblClick();

@@ -1,6 +1,6 @@
 #include "speedsources/MeasureDlg.h"
 
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 
 #include <memory>
 #include <optional>
@@ -55,19 +55,19 @@ TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
     ClientWidth = 282;
     ClientHeight = 136;
 
-    Label1.Name = "Label1";
-    Label1.Caption = "Type &URL of a file to download (HTTP/HTTPS):";
-    Label1.FocusControl = &edtUrl;
-    Label1.SetBounds(8, 8, 266, 13);
+    lblUrl.Name = "lblUrl";
+    lblUrl.Caption = "Type &URL of a file to download (HTTP/HTTPS):";
+    lblUrl.FocusControl = &edtUrl;
+    lblUrl.SetBounds(8, 8, 266, 13);
     edtUrl.Name = "edtUrl";
     edtUrl.SetBounds(8, 24, 266, 21);
     edtUrl.TabOrder = 0;
     edtUrl.OnChange = [this] { edtUrlChange(); };
 
-    Label2.Name = "Label2";
-    Label2.Caption = "&Measure for at most (seconds):";
-    Label2.FocusControl = &edtSeconds;
-    Label2.SetBounds(8, 56, 180, 13);
+    lblSeconds.Name = "lblSeconds";
+    lblSeconds.Caption = "&Measure for at most (seconds):";
+    lblSeconds.FocusControl = &edtSeconds;
+    lblSeconds.SetBounds(8, 56, 180, 13);
     edtSeconds.Name = "edtSeconds";
     edtSeconds.SetBounds(199, 53, 75, 21);
     edtSeconds.TabOrder = 1;

@@ -57,9 +57,9 @@ public:
     TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
                    IHttpClientFactory& Http, IMeasureRunner& Runner, ISteadyClock& Clock);
 
-    TLabel Label1;
+    TLabel lblUrl;
     TEdit edtUrl;
-    TLabel Label2;
+    TLabel lblSeconds;
     TNumericField edtSeconds; // the longest measuring time, 1 to 600 seconds
     TButton btnOk{this};      // default (Enter); closes only after a measurement
     TButton btnCancel{this};

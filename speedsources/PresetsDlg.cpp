@@ -1,6 +1,6 @@
 #include "speedsources/PresetsDlg.h"
 
-#include "speedsources/TransferUtilsPresets.h"
+#include "speedsources/BandwidthCatalogue.h"
 
 namespace zovorad {
 

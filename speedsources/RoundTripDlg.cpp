@@ -146,10 +146,10 @@ TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes,
     ClientWidth = 282;
     ClientHeight = 118;
 
-    Label1.Name = "Label1";
-    Label1.Caption = "&Host, or host:port (port 22 when none is given):";
-    Label1.FocusControl = &edtHost;
-    Label1.SetBounds(8, 8, 266, 13);
+    lblHost.Name = "lblHost";
+    lblHost.Caption = "&Host, or host:port (port 22 when none is given):";
+    lblHost.FocusControl = &edtHost;
+    lblHost.SetBounds(8, 8, 266, 13);
     edtHost.Name = "edtHost";
     edtHost.SetBounds(8, 24, 266, 21);
     edtHost.TabOrder = 0;
@@ -157,11 +157,11 @@ TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes,
     edtHost.AccessibleDescription =
         "A host name or address; an IPv6 address with a port is written [::1]:8080";
 
-    Label2.Name = "Label2";
-    Label2.Caption = "OK opens " + std::to_string(Connections) +
+    lblExplanation.Name = "lblExplanation";
+    lblExplanation.Caption = "OK opens " + std::to_string(Connections) +
                      " TCP connections one after another and takes the median time of their "
                      "handshakes.";
-    Label2.SetBounds(8, 53, 266, 26);
+    lblExplanation.SetBounds(8, 53, 266, 26);
 
     SetupDialogButtons(btnOk, btnCancel, 87, TModalResult::None);
     btnOk.TabOrder = 1;

@@ -68,9 +68,9 @@ public:
     TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoundTripProbe& Probe,
                      IProbeRunner& Runner);
 
-    TLabel Label1;
+    TLabel lblHost;
     TEdit edtHost;
-    TLabel Label2;       // what OK does
+    TLabel lblExplanation;       // what OK does
     TButton btnOk{this}; // default (Enter); closes only after a measurement
     TButton btnCancel{this};
 

@@ -31,36 +31,36 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     ClientWidth = 282;
     ClientHeight = 210;
 
-    // The seven time fields and their labels are placed within GroupBox1.
+    // The seven time fields and their labels are placed within grpTime.
     SetupLabel(lblDataSize, "lblDataSize", "&Data size:", 8, 11, 48, 13);
     SetupControl(edtDataSize, "edtDataSize", 71, 8, 122, 21);
     SetupControl(cbSizeUnit, "cbSizeUnit", 199, 8, 75, 21);
     cbSizeUnit.DropDownCount = 9;
     cbSizeUnit.AccessibleName = "Data size unit";
-    SetupControl(cbUseNewSize, "cbUseNewSize", 71, 35, 203, 17);
-    cbUseNewSize.Caption = "&Use new data size in estimator";
-    cbUseNewSize.SetChecked(true);
-    SetupLabel(GroupBox1, "GroupBox1", "Time", 8, 58, 266, 115);
-    SetupLabel(Label2, "Label2", "&Y:", 16, 23, 10, 13);
+    SetupControl(chkUseNewSize, "chkUseNewSize", 71, 35, 203, 17);
+    chkUseNewSize.Caption = "&Use new data size in estimator";
+    chkUseNewSize.SetChecked(true);
+    SetupLabel(grpTime, "grpTime", "Time", 8, 58, 266, 115);
+    SetupLabel(lblYears, "lblYears", "&Y:", 16, 23, 10, 13);
     SetupControl(edtYears, "edtYears", 32, 20, 41, 21);
-    SetupLabel(Label3, "Label3", "&M:", 101, 23, 12, 13);
+    SetupLabel(lblMonths, "lblMonths", "&M:", 101, 23, 12, 13);
     SetupControl(edtMonths, "edtMonths", 119, 20, 41, 21);
-    SetupLabel(Label4, "Label4", "&W:", 189, 23, 14, 13);
+    SetupLabel(lblWeeks, "lblWeeks", "&W:", 189, 23, 14, 13);
     SetupControl(edtWeeks, "edtWeeks", 209, 20, 41, 21);
-    SetupLabel(Label5, "Label5", "D&ays:", 16, 58, 28, 13);
+    SetupLabel(lblDays, "lblDays", "D&ays:", 16, 58, 28, 13);
     SetupControl(edtDays, "edtDays", 63, 55, 56, 21);
-    SetupLabel(Label6, "Label6", "&Hours:", 144, 58, 32, 13);
+    SetupLabel(lblHours, "lblHours", "&Hours:", 144, 58, 32, 13);
     SetupControl(edtHours, "edtHours", 194, 55, 56, 21);
-    SetupLabel(Label7, "Label7", "Mi&nutes:", 16, 85, 41, 13);
+    SetupLabel(lblMinutes, "lblMinutes", "Mi&nutes:", 16, 85, 41, 13);
     SetupControl(edtMinutes, "edtMinutes", 63, 82, 56, 21);
-    SetupLabel(Label8, "Label8", "&Seconds:", 144, 85, 44, 13);
+    SetupLabel(lblSeconds, "lblSeconds", "&Seconds:", 144, 85, 44, 13);
     SetupControl(edtSeconds, "edtSeconds", 194, 82, 56, 21);
     lblDataSize.FocusControl = &edtDataSize;
     // Alt and the caption's letter focus each time field; the one-letter
     // captions get spoken names.
     const std::pair<TLabel*, TNumericField*> TimeRows[] = {
-        {&Label2, &edtYears}, {&Label3, &edtMonths},  {&Label4, &edtWeeks},  {&Label5, &edtDays},
-        {&Label6, &edtHours}, {&Label7, &edtMinutes}, {&Label8, &edtSeconds}};
+        {&lblYears, &edtYears}, {&lblMonths, &edtMonths},  {&lblWeeks, &edtWeeks},  {&lblDays, &edtDays},
+        {&lblHours, &edtHours}, {&lblMinutes, &edtMinutes}, {&lblSeconds, &edtSeconds}};
     for (auto [Label, Field] : TimeRows) {
         Label->FocusControl = Field;
     }
@@ -132,7 +132,7 @@ void TTimeDialog::DataChange() {
     ApplyTimeLimits();
 
     const Extended Size = edtDataSize.Value();
-    cbUseNewSize.SetEnabled(Size != FValue || cbSizeUnit.ItemIndex() != FUnit);
+    chkUseNewSize.SetEnabled(Size != FValue || cbSizeUnit.ItemIndex() != FUnit);
 
     Extended Period = 0;
     for (TNumericField* Field : TimeFields()) {
@@ -164,7 +164,7 @@ void TTimeDialog::btnOkClick() {
         const TTransferSpeed Speed = TimeToSpeed(edtDataSize.Value(), SizeUnit, Period, FMultiples);
 
         FSpeed = Speed;
-        FSizeChanged = cbUseNewSize.Enabled() && cbUseNewSize.Checked();
+        FSizeChanged = chkUseNewSize.Enabled() && chkUseNewSize.Checked();
         FValue = edtDataSize.Value();
         FUnit = SizeUnit;
         ModalResult = TModalResult::Ok;

@@ -39,21 +39,21 @@ public:
     TLabel lblDataSize;
     TNumericField edtDataSize;
     TComboBox cbSizeUnit;
-    TCheckBox cbUseNewSize;
-    TLabel GroupBox1; // the group box around the time fields; Caption is its title
-    TLabel Label2;
+    TCheckBox chkUseNewSize;
+    TLabel grpTime; // the group box around the time fields; Caption is its title
+    TLabel lblYears;
     TNumericField edtYears;
-    TLabel Label3;
+    TLabel lblMonths;
     TNumericField edtMonths;
-    TLabel Label4;
+    TLabel lblWeeks;
     TNumericField edtWeeks;
-    TLabel Label5;
+    TLabel lblDays;
     TNumericField edtDays;
-    TLabel Label6;
+    TLabel lblHours;
     TNumericField edtHours;
-    TLabel Label7;
+    TLabel lblMinutes;
     TNumericField edtMinutes;
-    TLabel Label8;
+    TLabel lblSeconds;
     TNumericField edtSeconds;
     TButton btnOk{this};
     TButton btnCancel{this};

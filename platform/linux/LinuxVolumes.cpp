@@ -395,7 +395,7 @@ bool TLinuxVolumeServices::VolumeLabel(const std::string& Key, std::string& Labe
     return false;
 }
 
-std::string TLinuxVolumeServices::ShellDisplayName(const std::string& Key) {
+std::string TLinuxVolumeServices::VolumeDisplayName(const std::string& Key) {
     TLinuxVolume Volume;
     if (!FindVolume(Key, Volume)) {
         Volume.Mount.MountPoint = Key;

@@ -75,7 +75,7 @@ public:
     bool UsedFileEntries(const std::string& Key, std::uint64_t& Used) override;
     // The file-system label that udev publishes for the volume's device.
     bool VolumeLabel(const std::string& Key, std::string& Label) override;
-    std::string ShellDisplayName(const std::string& Key) override;
+    std::string VolumeDisplayName(const std::string& Key) override;
 
 private:
     struct THanging;

@@ -20,17 +20,17 @@ constexpr int Gap = TQtDialogFrame::Gap;
 
 void BuildRoundTripView(TRoundTripDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, 0);
-    Frame.Root()->addWidget(Frame.Label(Form.Label1));
-    Frame.AddGap(Form.Label1, Form.edtHost);
+    Frame.Root()->addWidget(Frame.Label(Form.lblHost));
+    Frame.AddGap(Form.lblHost, Form.edtHost);
     Frame.Root()->addWidget(Frame.Edit(Form.edtHost));
-    Frame.AddGap(Form.edtHost, Form.Label2);
-    QLabel* Explanation = Frame.Label(Form.Label2);
+    Frame.AddGap(Form.edtHost, Form.lblExplanation);
+    QLabel* Explanation = Frame.Label(Form.lblExplanation);
     Explanation->setWordWrap(true);
     // Wrapped at the width of its place, however wide the font.
-    Explanation->setFixedWidth(Frame.Width(Form.Label2));
-    Explanation->setMinimumHeight(Explanation->heightForWidth(Frame.Width(Form.Label2)));
+    Explanation->setFixedWidth(Frame.Width(Form.lblExplanation));
+    Explanation->setMinimumHeight(Explanation->heightForWidth(Frame.Width(Form.lblExplanation)));
     Frame.Root()->addWidget(Explanation);
-    Frame.AddGap(Form.Label2, Form.btnOk);
+    Frame.AddGap(Form.lblExplanation, Form.btnOk);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
     Frame.Finish({&Form.edtHost, &Form.btnOk, &Form.btnCancel});
 }

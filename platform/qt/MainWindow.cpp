@@ -88,7 +88,7 @@ constexpr int EstimatedTimePreferredWidth = 100;
 
 } // namespace
 
-TMainWindowView::TMainWindowView(TMainForm& Form, IMessageBoxes& Boxes, QWidget* Parent)
+TMainWindowView::TMainWindowView(TEstimatorForm& Form, IMessageBoxes& Boxes, QWidget* Parent)
     : QWidget(Parent), FForm(Form), FBinder(Boxes) {
     Build();
 }
@@ -106,12 +106,12 @@ void TMainWindowView::Build() {
     Window->setContentsMargins(Margin, Margin, Margin, Margin);
     Window->setSpacing(FScale(TScale::Gap));
     Window->addLayout(InputGrid());
-    Window->addWidget(Line(FForm.Bevel1));
+    Window->addWidget(Line(FForm.lineInputs));
     Window->addLayout(ResultsRow());
     Window->addLayout(EtaRow());
     Window->addLayout(DetailsRow());
     Window->addWidget(DetailsPart());
-    Window->addWidget(Line(FForm.Bevel2));
+    Window->addWidget(Line(FForm.lineResults));
     Window->addLayout(BottomRow());
     EvenRowHeights();
     AddKeyboardCommands();
@@ -130,13 +130,13 @@ void TMainWindowView::Build() {
 // Rows
 
 QGridLayout* TMainWindowView::InputGrid() {
-    TMainForm& F = FForm;
+    TEstimatorForm& F = FForm;
     // The columns: the labels up to the fields, then one column for each
     // control of the efficiency row, as wide as its place; a wider column
     // takes a larger share of spare width.
     const TControl* const Columns[] = {
         &F.edtNetworkEfficiency, &F.btnEfficiency, &F.btn50, &F.btn80, &F.btn85, &F.btn90,
-        &F.btn95,  &F.Label4};
+        &F.btn95,  &F.lblPercent};
     auto* Grid = new QGridLayout;
     Grid->setHorizontalSpacing(FScale(TScale::Gap));
     Grid->setVerticalSpacing(FScale(TScale::Gap));
@@ -172,7 +172,7 @@ void TMainWindowView::AddInputRow(QGridLayout* Grid, int Row, TLabel& Caption, T
 }
 
 void TMainWindowView::AddEfficiencyRow(QGridLayout* Grid, int Row) {
-    TMainForm& F = FForm;
+    TEstimatorForm& F = FForm;
     PlaceInGrid(Grid, Row, F.lblEfficiency, Label(F.lblEfficiency));
     PlaceInGrid(Grid, Row, F.edtNetworkEfficiency, Numeric(F.edtNetworkEfficiency));
     QToolButton* FromLink = ToolButton(F.btnEfficiency, &F.EfficiencyMenu);
@@ -183,14 +183,14 @@ void TMainWindowView::AddEfficiencyRow(QGridLayout* Grid, int Row) {
         Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         PlaceInGrid(Grid, Row, *Percent, Button);
     }
-    PlaceInGrid(Grid, Row, F.Label4, Label(F.Label4));
+    PlaceInGrid(Grid, Row, F.lblPercent, Label(F.lblPercent));
 }
 
 QHBoxLayout* TMainWindowView::ResultsRow() {
     // The two fields share the row in proportion to their widths.
     QHBoxLayout* Layout = Row();
-    for (auto [Caption, Field] : {std::pair{&FForm.Label5, &FForm.edtActualSpeed},
-                                  std::pair{&FForm.Label6, &FForm.edtContentLength}}) {
+    for (auto [Caption, Field] : {std::pair{&FForm.lblActualSpeed, &FForm.edtActualSpeed},
+                                  std::pair{&FForm.lblLength, &FForm.edtContentLength}}) {
         Layout->addWidget(Label(*Caption));
         TQtLineEdit* Edit = Result(*Field);
         Edit->SetPreferredWidth(FScale(Field->Width) / 2);
@@ -243,7 +243,7 @@ QWidget* TMainWindowView::DetailsPart() {
     // A label column as wide as the one of the inputs above (their widest
     // label), so that the fields line up with theirs; then the fields,
     // their units and the measure button. The list of ways spans all three.
-    TMainForm& F = FForm;
+    TEstimatorForm& F = FForm;
     auto* Part = new QWidget(this);
     FBinder.BindCommon(F.pnlDetails, Part);
     auto* Grid = new QGridLayout(Part);

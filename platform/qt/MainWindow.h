@@ -1,5 +1,5 @@
 // The estimator window on screen: Qt widgets laid out in the rows of the
-// window model TMainForm and bound to its controls. The controls' places in
+// window model TEstimatorForm and bound to its controls. The controls' places in
 // the model give the proportions: the columns of the top four rows, the
 // widths of the fields and buttons and the share of each result field, all
 // scaled to the desktop's font.
@@ -7,7 +7,7 @@
 
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -64,9 +64,9 @@ class TMainWindowView : public QWidget {
 public:
     // Builds every widget, binds it to Form's control of the same name and
     // lays the window out; user events report failures through Boxes.
-    TMainWindowView(TMainForm& Form, IMessageBoxes& Boxes, QWidget* Parent = nullptr);
+    TMainWindowView(TEstimatorForm& Form, IMessageBoxes& Boxes, QWidget* Parent = nullptr);
 
-    TMainForm& Form() const { return FForm; }
+    TEstimatorForm& Form() const { return FForm; }
     TQtLineEdit* EstimatedTimeField() const { return FEstimatedTime; }
     TQtLineEdit* ContentLengthField() const { return FContentLength; }
 
@@ -115,7 +115,7 @@ private:
     // result.
     void CopySummary();
 
-    TMainForm& FForm;
+    TEstimatorForm& FForm;
     TQtBinder FBinder;
     TQtScale FScale{1.0};
     // The left edges of the top rows' columns, in reference pixels.

@@ -21,11 +21,11 @@ namespace zovorad {
 void RegisterMeasureDialogView(TQtModalHost& Host) {
     Host.Register<TMeasureDialog>([](TMeasureDialog& Form, TQtDialog& Dialog) {
         TQtDialogFrame Frame(Dialog, 0);
-        Frame.Root()->addWidget(Frame.Label(Form.Label1));
-        Frame.AddGap(Form.Label1, Form.edtUrl);
+        Frame.Root()->addWidget(Frame.Label(Form.lblUrl));
+        Frame.AddGap(Form.lblUrl, Form.edtUrl);
         Frame.Root()->addWidget(Frame.Edit(Form.edtUrl));
         Frame.AddGap(Form.edtUrl, Form.edtSeconds);
-        Frame.AddRow({Frame.Label(Form.Label2), Frame.Numeric(Form.edtSeconds, 3)});
+        Frame.AddRow({Frame.Label(Form.lblSeconds), Frame.Numeric(Form.edtSeconds, 3)});
         Frame.AddGap(Form.edtSeconds, Form.btnOk);
         Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
         Frame.Finish({&Form.edtUrl, &Form.edtSeconds, &Form.btnOk, &Form.btnCancel});

@@ -1,6 +1,6 @@
 #include "platform/qt/QtSizeSources.h"
 
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "platform/SystemServices.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"

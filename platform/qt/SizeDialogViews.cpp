@@ -30,31 +30,31 @@ void BuildDirectoryView(TDirectoryDialog& Form, TQtDialog& Dialog) {
     Frame.Root()->addWidget(Frame.Label(Form.lblDirectory));
     Frame.AddGap(Form.lblDirectory, Form.edtDirectory);
     Frame.AddRow({Frame.Edit(Form.edtDirectory), Frame.Button(Form.btnBrowse)});
-    Frame.AddGap(Form.btnBrowse, Form.cbProcessVolume);
+    Frame.AddGap(Form.btnBrowse, Form.chkProcessVolume);
     auto* ProcessVolume = new QCheckBox(&Dialog);
-    Frame.Binder().Bind(Form.cbProcessVolume, ProcessVolume);
+    Frame.Binder().Bind(Form.chkProcessVolume, ProcessVolume);
     Frame.Root()->addWidget(ProcessVolume);
-    Frame.AddGap(Form.cbProcessVolume, Form.lblMask);
+    Frame.AddGap(Form.chkProcessVolume, Form.lblMask);
     Frame.Root()->addWidget(Frame.Label(Form.lblMask));
     Frame.AddGap(Form.lblMask, Form.edtMask);
     Frame.Root()->addWidget(Frame.Edit(Form.edtMask));
     Frame.AddGap(Form.edtMask, Form.btnOk);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
-    Frame.Finish({&Form.edtDirectory, &Form.btnBrowse, &Form.cbProcessVolume, &Form.edtMask,
+    Frame.Finish({&Form.edtDirectory, &Form.btnBrowse, &Form.chkProcessVolume, &Form.edtMask,
                   &Form.btnOk, &Form.btnCancel});
 }
 
 void BuildVolumesView(TVolumesDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, 0);
     auto* Drives = new QComboBox(&Dialog);
-    Frame.Binder().Bind(Form.cbDrives, Drives, VolumePictureIcon);
-    Drives->setMinimumWidth(Frame.Width(Form.cbDrives));
+    Frame.Binder().Bind(Form.cbVolumes, Drives, VolumePictureIcon);
+    Drives->setMinimumWidth(Frame.Width(Form.cbVolumes));
     // A long volume name is cut in the middle of the list's own width
     // rather than widening the dialog.
     Drives->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Drives->setMinimumContentsLength(12);
     Frame.AddRow({Drives, Frame.Button(Form.btnRefresh)});
-    Frame.AddGap(Form.cbDrives, Form.ListView);
+    Frame.AddGap(Form.cbVolumes, Form.ListView);
 
     QTreeView* List = Frame.List(Form.ListView);
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,13 +70,13 @@ void BuildVolumesView(TVolumesDialog& Form, TQtDialog& Dialog) {
     Frame.Root()->addWidget(List);
     Frame.AddGap(Form.ListView, Form.btnOk);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
-    Frame.Finish({&Form.cbDrives, &Form.btnRefresh, &Form.ListView, &Form.btnOk, &Form.btnCancel});
+    Frame.Finish({&Form.cbVolumes, &Form.btnRefresh, &Form.ListView, &Form.btnOk, &Form.btnCancel});
 }
 
 void BuildRemoteView(TRemoteDialog& Form, TQtDialog& Dialog) {
     TQtDialogFrame Frame(Dialog, 0);
-    Frame.Root()->addWidget(Frame.Label(Form.Label1));
-    Frame.AddGap(Form.Label1, Form.edtUrl);
+    Frame.Root()->addWidget(Frame.Label(Form.lblUrl));
+    Frame.AddGap(Form.lblUrl, Form.edtUrl);
     Frame.Root()->addWidget(Frame.Edit(Form.edtUrl));
     Frame.AddGap(Form.edtUrl, Form.btnOk);
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});

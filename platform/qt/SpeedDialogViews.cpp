@@ -182,22 +182,22 @@ void WidenForColumn(QTreeView* List, int Stretched = 0) {
     List->setFixedWidth(std::max(List->width(), std::min(Needed, Limit)));
 }
 
-// The period's fields in GroupBox1: years, months and weeks in a row, days
+// The period's fields in grpTime: years, months and weeks in a row, days
 // to seconds in two columns of label and field below them.
 QGroupBox* PeriodBox(TQtDialogFrame& Frame, TTimeDialog& Form) {
     const TQtScale& S = Frame.Scale();
     auto* Group = new QGroupBox(&Frame.Dialog());
-    Frame.Binder().BindCommon(Form.GroupBox1, Group);
-    Group->setTitle(ToQString(Form.GroupBox1.Caption));
-    Group->setMinimumWidth(Frame.Width(Form.GroupBox1));
+    Frame.Binder().BindCommon(Form.grpTime, Group);
+    Group->setTitle(ToQString(Form.grpTime.Caption));
+    Group->setMinimumWidth(Frame.Width(Form.grpTime));
     // The fields stand as far in from either side of the box as their
     // places give, and as far above its bottom edge.
     Group->ensurePolished();
     const QMargins BoxFrame = Group->contentsMargins();
-    const int Inset = S(Form.Label2.Left);
-    const int RightInset = S(Form.GroupBox1.Width - (Form.edtWeeks.Left + Form.edtWeeks.Width));
+    const int Inset = S(Form.lblYears.Left);
+    const int RightInset = S(Form.grpTime.Width - (Form.edtWeeks.Left + Form.edtWeeks.Width));
     const int BottomInset =
-        S(Form.GroupBox1.Height - (Form.edtSeconds.Top + Form.edtSeconds.Height));
+        S(Form.grpTime.Height - (Form.edtSeconds.Top + Form.edtSeconds.Height));
     // Below the box's title, which the style draws, the first row keeps a
     // small gap of its own.
     constexpr int TitleGap = 4;
@@ -211,9 +211,9 @@ QGroupBox* PeriodBox(TQtDialogFrame& Frame, TTimeDialog& Form) {
     auto* Longer = new QHBoxLayout;
     Longer->setSpacing(S(Gap));
     const std::initializer_list<std::pair<TLabel*, TNumericField*>> LongerFields = {
-        {&Form.Label2, &Form.edtYears},
-        {&Form.Label3, &Form.edtMonths},
-        {&Form.Label4, &Form.edtWeeks}};
+        {&Form.lblYears, &Form.edtYears},
+        {&Form.lblMonths, &Form.edtMonths},
+        {&Form.lblWeeks, &Form.edtWeeks}};
     bool First = true;
     for (const auto& [Label, Field] : LongerFields) {
         if (!First) {
@@ -233,10 +233,10 @@ QGroupBox* PeriodBox(TQtDialogFrame& Frame, TTimeDialog& Form) {
     Shorter->setVerticalSpacing(S(Gap));
     Shorter->setColumnStretch(2, 1);
     Shorter->setColumnMinimumWidth(
-        2, S(Form.Label6.Left - (Form.edtDays.Left + Form.edtDays.Width) - 2 * Gap));
+        2, S(Form.lblHours.Left - (Form.edtDays.Left + Form.edtDays.Width) - 2 * Gap));
     const std::pair<TLabel*, TNumericField*> ShorterFields[2][2] = {
-        {{&Form.Label5, &Form.edtDays}, {&Form.Label6, &Form.edtHours}},
-        {{&Form.Label7, &Form.edtMinutes}, {&Form.Label8, &Form.edtSeconds}}};
+        {{&Form.lblDays, &Form.edtDays}, {&Form.lblHours, &Form.edtHours}},
+        {{&Form.lblMinutes, &Form.edtMinutes}, {&Form.lblSeconds, &Form.edtSeconds}}};
     for (int Row = 0; Row < 2; ++Row) {
         for (int Column = 0; Column < 2; ++Column) {
             const auto& [Label, Field] = ShorterFields[Row][Column];
@@ -268,14 +268,14 @@ void BuildTimeView(TTimeDialog& Form, TQtDialog& Dialog) {
     Unit->setFixedWidth(Frame.Width(Form.cbSizeUnit));
     Size->addWidget(Unit, 0, 2);
     auto* UseNewSize = new QCheckBox(&Dialog);
-    Frame.Binder().Bind(Form.cbUseNewSize, UseNewSize);
+    Frame.Binder().Bind(Form.chkUseNewSize, UseNewSize);
     Size->addWidget(UseNewSize, 1, 1, 1, 2);
     Frame.Root()->addLayout(Size);
 
     Frame.Root()->addWidget(PeriodBox(Frame, Form));
 
     Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
-    Frame.Finish({&Form.edtDataSize, &Form.cbSizeUnit, &Form.cbUseNewSize, &Form.edtYears,
+    Frame.Finish({&Form.edtDataSize, &Form.cbSizeUnit, &Form.chkUseNewSize, &Form.edtYears,
                   &Form.edtMonths, &Form.edtWeeks, &Form.edtDays, &Form.edtHours, &Form.edtMinutes,
                   &Form.edtSeconds, &Form.btnOk, &Form.btnCancel});
 }

@@ -31,7 +31,7 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
       FMeasureRunner(FWorker), FProbe(Options.ProbeTimeout), FProbeRunner(FWorker),
       FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
                      FSteadyClock, FHttp, FMeasureRunner, FProbe, FProbeRunner}),
-      FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
+      FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,
                               Options.Clock ? Options.Clock : &FOwnClock,
                               Options.Calendar ? Options.Calendar : &FOwnCalendar}),

@@ -16,7 +16,7 @@
 #include "platform/qt/QtWorkers.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/Throughput.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <chrono>
 #include <functional>
@@ -53,7 +53,7 @@ public:
     TZovorad(const TZovorad&) = delete;
     TZovorad& operator=(const TZovorad&) = delete;
 
-    TMainForm& Form() { return FForm; }
+    TEstimatorForm& Form() { return FForm; }
     TMainWindowView& Window() { return FWindow; }
     TQtModalHost& Host() { return FHost; }
 
@@ -92,7 +92,7 @@ private:
 
     // The main window: its model, then the view bound to it.
     TQtTextMeasure FTextMeasure;
-    TMainForm FForm;
+    TEstimatorForm FForm;
     TMainWindowView FWindow;
 };
 

@@ -174,7 +174,7 @@ bool TWindowsVolumeServices::VolumeLabel(const std::string& Key, std::string& La
     return true;
 }
 
-std::string TWindowsVolumeServices::ShellDisplayName(const std::string& Key) {
+std::string TWindowsVolumeServices::VolumeDisplayName(const std::string& Key) {
     const std::wstring Root = DriveRootOf(Key);
     if (Root.empty()) {
         return {};

@@ -34,7 +34,7 @@ public:
     bool VolumeLabel(const std::string& Key, std::string& Label) override;
     // The shell's display name of the drive ("Local Disk (C:)"), without the
     // key: empty when the shell gives no other name.
-    std::string ShellDisplayName(const std::string& Key) override;
+    std::string VolumeDisplayName(const std::string& Key) override;
 
 private:
     struct THanging;

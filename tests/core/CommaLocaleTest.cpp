@@ -1,5 +1,5 @@
 // Computed texts keep the full stop where the process locale uses a comma.
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "core/TransferUtils.h"
 
 #include <clocale>

@@ -1,7 +1,7 @@
 // Decimal multiples: every unit a power of 1000, as network links, cards and
 // disks are rated. The expected figures are worked out by hand from powers
 // of ten, not from the code.
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "core/TransferUtils.h"
 #include "tests/core/PeriodSupport.h"
 

@@ -1,5 +1,5 @@
 // Decimal rules and the texts of numbers, speeds, bandwidths, sizes and durations.
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "core/TransferUtils.h"
 #include "tests/core/PeriodSupport.h"
 

@@ -1,5 +1,5 @@
 // Properties over many random inputs (fixed seed, so every run is the same).
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "core/ExtendedChars.h"
 #include "core/TransferUtils.h"
 

@@ -6,7 +6,7 @@
 #include "platform/qt/QtModalHost.h"
 #include "platform/qt/Zovorad.h"
 #include "tests/support/TestSupport.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -243,7 +243,7 @@ private slots:
         Choose("cbSizeUnit", "EB");
 
         QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-        QCOMPARE(Boxes->Messages[0].Text, std::string(TMainForm::RangeErrorText));
+        QCOMPARE(Boxes->Messages[0].Text, std::string(TEstimatorForm::RangeErrorText));
         QCOMPARE(Boxes->Messages[0].Caption, std::string("Zovorad"));
         QVERIFY(Boxes->Messages[0].Icon == TMsgIcon::Error);
         for (const char* Result : {"edtActualSpeed", "edtContentLength", "edtEstimatedTime"}) {

@@ -181,7 +181,7 @@ private slots:
         Choose("cbSizeUnit", "B");
         Type("edtDataSize", QStringLiteral("9").repeated(19));
         QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-        QCOMPARE(Boxes->Messages[0].Text, std::string(TMainForm::RangeErrorText));
+        QCOMPARE(Boxes->Messages[0].Text, std::string(TEstimatorForm::RangeErrorText));
         QCOMPARE(Text("edtDataSize"), QStringLiteral("9").repeated(18));
         QCOMPARE(Text("edtContentLength"), QStringLiteral("999,999,999,999,999,999 Bytes"));
     }

@@ -5,7 +5,7 @@
 //
 // The dialogs are modal: each test queues a script that acts on the next
 // dialog once its own event loop runs, and the script closes it in the end.
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/qt/QtSizeSources.h"
 #include "platform/qt/SizeDialogViews.h"
@@ -378,14 +378,14 @@ private slots:
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Directory size"));
             // A fresh dialog.
             QVERIFY(!In(Dialog, "btnOk")->isEnabled());
-            QVERIFY(!In(Dialog, "cbProcessVolume")->isEnabled());
-            QVERIFY(!In<QCheckBox>(Dialog, "cbProcessVolume")->isChecked());
+            QVERIFY(!In(Dialog, "chkProcessVolume")->isEnabled());
+            QVERIFY(!In<QCheckBox>(Dialog, "chkProcessVolume")->isChecked());
             QVERIFY(In(Dialog, "edtMask")->isEnabled());
             QCOMPARE(In<QLineEdit>(Dialog, "edtMask")->text(), QStringLiteral("*"));
 
             Type(In(Dialog, "edtDirectory"), Q(Tree.Root));
             QVERIFY(In(Dialog, "btnOk")->isEnabled());
-            QVERIFY(!In(Dialog, "cbProcessVolume")->isEnabled()); // no mount point
+            QVERIFY(!In(Dialog, "chkProcessVolume")->isEnabled()); // no mount point
             if (!Mask.isNull()) {
                 Type(In(Dialog, "edtMask"), Mask);
             }
@@ -637,7 +637,7 @@ private slots:
         OnNextDialog([&](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Volume size"));
             auto& Form = dynamic_cast<TVolumesDialog&>(Dialog.Form());
-            auto* Drives = In<QComboBox>(Dialog, "cbDrives");
+            auto* Drives = In<QComboBox>(Dialog, "cbVolumes");
             QVERIFY(Drives->count() >= 1); // "/" at least
             QVERIFY(Drives->isEnabled());
             QCOMPARE(Drives->currentIndex(), 0);
@@ -678,7 +678,7 @@ private slots:
         Server.Serve("/file.bin", 200, 1048576);
         OnNextDialog([&](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Remote file size"));
-            QCOMPARE(In<QLabel>(Dialog, "Label1")->text(),
+            QCOMPARE(In<QLabel>(Dialog, "lblUrl")->text(),
                      QStringLiteral("Type &URL to remote file (HTTP/HTTPS):"));
             QVERIFY(!In(Dialog, "btnOk")->isEnabled());
             // Without a scheme the address is asked over http.
@@ -932,11 +932,11 @@ private slots:
         QTest::addColumn<QStringList>("TabOrder");
         QTest::newRow("directory")
             << "miDirectory"
-            << "Directory size" << QStringList{"edtDirectory", "btnBrowse", "cbProcessVolume",
+            << "Directory size" << QStringList{"edtDirectory", "btnBrowse", "chkProcessVolume",
                                                "edtMask",      "btnOk",     "btnCancel"};
         QTest::newRow("volume") << "miVolume"
                                 << "Volume size"
-                                << QStringList{"cbDrives", "btnRefresh", "ListView", "btnOk",
+                                << QStringList{"cbVolumes", "btnRefresh", "ListView", "btnOk",
                                                "btnCancel"};
         QTest::newRow("remote file")
             << "miRemoteFile"
@@ -965,7 +965,7 @@ private slots:
             for (const QString& Name : TabOrder) {
                 Controls << In(Dialog, qPrintable(Name));
             }
-            for (const char* Name : {"lblDirectory", "lblMask", "Label1"}) {
+            for (const char* Name : {"lblDirectory", "lblMask", "lblUrl"}) {
                 if (auto* Label = Dialog.findChild<QWidget*>(QString::fromLatin1(Name))) {
                     Controls << Label;
                 }
@@ -989,7 +989,7 @@ private slots:
             // Everything enabled, then Tab walks the controls in order.
             if (Item == QLatin1String("miDirectory")) {
                 Type(In(Dialog, "edtDirectory"), QStringLiteral("/")); // a mount point
-                QWidget* ProcessVolume = In(Dialog, "cbProcessVolume");
+                QWidget* ProcessVolume = In(Dialog, "chkProcessVolume");
                 QTest::mouseClick(ProcessVolume, Qt::LeftButton, Qt::KeyboardModifiers(),
                                   QPoint(5, ProcessVolume->height() / 2)); // on the box
                 QVERIFY(In(Dialog, "edtMask")->isEnabled());

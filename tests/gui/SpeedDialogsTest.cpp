@@ -427,18 +427,18 @@ private slots:
             auto* Units = FindIn<QComboBox>(Dialog, QStringLiteral("cbSizeUnit"));
             QCOMPARE(Units->count(), 7);
             QCOMPARE(Units->maxVisibleItems(), 9);
-            QVERIFY(!FindIn(Dialog, QStringLiteral("cbUseNewSize"))->isEnabled());
-            QVERIFY(FindIn<QCheckBox>(Dialog, QStringLiteral("cbUseNewSize"))->isChecked());
+            QVERIFY(!FindIn(Dialog, QStringLiteral("chkUseNewSize"))->isEnabled());
+            QVERIFY(FindIn<QCheckBox>(Dialog, QStringLiteral("chkUseNewSize"))->isChecked());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             QCOMPARE(QApplication::focusWidget(), FindIn(Dialog, QStringLiteral("edtDataSize")));
 
             TypeInto(Dialog, "edtDataSize", "700");
-            QVERIFY(FindIn(Dialog, QStringLiteral("cbUseNewSize"))->isEnabled());
+            QVERIFY(FindIn(Dialog, QStringLiteral("chkUseNewSize"))->isEnabled());
             QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             TypeInto(Dialog, "edtMinutes", "11");
             TypeInto(Dialog, "edtSeconds", "40");
             if (!UseNewSize) {
-                ClickIn(Dialog, "cbUseNewSize");
+                ClickIn(Dialog, "chkUseNewSize");
             }
             QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
             ClickIn(Dialog, "btnOk");
@@ -465,7 +465,7 @@ private slots:
             // Everything enabled: a new size and a period.
             TypeInto(Dialog, "edtDataSize", "5");
             TypeInto(Dialog, "edtSeconds", "1");
-            const QStringList Expected = {"edtDataSize", "cbSizeUnit", "cbUseNewSize", "edtYears",
+            const QStringList Expected = {"edtDataSize", "cbSizeUnit", "chkUseNewSize", "edtYears",
                                           "edtMonths",   "edtWeeks",   "edtDays",      "edtHours",
                                           "edtMinutes",  "edtSeconds", "btnOk",        "btnCancel",
                                           "edtDataSize"};
@@ -601,10 +601,10 @@ private slots:
         QTest::newRow("transfer time")
             << "btnTransferCalc"
             << "miTimetoSpeed"
-            << QStringList{"lblDataSize", "edtDataSize", "cbSizeUnit", "cbUseNewSize", "GroupBox1",
-                           "Label2",      "edtYears",    "Label3",     "edtMonths",    "Label4",
-                           "edtWeeks",    "Label5",      "edtDays",    "Label6",       "edtHours",
-                           "Label7",      "edtMinutes",  "Label8",     "edtSeconds",   "btnOk",
+            << QStringList{"lblDataSize", "edtDataSize", "cbSizeUnit", "chkUseNewSize", "grpTime",
+                           "lblYears",      "edtYears",    "lblMonths",     "edtMonths",    "lblWeeks",
+                           "edtWeeks",    "lblDays",      "edtDays",    "lblHours",       "edtHours",
+                           "lblMinutes",      "edtMinutes",  "lblSeconds",     "edtSeconds",   "btnOk",
                            "btnCancel"};
         QTest::newRow("bandwidth presets")
             << "btnPresets"

@@ -77,7 +77,7 @@ private slots:
         }
         for (const int Width : {266, 330}) {
             QTest::addRow("time group box %d", Width) << "time"
-                                                      << "GroupBox1" << Width;
+                                                      << "grpTime" << Width;
         }
     }
 
@@ -102,7 +102,7 @@ private slots:
         } else {
             auto* Time = dynamic_cast<TTimeDialog*>(Form.get());
             for (TControl* Candidate : std::initializer_list<TControl*>{
-                     &Time->cbSizeUnit, &Time->edtDataSize, &Time->GroupBox1}) {
+                     &Time->cbSizeUnit, &Time->edtDataSize, &Time->grpTime}) {
                 if (Candidate->Name == Control.toStdString()) {
                     Model = Candidate;
                 }
@@ -135,7 +135,7 @@ private slots:
             QTest::newRow(Unit) << Unit << "btn80"
                                 << "btn90";
             QTest::newRow(Menu) << Menu << "btn95"
-                                << "Label4";
+                                << "lblPercent";
         }
     }
 

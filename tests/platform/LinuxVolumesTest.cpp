@@ -200,7 +200,7 @@ TEST_F(LinuxVolumesTest, SpaceIsWhatTheCallerCanUse) {
     EXPECT_EQ(GetVolumeSpace(Services, "/home").Free, 250ll << 20);
 
     Fake->Result = -1;
-    EXPECT_FALSE(IsDriveReady(Services, "/home"));
+    EXPECT_FALSE(IsVolumeReady(Services, "/home"));
     EXPECT_EQ(GetVolumeSpace(Services, "/home").Total, -1);
 }
 
@@ -230,8 +230,8 @@ TEST_F(LinuxVolumesTest, VolumeThatDoesNotAnswerIsNotReady) {
     Config.SpaceTimeout = std::chrono::milliseconds(50);
     TLinuxVolumeServices Services(WithFake(Config, Fake));
 
-    EXPECT_FALSE(IsDriveReady(Services, "/mnt/nas"));
-    EXPECT_FALSE(IsDriveReady(Services, "/mnt/nas"));
+    EXPECT_FALSE(IsVolumeReady(Services, "/mnt/nas"));
+    EXPECT_FALSE(IsVolumeReady(Services, "/mnt/nas"));
     {
         std::lock_guard<std::mutex> Lock(Fake->Lock);
         EXPECT_EQ(Fake->Calls, 1);
@@ -242,7 +242,7 @@ TEST_F(LinuxVolumesTest, VolumeThatDoesNotAnswerIsNotReady) {
     // Once the hanging query has returned, the volume is asked again.
     bool Ready = false;
     for (int Try = 0; Try < 200 && !Ready; ++Try) {
-        Ready = IsDriveReady(Services, "/mnt/nas");
+        Ready = IsVolumeReady(Services, "/mnt/nas");
         if (!Ready) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

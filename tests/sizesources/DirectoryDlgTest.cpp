@@ -69,8 +69,8 @@ std::ostream& operator<<(std::ostream& Out, const TStates& S) {
 TStates StatesOf(const TDirectoryDialog& Dialog) {
     // The mask's label always follows the mask field.
     EXPECT_EQ(Dialog.lblMask.Enabled(), Dialog.edtMask.Enabled());
-    return {Dialog.btnOk.Enabled(), Dialog.cbProcessVolume.Enabled(),
-            Dialog.cbProcessVolume.Checked(), Dialog.edtMask.Enabled()};
+    return {Dialog.btnOk.Enabled(), Dialog.chkProcessVolume.Enabled(),
+            Dialog.chkProcessVolume.Checked(), Dialog.edtMask.Enabled()};
 }
 
 TEST_F(DirectoryDialogTest, FreshDialog) {
@@ -166,11 +166,11 @@ TEST_F(DirectoryDialogTest, CheckedVolumeRootIsWalkedWithTheMask) {
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
         D.edtDirectory.UserEdit("/mnt/data");
-        D.cbProcessVolume.UserClick();
+        D.chkProcessVolume.UserClick();
         EXPECT_EQ(StatesOf(D), (TStates{true, true, true, true}));
-        D.cbProcessVolume.UserClick();
+        D.chkProcessVolume.UserClick();
         EXPECT_EQ(StatesOf(D), (TStates{true, true, false, false}));
-        D.cbProcessVolume.UserClick();
+        D.chkProcessVolume.UserClick();
         ClickOk(D);
     }));
     EXPECT_EQ(Dialog.Size(), 4242);
@@ -183,7 +183,7 @@ TEST_F(DirectoryDialogTest, CheckMarkStaysWhenThePathIsNoLongerARoot) {
     TDirectoryDialog Dialog(Host, Services);
     EXPECT_TRUE(Run(Dialog, [&](TDirectoryDialog& D) {
         D.edtDirectory.UserEdit("/mnt/data");
-        D.cbProcessVolume.UserClick();
+        D.chkProcessVolume.UserClick();
         D.edtDirectory.UserEdit("/home/ann");
         EXPECT_EQ(StatesOf(D), (TStates{true, false, true, true}));
         // Back on the root, the kept check mark asks for the walk again.
@@ -256,7 +256,7 @@ TEST_F(DirectoryDialogTest, AnEmptyMaskKeepsOkDisabled) {
     Dialog.edtMask.UserEdit("");
     Dialog.edtDirectory.UserEdit("/mnt/data");
     EXPECT_EQ(StatesOf(Dialog), (TStates{true, true, false, false}));
-    Dialog.cbProcessVolume.UserClick();
+    Dialog.chkProcessVolume.UserClick();
     EXPECT_EQ(StatesOf(Dialog), (TStates{false, true, true, true}));
 }
 

@@ -35,7 +35,7 @@ TEST_F(RemoteDialogTest, FreshDialog) {
     EXPECT_EQ(Dialog.Caption, "Remote file size");
     EXPECT_EQ(Dialog.ClientWidth, 282);
     EXPECT_EQ(Dialog.ClientHeight, 82);
-    EXPECT_EQ(Dialog.Label1.Caption, "Type &URL to remote file (HTTP/HTTPS):");
+    EXPECT_EQ(Dialog.lblUrl.Caption, "Type &URL to remote file (HTTP/HTTPS):");
     EXPECT_EQ(Dialog.edtUrl.Text(), "");
     EXPECT_EQ(Dialog.btnOk.Caption, "&OK");
     EXPECT_TRUE(Dialog.btnOk.Default);

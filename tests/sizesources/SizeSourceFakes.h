@@ -114,7 +114,7 @@ public:
         Label = Volume->Label;
         return true;
     }
-    std::string ShellDisplayName(const std::string& Key) override {
+    std::string VolumeDisplayName(const std::string& Key) override {
         const TVolume* Volume = Find(Key);
         return Volume ? Volume->ShellName : std::string();
     }

@@ -18,14 +18,14 @@ TEST(VolumeInfoTest, SpaceOfAReadableAndAnUnreadableVolume) {
     EXPECT_EQ(Data.Total, 8'000'000'000'123);
     EXPECT_EQ(Data.Free, 1'000'000'007);
     EXPECT_EQ(Data.Used, 8'000'000'000'123 - 1'000'000'007);
-    EXPECT_TRUE(IsDriveReady(Volumes, "/data"));
+    EXPECT_TRUE(IsVolumeReady(Volumes, "/data"));
 
     for (const char* Key : {"/gone", "/unknown"}) {
         const TVolumeSpace Gone = GetVolumeSpace(Volumes, Key);
         EXPECT_EQ(Gone.Total, -1);
         EXPECT_EQ(Gone.Free, -1);
         EXPECT_EQ(Gone.Used, -1);
-        EXPECT_FALSE(IsDriveReady(Volumes, Key));
+        EXPECT_FALSE(IsVolumeReady(Volumes, Key));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "sizesources/VolumesDlg.h"
 
 #include "SizeSourceFakes.h"
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +49,13 @@ TEST_F(VolumesDialogTest, FreshDialogShowsTheFirstReadyVolume) {
     EXPECT_EQ(Dialog.ClientWidth, 282);
     EXPECT_EQ(Dialog.ClientHeight, 134);
 
-    EXPECT_EQ(Dialog.cbDrives.Items(),
+    EXPECT_EQ(Dialog.cbVolumes.Items(),
               (std::vector<std::string>{"File System (/)", "Data (/mnt/data)",
                                         "nas:/export (/mnt/nas)"}));
-    EXPECT_EQ(Dialog.cbDrives.Pictures(),
+    EXPECT_EQ(Dialog.cbVolumes.Pictures(),
               (std::vector<std::string>{"drive-harddisk", "drive-harddisk", "network-server"}));
-    EXPECT_TRUE(Dialog.cbDrives.Enabled());
-    EXPECT_EQ(Dialog.cbDrives.ItemIndex(), 0);
+    EXPECT_TRUE(Dialog.cbVolumes.Enabled());
+    EXPECT_EQ(Dialog.cbVolumes.ItemIndex(), 0);
 
     EXPECT_EQ(Captions(Dialog.ListView),
               (std::vector<std::string>{"Total=" + FormatByteSize(250'790'436'864, -1),
@@ -74,7 +74,7 @@ TEST_F(VolumesDialogTest, RowsFollowTheMultiples) {
     Dialog.SetMultiples(TMultiples::Decimal);
     EXPECT_EQ(Captions(Dialog.ListView),
               (std::vector<std::string>{"Total=250.79 GB", "Free=52.61 GB", "Used=198.18 GB"}));
-    Dialog.cbDrives.UserSelect(1);
+    Dialog.cbVolumes.UserSelect(1);
     EXPECT_EQ(Captions(Dialog.ListView),
               (std::vector<std::string>{"Total=2 TB", "Free=1.07 GB", "Used=2.00 TB"}));
     EXPECT_EQ(static_cast<TVolumeSizeItem&>(Dialog.ListView.Item(0)).RawSize, 2'000'398'934'016);
@@ -86,7 +86,7 @@ TEST_F(VolumesDialogTest, EachRowGivesItsExactByteCount) {
     for (int Row = 0; Row < 3; ++Row) {
         TVolumesDialog Dialog(Host, Volumes);
         EXPECT_TRUE(Run(Dialog, [&](TVolumesDialog& D) {
-            D.cbDrives.UserSelect(1);
+            D.cbVolumes.UserSelect(1);
             D.ListView.UserSelect(Row);
             EXPECT_TRUE(D.btnOk.Enabled());
             test::UserClick(Boxes, D.btnOk);
@@ -100,7 +100,7 @@ TEST_F(VolumesDialogTest, OkGivesTheUsedFileEntriesOfTheChosenVolume) {
     for (const int Drive : {1, 0}) {
         TVolumesDialog Dialog(Host, Volumes);
         EXPECT_TRUE(Run(Dialog, [&](TVolumesDialog& D) {
-            D.cbDrives.UserSelect(Drive);
+            D.cbVolumes.UserSelect(Drive);
             D.ListView.UserSelect(0);
             test::UserClick(Boxes, D.btnOk);
         }));
@@ -123,7 +123,7 @@ TEST_F(VolumesDialogTest, DoubleClickActsAsOkOnlyWithASelectedRow) {
 TEST_F(VolumesDialogTest, ChoosingAnotherVolumeKeepsTheKindOfRow) {
     TVolumesDialog Dialog(Host, Volumes);
     Dialog.ListView.UserSelect(1); // Free
-    Dialog.cbDrives.UserSelect(1);
+    Dialog.cbVolumes.UserSelect(1);
     EXPECT_EQ(Dialog.ListView.ItemIndex(), 1);
     EXPECT_EQ(Dialog.ListView.Item(1).SubItems.at(0), FormatByteSize(1'073'741'824, -1));
     EXPECT_TRUE(Dialog.btnOk.Enabled());
@@ -131,22 +131,22 @@ TEST_F(VolumesDialogTest, ChoosingAnotherVolumeKeepsTheKindOfRow) {
 
 TEST_F(VolumesDialogTest, RefreshKeepsThePositionWhileItExists) {
     TVolumesDialog Dialog(Host, Volumes);
-    Dialog.cbDrives.UserSelect(2);
+    Dialog.cbVolumes.UserSelect(2);
     // The card is inserted: four volumes now, the third position is kept
     // although it now names another volume.
     Volumes.Volumes[1].Free = 10;
     Volumes.Volumes[1].Total = 20;
     Dialog.btnRefresh.Click();
-    ASSERT_EQ(Dialog.cbDrives.Items().size(), 4u);
-    EXPECT_EQ(Dialog.cbDrives.ItemIndex(), 2);
+    ASSERT_EQ(Dialog.cbVolumes.Items().size(), 4u);
+    EXPECT_EQ(Dialog.cbVolumes.ItemIndex(), 2);
     EXPECT_EQ(Dialog.Drives().at(2).Key, "/mnt/data");
 
     // Two volumes gone: the third position no longer exists.
     Volumes.Volumes[1].Total.reset();
     Volumes.Volumes[3].Total.reset();
     Dialog.btnRefresh.Click();
-    ASSERT_EQ(Dialog.cbDrives.Items().size(), 2u);
-    EXPECT_EQ(Dialog.cbDrives.ItemIndex(), 0);
+    ASSERT_EQ(Dialog.cbVolumes.Items().size(), 2u);
+    EXPECT_EQ(Dialog.cbVolumes.ItemIndex(), 0);
     EXPECT_EQ(Dialog.ListView.Item(0).SubItems.at(0), FormatByteSize(250'790'436'864, -1));
 }
 
@@ -166,7 +166,7 @@ TEST_F(VolumesDialogTest, VolumeThatBecameUnreadableCannotBeConfirmed) {
     EXPECT_FALSE(Run(Dialog, [&](TVolumesDialog& D) {
         D.ListView.UserSelect(0);
         Volumes.Volumes[3].Total.reset();
-        D.cbDrives.UserSelect(2);
+        D.cbVolumes.UserSelect(2);
         EXPECT_EQ(Captions(D.ListView),
                   (std::vector<std::string>{"Total=unavailable", "Free=unavailable",
                                             "Used=unavailable"}));
@@ -178,7 +178,7 @@ TEST_F(VolumesDialogTest, VolumeThatBecameUnreadableCannotBeConfirmed) {
         test::UserClick(Boxes, D.btnOk);
         EXPECT_EQ(D.ModalResult, TModalResult::None);
         // Back on a readable volume the selection is usable again.
-        D.cbDrives.UserSelect(0);
+        D.cbVolumes.UserSelect(0);
         EXPECT_TRUE(D.btnOk.Enabled());
         test::UserClick(Boxes, D.btnCancel);
     }));
@@ -188,8 +188,8 @@ TEST_F(VolumesDialogTest, VolumeThatBecameUnreadableCannotBeConfirmed) {
 TEST_F(VolumesDialogTest, NoVolumeMeansNothingToConfirm) {
     Volumes.Volumes.clear();
     TVolumesDialog Dialog(Host, Volumes);
-    EXPECT_TRUE(Dialog.cbDrives.Items().empty());
-    EXPECT_FALSE(Dialog.cbDrives.Enabled());
+    EXPECT_TRUE(Dialog.cbVolumes.Items().empty());
+    EXPECT_FALSE(Dialog.cbVolumes.Enabled());
     EXPECT_EQ(Dialog.ListView.Count(), 0);
     EXPECT_FALSE(Dialog.btnOk.Enabled());
     Dialog.ListView.UserDblClick();

@@ -1,5 +1,5 @@
 #include "speedsources/PresetsDlg.h"
-#include "speedsources/TransferUtilsPresets.h"
+#include "speedsources/BandwidthCatalogue.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -44,10 +44,10 @@ TEST_F(TimeDialogTest, OpensWithTheEstimatorsSizeAndNothingElse) {
     EXPECT_EQ(Dialog->cbSizeUnit.DropDownCount, 9);
     EXPECT_EQ(Dialog->edtDataSize.Value(), 700);
     EXPECT_EQ(Dialog->edtDataSize.Text(), "700.00");
-    EXPECT_EQ(Dialog->GroupBox1.Caption, "Time");
-    EXPECT_EQ(Dialog->cbUseNewSize.Caption, "&Use new data size in estimator");
-    EXPECT_TRUE(Dialog->cbUseNewSize.Checked());
-    EXPECT_FALSE(Dialog->cbUseNewSize.Enabled()) << "size and unit are the constructor's";
+    EXPECT_EQ(Dialog->grpTime.Caption, "Time");
+    EXPECT_EQ(Dialog->chkUseNewSize.Caption, "&Use new data size in estimator");
+    EXPECT_TRUE(Dialog->chkUseNewSize.Checked());
+    EXPECT_FALSE(Dialog->chkUseNewSize.Enabled()) << "size and unit are the constructor's";
     EXPECT_FALSE(Dialog->btnOk.Enabled()) << "the period is zero";
     EXPECT_EQ(Dialog->btnOk.ModalResult, TModalResult::Ok);
     EXPECT_TRUE(Dialog->btnOk.Default);
@@ -75,10 +75,10 @@ TEST_F(TimeDialogTest, BytesShowNoDecimalsAndEveryOtherUnitTwo) {
         EXPECT_EQ(Dialog->edtDataSize.Decimals(), 2) << SizeUnitName(static_cast<TSizeUnit>(Unit));
         EXPECT_EQ(Dialog->edtDataSize.Text(), "1536.00");
     }
-    EXPECT_TRUE(Dialog->cbUseNewSize.Enabled()) << "the unit differs from the constructor's";
+    EXPECT_TRUE(Dialog->chkUseNewSize.Enabled()) << "the unit differs from the constructor's";
     Dialog->cbSizeUnit.UserSelect(suBytes);
     EXPECT_EQ(Dialog->edtDataSize.Text(), "1536");
-    EXPECT_FALSE(Dialog->cbUseNewSize.Enabled()) << "size and unit are back";
+    EXPECT_FALSE(Dialog->chkUseNewSize.Enabled()) << "size and unit are back";
 }
 
 // --- Time limits -------------------------------------------------------------
@@ -224,10 +224,10 @@ TEST_F(TimeDialogTest, SizeBackToTheConstructorsValueIsNoChange) {
     Type(Dialog->edtHours, "1");
 
     Type(Dialog->edtDataSize, "5");
-    EXPECT_TRUE(Dialog->cbUseNewSize.Enabled());
+    EXPECT_TRUE(Dialog->chkUseNewSize.Enabled());
     Type(Dialog->edtDataSize, "4.7");
-    EXPECT_FALSE(Dialog->cbUseNewSize.Enabled());
-    EXPECT_TRUE(Dialog->cbUseNewSize.Checked()) << "the dialog never changes the check mark";
+    EXPECT_FALSE(Dialog->chkUseNewSize.Enabled());
+    EXPECT_TRUE(Dialog->chkUseNewSize.Checked()) << "the dialog never changes the check mark";
 
     Host.Expect<TTimeDialog>([&](TTimeDialog& D) { UserClick(Boxes, D.btnOk); });
     ASSERT_TRUE(Dialog->Execute());
@@ -341,7 +341,7 @@ TEST_F(TimeDialogTest, ANewSizeIsHandedBackWhenTheBoxStaysChecked) {
             Type(D.edtDataSize, "1.5");
             D.cbSizeUnit.UserSelect(suGigabytes);
             if (!Checked) {
-                D.cbUseNewSize.UserClick();
+                D.chkUseNewSize.UserClick();
             }
             Type(D.edtMinutes, "1");
             UserClick(Boxes, D.btnOk);
@@ -362,7 +362,7 @@ TEST_F(TimeDialogTest, APastedSizeWithAUnitChoosesTheUnit) {
     EXPECT_EQ(Dialog->cbSizeUnit.ItemIndex(), suBytes);
     EXPECT_EQ(Dialog->edtDataSize.Decimals(), 0);
     EXPECT_EQ(Dialog->edtDataSize.Value(), 1536);
-    EXPECT_TRUE(Dialog->cbUseNewSize.Enabled());
+    EXPECT_TRUE(Dialog->chkUseNewSize.Enabled());
 }
 
 TEST_F(TimeDialogTest, RangeErrorKeepsTheDialogOpenUntilSmallerInputs) {

@@ -37,7 +37,7 @@ class MainWindowPaste : public testing::TestWithParam<TWindowPasteCase> {};
 TEST_P(MainWindowPaste, TakesTheNumberAndTheUnitThatItNames) {
     const TWindowPasteCase& C = GetParam();
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "8");
     auto* Field = dynamic_cast<TNumericField*>(F.FindControl(C.Field));
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainWindowPaste, TextWithoutANumberOrWithAnotherListsUnitChangesNothing) {
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "8");
     const std::string Before = Snapshot(F);
@@ -95,7 +95,7 @@ TEST(MainWindowInput, ACommaSeparatesDecimalsInEveryLocale) {
     for (const TLocaleSeparators& Locale :
          {TLocaleSeparators{".", ","}, TLocaleSeparators{",", "."}}) {
         TMainWindow W(Locale);
-        TMainForm& F = W.Form;
+        TEstimatorForm& F = W.Form;
         for (const char* Typed : {"1,5", "1.5"}) {
             W.Type(F.edtDataSize, Typed);
             EXPECT_EQ(F.edtDataSize.Value(), 1.5L) << Typed;
@@ -113,7 +113,7 @@ TEST(MainWindowInput, ACommaSeparatesDecimalsInEveryLocale) {
 // message, and the field keeps the last number that was in range.
 TEST(MainWindowInput, ASizeOutOfRangeIsRefusedWithOneMessage) {
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     W.Choose(F.cbSizeUnit, "B");
     W.Type(F.edtBandwidth, "8");
     const std::string Nines = "9999999999999999999";
@@ -122,7 +122,7 @@ TEST(MainWindowInput, ASizeOutOfRangeIsRefusedWithOneMessage) {
     }
     F.edtDataSize.UserFinishEdit();
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-    EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
     EXPECT_EQ(F.edtDataSize.Text(), "999999999999999999");
     EXPECT_EQ(F.edtContentLength.Text(), "999,999,999,999,999,999 Bytes");
 
@@ -150,7 +150,7 @@ TEST(MainWindowInput, ASizeOutOfRangeIsRefusedWithOneMessage) {
 
 TEST(MainWindowInput, NoFieldShowsANumberInExponentNotation) {
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     W.Choose(F.cbTransferUnit, "TB/s");
     W.Type(F.edtTransferSpeed, "99999999999999999999");
     EXPECT_EQ(F.edtTransferSpeed.Text(), "100000000000000000000.000");
@@ -162,7 +162,7 @@ TEST(MainWindowInput, NoFieldShowsANumberInExponentNotation) {
 // before the short size.
 TEST(MainWindowResults, ALengthWiderThanItsBoxIsWholeInTheHint) {
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     W.Measure.LengthInnerWidth = 120; // 20 characters of 6 pixels
     W.Type(F.edtBandwidth, "8");
     W.Type(F.edtDataSize, "700");

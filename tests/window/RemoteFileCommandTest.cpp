@@ -5,7 +5,7 @@
 #include "tests/sizesources/RemoteFakes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -46,7 +46,7 @@ protected:
         Field.UserFinishEdit();
     }
     // 700 MB over 8 Mbps.
-    void TypeInputs(TMainForm& Target) {
+    void TypeInputs(TEstimatorForm& Target) {
         Target.cbSizeUnit.UserSelect(2);
         Type(Target.edtDataSize, "700");
         Type(Target.edtBandwidth, "8");
@@ -65,7 +65,7 @@ protected:
     }
     // The results of typing Count bytes with the unit "B".
     TResults ResultsForBytes(const std::string& Count) {
-        TMainForm Other(Services);
+        TEstimatorForm Other(Services);
         Other.cbSizeUnit.UserSelect(0);
         Type(Other.edtDataSize, Count);
         Type(Other.edtBandwidth, "8");
@@ -78,8 +78,8 @@ protected:
     TLocaleSeparators Locale{".", ","};
     TScriptedHost Host;
     TRemoteOnlySources Sources{Host, Boxes};
-    TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
-    TMainForm Form{Services};
+    TEstimatorServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
+    TEstimatorForm Form{Services};
 };
 
 TEST_F(RemoteFileCommandTest, AnnouncedLengthBecomesTheSizeInBytes) {

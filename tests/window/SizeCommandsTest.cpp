@@ -7,7 +7,7 @@
 #include "tests/sizesources/SizeSourceFakes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -65,7 +65,7 @@ protected:
     }
     // The size input and results as typing Count bytes in "B" gives them.
     test::TResults ResultsForBytes(const std::string& Count) {
-        TMainForm Other(Services);
+        TEstimatorForm Other(Services);
         Other.cbSizeUnit.UserSelect(0);
         Type(Other.edtDataSize, Count);
         Type(Other.edtBandwidth, "8");
@@ -90,8 +90,8 @@ protected:
     test::TFakeFactory Http;
     TInlineBusyRunner Runner;
     TSizeSources Sources{{Host, Boxes, Files, Measure, Volumes, Picker, FilePicker, Http, Runner}};
-    TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
-    TMainForm Form{Services};
+    TEstimatorServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
+    TEstimatorForm Form{Services};
 };
 
 TEST_F(SizeCommandsTest, LocalFileSetsItsFullSizeInBytes) {

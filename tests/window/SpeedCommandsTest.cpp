@@ -12,7 +12,7 @@
 #include "tests/speedsources/RoundTripFakes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/window/WindowTestSupport.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -67,8 +67,8 @@ protected:
     test::TFakeProbe Probe;
     test::TFakeProbeRunner ProbeRunner;
     TSpeedSources Sources{{Host, Boxes, Locale, Adapters, Clock, Http, Runner, Probe, ProbeRunner}};
-    TMainFormServices Services{Boxes, Measure, Locale, Host, nullptr, &Sources};
-    TMainForm Form{Services};
+    TEstimatorServices Services{Boxes, Measure, Locale, Host, nullptr, &Sources};
+    TEstimatorForm Form{Services};
 };
 
 // --- Cancel ------------------------------------------------------------------------
@@ -458,7 +458,7 @@ TEST_F(SpeedCommandsTest, TheTimeDialogOpensWithTheEstimatorsSize) {
     Host.Expect<TTimeDialog>([&](TTimeDialog& D) {
         EXPECT_EQ(D.edtDataSize.Value(), 4.7L);
         EXPECT_EQ(D.cbSizeUnit.ItemIndex(), suGigabytes);
-        EXPECT_FALSE(D.cbUseNewSize.Enabled());
+        EXPECT_FALSE(D.chkUseNewSize.Enabled());
         UserClick(Boxes, D.btnCancel);
     });
     Form.miTimetoSpeed.Click();
@@ -630,7 +630,7 @@ TEST_P(TimeDecimalsTest, TheSpeedShowsWithTheDecimalsOfItsUnit) {
     EXPECT_EQ(Form.edtTransferSpeed.Text(), Case.Shown);
     EXPECT_EQ(Unit(Form.cbTransferUnit), Case.UnitAfter);
     EXPECT_EQ(Form.edtTransferSpeed.Decimals(),
-              TMainForm::TransferDecimals(Form.cbTransferUnit.ItemIndex()));
+              TEstimatorForm::TransferDecimals(Form.cbTransferUnit.ItemIndex()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -655,7 +655,7 @@ TEST_F(SpeedCommandsTest, TheNewSizeIsTakenOnlyWhenAskedFor) {
             D.cbSizeUnit.UserSelect(suBytes);
             Type(D.edtDataSize, "1536");
             if (!Keep) {
-                D.cbUseNewSize.UserClick();
+                D.chkUseNewSize.UserClick();
             }
             Type(D.edtSeconds, "2");
             UserClick(Boxes, D.btnOk);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/support/TestSupport.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -32,12 +32,12 @@ public:
 };
 
 // Counts every run of Calculate, whoever calls it.
-class TCountingMainForm : public TMainForm {
+class TCountingEstimatorForm : public TEstimatorForm {
 public:
-    using TMainForm::TMainForm;
+    using TEstimatorForm::TEstimatorForm;
     void Calculate() override {
         ++Calculations;
-        TMainForm::Calculate();
+        TEstimatorForm::Calculate();
     }
     int Calculations = 0;
 };
@@ -86,13 +86,13 @@ public:
     TFixedWidthMeasure Measure;
     TLocaleSeparators Locale;
     TScriptedHost Host;
-    TMainFormServices Services;
-    TCountingMainForm Form;
+    TEstimatorServices Services;
+    TCountingEstimatorForm Form;
     std::vector<std::string> ChangeEvents; // names of the fields whose value changed
 };
 
 // Everything the user can see of the window, one line a control.
-inline std::string Snapshot(TMainForm& Form) {
+inline std::string Snapshot(TEstimatorForm& Form) {
     std::ostringstream Out;
     for (TControl* Control : Form.Controls()) {
         Out << Control->Name << (Control->Enabled() ? "" : " disabled")
@@ -122,7 +122,7 @@ struct TResults {
     }
 };
 
-inline TResults Results(const TMainForm& Form) {
+inline TResults Results(const TEstimatorForm& Form) {
     return {Form.edtActualSpeed.Text(), Form.edtContentLength.Text(), Form.edtContentLength.Hint(),
             Form.edtEstimatedTime.Text(), Form.edtEstimatedTime.Hint()};
 }

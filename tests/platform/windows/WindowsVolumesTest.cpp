@@ -35,7 +35,7 @@ TEST(WindowsVolumesTest, SpaceOfTheSystemDrive) {
         EXPECT_GE(Free, 0);
         EXPECT_LE(Free, Total);
     }
-    EXPECT_TRUE(IsDriveReady(Volumes, "C:"));
+    EXPECT_TRUE(IsVolumeReady(Volumes, "C:"));
 }
 
 // Keys that name no drive, and a letter with no drive behind it: no space,
@@ -45,16 +45,16 @@ TEST(WindowsVolumesTest, UnknownDrivesAreNotReady) {
     std::string Unused;
     for (const char* Key : {"", "1:", "CC", "C:\\Windows", "/"}) {
         SCOPED_TRACE(Key);
-        EXPECT_FALSE(IsDriveReady(Volumes, Key));
+        EXPECT_FALSE(IsVolumeReady(Volumes, Key));
         EXPECT_FALSE(Volumes.VolumeLabel(Key, Unused));
-        EXPECT_EQ(Volumes.ShellDisplayName(Key), "");
+        EXPECT_EQ(Volumes.VolumeDisplayName(Key), "");
     }
     const std::vector<TVolumeRoot> Roots = Volumes.ListVolumeRoots();
     for (char Letter = 'Z'; Letter >= 'D'; --Letter) {
         const std::string Key = std::string(1, Letter) + ":";
         if (std::none_of(Roots.begin(), Roots.end(),
                          [&](const TVolumeRoot& Root) { return Root.Key == Key; })) {
-            EXPECT_FALSE(IsDriveReady(Volumes, Key));
+            EXPECT_FALSE(IsVolumeReady(Volumes, Key));
             return;
         }
     }
@@ -65,7 +65,7 @@ TEST(WindowsVolumesTest, DisplayNameIsTheLabelOrTheShellsName) {
     std::string Label;
     ASSERT_TRUE(Volumes.VolumeLabel("C:", Label));
     const std::string Name = GetVolumeDisplayName(Volumes, "C:");
-    EXPECT_EQ(Name, Label.empty() ? Volumes.ShellDisplayName("C:") : Label);
+    EXPECT_EQ(Name, Label.empty() ? Volumes.VolumeDisplayName("C:") : Label);
     EXPECT_EQ(Name.find("(C:)"), std::string::npos) << Name;
 }
 

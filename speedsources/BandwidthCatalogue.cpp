@@ -1,4 +1,4 @@
-#include "speedsources/TransferUtilsPresets.h"
+#include "speedsources/BandwidthCatalogue.h"
 
 namespace zovorad {
 

@@ -41,7 +41,7 @@ std::vector<std::string> Captions(const std::vector<TMenuItem*>& Items) {
 
 TEST(MainWindowStartUp, ShowsTheStartUpState) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
 
     EXPECT_EQ(F.Caption, "Zovorad");
     EXPECT_EQ(F.ClientWidth, 363);
@@ -82,7 +82,7 @@ TEST(MainWindowStartUp, ShowsTheStartUpState) {
 
 TEST(MainWindowStartUp, BindsTheControlsByNameInFocusOrder) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     EXPECT_EQ(Names(F.TabOrder()), test::MainWindowTabOrder);
     for (TControl* Control : F.Controls()) {
         EXPECT_EQ(F.FindControl(Control->Name), Control) << Control->Name;
@@ -111,7 +111,7 @@ TEST(MainWindowStartUp, BindsTheControlsByNameInFocusOrder) {
 
 TEST(MainWindowStartUp, MenusOpenWithTheirCommands) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     using S = std::vector<std::string>;
     EXPECT_EQ(Captions(F.SizeMenu.Popup()),
               (S{"Local file...", "Remote file...", "-", "Volume...", "Directory..."}));
@@ -138,7 +138,7 @@ struct TInputs {
 
 // The user chooses the units, types the inputs and picks the ETA form.
 void EnterInputs(TMainWindow& W, const TInputs& C) {
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Choose(F.cbSizeUnit, C.SizeUnit);
     W.Choose(F.cbBandwidthUnit, C.BandwidthUnit);
     W.Type(F.edtDataSize, C.Size);
@@ -166,7 +166,7 @@ class MainWindowResults : public testing::TestWithParam<TResultCase> {};
 TEST_P(MainWindowResults, ShowsSpeedLengthAndEta) {
     const TResultCase& C = GetParam();
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     EnterInputs(W, C.In);
     EXPECT_EQ(F.edtActualSpeed.Text(), C.Speed);
     EXPECT_EQ(F.edtContentLength.Text(), C.Length);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainWindowResults, SizeOrBandwidthOfZeroEmptiesEveryResult) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "8");
     ASSERT_FALSE(F.edtEstimatedTime.Text().empty());
@@ -244,7 +244,7 @@ TEST(MainWindowResults, SizeOrBandwidthOfZeroEmptiesEveryResult) {
 
 TEST(MainWindowResults, GroupsTheByteCountWithTheLocalesSeparator) {
     TMainWindow W(TLocaleSeparators{",", "."});
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     EXPECT_EQ(F.edtDataSize.Text(), "0,00");
     W.Type(F.edtDataSize, "0,5");
     W.Choose(F.cbSizeUnit, "GB");
@@ -260,7 +260,7 @@ TEST(MainWindowResults, GroupsTheByteCountWithTheLocalesSeparator) {
 // says so; the inputs stay as they are.
 TEST(MainWindowResults, RangeErrorEmptiesTheResultsAndSaysSo) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtBandwidth, "8");
     W.Type(F.edtDataSize, "8");
     ASSERT_FALSE(F.edtContentLength.Text().empty());
@@ -284,14 +284,14 @@ TEST(MainWindowResults, RangeErrorEmptiesTheResultsAndSaysSo) {
 // the last size in range, and its results.
 TEST(MainWindowResults, ATypedSizeOutOfRangeIsRefusedAndSaysSo) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Choose(F.cbSizeUnit, "EB");
     W.Type(F.edtBandwidth, "8");
     W.Type(F.edtDataSize, "7");
     const TResults SevenExabytes = Results(F);
     EXPECT_FALSE(F.edtDataSize.UserEdit("8"));
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-    EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
     EXPECT_EQ(F.edtDataSize.Text(), "7.00");
     EXPECT_EQ(Results(F), SevenExabytes);
 
@@ -306,7 +306,7 @@ TEST(MainWindowResults, ATypedSizeOutOfRangeIsRefusedAndSaysSo) {
 
 TEST(MainWindowResults, AnyOtherFailureEmptiesTheResultsAndPassesOn) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "8");
     ASSERT_FALSE(F.edtEstimatedTime.Text().empty());
@@ -334,7 +334,7 @@ class MainWindowEtaHint : public testing::TestWithParam<THintCase> {};
 // "11 minutes, 40 seconds" is 22 characters of 6 pixels: 132 pixels.
 TEST_P(MainWindowEtaHint, CarriesTheWholeEtaOnlyWhenItDoesNotFit) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Measure.InnerWidth = GetParam().InnerWidth;
     W.Type(F.edtNetworkEfficiency, "100");
     W.Type(F.edtBandwidth, "8");
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, MainWindowEtaHint,
 
 TEST(MainWindowResults, TheEtaButtonSwitchesTheFormatAndRecalculates) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Choose(F.cbSizeUnit, "GB");
     W.Type(F.edtDataSize, "1");
     W.Type(F.edtBandwidth, "1");
@@ -441,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainWindowEfficiency, APercentButtonSetsItsNumberAndDisablesItself) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "8");
     for (TButton* Clicked : {&F.btn80, &F.btn50, &F.btn85, &F.btn90, &F.btn95}) {
@@ -490,7 +490,7 @@ class MainWindowUnitDecimals : public testing::TestWithParam<TUnitDecimalsCase> 
 TEST_P(MainWindowUnitDecimals, TheChosenUnitSetsTheFieldsDecimals) {
     const TUnitDecimalsCase& C = GetParam();
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     TNumericField& Field = C.Size ? F.edtDataSize : F.edtBandwidth;
     W.Type(Field, C.Size ? "1.5" : "1.555");
     W.ResetCounts();
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowUnitDecimals,
 // computes with the number as it shows it.
 TEST(MainWindowUnits, BrowsingTheUnitListKeepsTheTypedNumber) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtBandwidth, "1.125");
     W.Type(F.edtDataSize, "1.5");
     W.Choose(F.cbSizeUnit, "B");
@@ -547,7 +547,7 @@ TEST(MainWindowUnits, BrowsingTheUnitListKeepsTheTypedNumber) {
 // digits after it to the number: 1.5 B is 2 bytes, 5.5 % is 6 %.
 TEST(MainWindowUnits, ATypedFractionInAWholeNumberFieldIsRounded) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Choose(F.cbSizeUnit, "B");
     W.Type(F.edtBandwidth, "8");
     W.Type(F.edtDataSize, "1.5");
@@ -578,7 +578,7 @@ TEST(MainWindowClear, AtTheDefaultsChangesNothingAndRaisesNoEvents) {
 TEST(MainWindowClear, RestoresTheStartUpStateButKeepsTheOptionsAndEtaFormat) {
     TMainWindow Fresh;
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     F.miUseTheSameMultiple.Click();   // off
     F.miSetMaximumEfficiency.Click(); // off
     W.Choose(F.cbSizeUnit, "B");
@@ -668,7 +668,7 @@ class MainWindowSetSizeInBytes : public testing::TestWithParam<TSizeInBytesCase>
 TEST_P(MainWindowSetSizeInBytes, PutsTheCountInBytes) {
     const TSizeInBytesCase& C = GetParam();
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     F.miConvertAutomatically.Click(); // off, to see that nothing touches it
     W.Type(F.edtNetworkEfficiency, "100");
     W.Type(F.edtBandwidth, "8");
@@ -747,7 +747,7 @@ class MainWindowApplyBandwidthPreset : public testing::TestWithParam<TPresetCase
 TEST_P(MainWindowApplyBandwidthPreset, PutsValueAndUnitWithTheUnitsDecimals) {
     const TPresetCase& C = GetParam();
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "8");
     W.Type(F.edtNetworkEfficiency, "100");
@@ -795,7 +795,7 @@ TEST(MainWindowInput, NothingTypedRaisesAnErrorExceptTheRangeMessage) {
         "1,5"};
     // clang-format on
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     TNumericField* Fields[] = {&F.edtDataSize, &F.edtTransferSpeed, &F.edtBandwidth,
                                &F.edtNetworkEfficiency};
     TComboBox* Lists[] = {&F.cbSizeUnit, &F.cbTransferUnit, &F.cbBandwidthUnit};
@@ -838,7 +838,7 @@ TEST(MainWindowInput, NothingTypedRaisesAnErrorExceptTheRangeMessage) {
             }
         }) << Action;
         for (const auto& Message : W.Boxes.Messages) {
-            EXPECT_EQ(Message.Text, TMainForm::RangeErrorText) << Action;
+            EXPECT_EQ(Message.Text, TEstimatorForm::RangeErrorText) << Action;
         }
         W.Boxes.Messages.clear();
         // The results are all there or all empty.

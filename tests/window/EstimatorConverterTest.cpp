@@ -45,7 +45,7 @@ class MainWindowConversion : public testing::TestWithParam<std::tuple<TConversio
 TEST_P(MainWindowConversion, WritesTheBandwidthThatCarriesTheSpeed) {
     const auto& [C, Trigger] = GetParam();
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "3");
     F.miUseTheSameMultiple.SetChecked(C.SameMultiple);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainWindowConverter, TypingConvertsAtEachChangeOfTheValue) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.ResetCounts();
     W.Type(F.edtTransferSpeed, "1");
@@ -124,7 +124,7 @@ TEST(MainWindowConverter, TypingConvertsAtEachChangeOfTheValue) {
 
 TEST(MainWindowConverter, AnotherTransferUnitConvertsAtOnceWithTheSameNumber) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Choose(F.cbTransferUnit, "MB/s");
     W.Type(F.edtTransferSpeed, "1.555");
@@ -161,7 +161,7 @@ class MainWindowTransferMenu : public testing::TestWithParam<TMenuCase> {};
 TEST_P(MainWindowTransferMenu, OffersConvertOnlyWithASpeedAndNoAutomaticMode) {
     const TMenuCase& C = GetParam();
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     F.miConvertAutomatically.SetChecked(C.Automatic);
     W.Type(F.edtTransferSpeed, C.Speed);
     EXPECT_EQ(F.miConvertToBandwidth.Enabled(), F.edtTransferSpeed.Value() > 0);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowTransferMenu,
 
 TEST(MainWindowConverter, SwitchingTheAutomaticModeOnConvertsAndOffChangesNothing) {
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     F.miConvertAutomatically.Click(); // off
     W.Type(F.edtTransferSpeed, "256");
     EXPECT_EQ(F.edtBandwidth.Value(), 0);
@@ -207,7 +207,7 @@ TEST(MainWindowConverter, SwitchingTheAutomaticModeOnConvertsAndOffChangesNothin
 
 TEST(MainWindowConverter, WithoutMaximumEfficiencyTheEfficiencyStays) {
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     W.Type(F.edtTransferSpeed, "1"); // converted at 100 %
     ASSERT_EQ(F.edtNetworkEfficiency.Text(), "100");
     F.miSetMaximumEfficiency.Click(); // off: converts again, efficiency stays 100
@@ -220,7 +220,7 @@ TEST(MainWindowConverter, WithoutMaximumEfficiencyTheEfficiencyStays) {
 
 TEST(MainWindowConverter, NoSpeedConvertsNothing) {
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtBandwidth, "3");
     const std::string Before = Snapshot(F);
     for (const char* Unit : {"B/s", "MB/s", "TB/s", "KB/s"}) {
@@ -246,7 +246,7 @@ TEST(MainWindowConverter, NoSpeedConvertsNothing) {
 TEST(MainWindowConverter, ASpeedBeyondEveryBandwidthIsReportedAndConvertsNothing) {
     for (const bool SameMultiple : {true, false}) {
         TMainWindow W;
-        TMainForm& F = W.Form;
+        TEstimatorForm& F = W.Form;
         F.miUseTheSameMultiple.SetChecked(SameMultiple);
         W.Type(F.edtBandwidth, "3");
         W.Choose(F.cbTransferUnit, "TB/s");
@@ -255,7 +255,7 @@ TEST(MainWindowConverter, ASpeedBeyondEveryBandwidthIsReportedAndConvertsNothing
         EXPECT_EQ(TMainWindow::Unit(F.cbBandwidthUnit), "Mbps");
         EXPECT_EQ(F.edtNetworkEfficiency.Text(), "95");
         ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-        EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+        EXPECT_EQ(W.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
 
         // A speed that fits converts as usual, written out in full.
         W.Type(F.edtTransferSpeed, "1e4000");
@@ -267,7 +267,7 @@ TEST(MainWindowConverter, ASpeedBeyondEveryBandwidthIsReportedAndConvertsNothing
 
 TEST(MainWindowConverter, ClearKeepsTheOptions) {
     TMainWindow W;
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     F.miUseTheSameMultiple.Click();
     F.miConvertAutomatically.Click();
     W.Type(F.edtTransferSpeed, "3");

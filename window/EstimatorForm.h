@@ -34,7 +34,7 @@ public:
 
 // What the window needs from the outside world. Everything referred to must
 // outlive the window.
-struct TMainFormServices {
+struct TEstimatorServices {
     IMessageBoxes& Boxes;
     ITextMeasure& Measure;
     const TLocaleSeparators& Locale;
@@ -48,7 +48,7 @@ struct TMainFormServices {
     ILocalCalendar* Calendar = nullptr;
 };
 
-class TMainForm : public TForm {
+class TEstimatorForm : public TForm {
 public:
     // The error shown when a result or an input is out of range.
     static constexpr const char* RangeErrorText =
@@ -56,7 +56,7 @@ public:
 
     // Builds every control with its design settings, binds the events and
     // runs FormCreate.
-    explicit TMainForm(const TMainFormServices& Services);
+    explicit TEstimatorForm(const TEstimatorServices& Services);
 
     // --- Controls, top to bottom --------------------------------------------
 
@@ -83,18 +83,18 @@ public:
     TButton btn85;
     TButton btn90;
     TButton btn95;
-    TLabel Label4;
+    TLabel lblPercent;
 
-    TControl Bevel1; // a horizontal line along its top edge
+    TControl lineInputs; // a horizontal line along its top edge
 
-    TLabel Label5;
+    TLabel lblActualSpeed;
     TResultField edtActualSpeed;
-    TLabel Label6;
+    TLabel lblLength;
     TResultField edtContentLength;
     TButton btnEta;
     TResultField edtEstimatedTime;
 
-    TControl Bevel2; // a horizontal line along its top edge
+    TControl lineResults; // a horizontal line along its top edge
 
     TButton btnHelp;
     TButton btnAbout;
@@ -106,15 +106,15 @@ public:
     TPopupMenu SizeMenu;
     TMenuItem miLocalFile;
     TMenuItem miRemoteFile;
-    TMenuItem N2;
+    TMenuItem sepFiles;
     TMenuItem miVolume;
     TMenuItem miDirectory;
 
     TPopupMenu TransferMenu;
     TMenuItem miConvertToBandwidth;
-    TMenuItem N1;
+    TMenuItem sepConvert;
     TMenuItem miTimetoSpeed;
-    TMenuItem N3;
+    TMenuItem sepChoices;
     TMenuItem miConvertAutomatically;
     TMenuItem miUseTheSameMultiple;
     TMenuItem miSetMaximumEfficiency;
@@ -296,7 +296,7 @@ private:
     // then the arrival time when the clock is known.
     std::string EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E);
 
-    TMainFormServices FServices;
+    TEstimatorServices FServices;
     // What the source dialogs open with: the folder, mask and seconds kept
     // with the choices, and the addresses of this run only.
     TChoices FDialogChoices;

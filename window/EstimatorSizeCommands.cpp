@@ -4,7 +4,7 @@
 #include "sizesources/FileInfo.h"
 #include "sizesources/SizeSources.h"
 #include "sizesources/VolumesDlg.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace zovorad {
 
-void TMainForm::miLocalFileClick() {
+void TEstimatorForm::miLocalFileClick() {
     if (FServices.SizeSources == nullptr) {
         return;
     }
@@ -34,7 +34,7 @@ void TMainForm::miLocalFileClick() {
 // Each dialog is freed in every case: the unique_ptr does it when the
 // command returns or an error leaves it.
 
-void TMainForm::miVolumeClick() {
+void TEstimatorForm::miVolumeClick() {
     if (FServices.SizeSources == nullptr) {
         return;
     }
@@ -45,7 +45,7 @@ void TMainForm::miVolumeClick() {
     }
 }
 
-void TMainForm::miDirectoryClick() {
+void TEstimatorForm::miDirectoryClick() {
     if (FServices.SizeSources == nullptr) {
         return;
     }

@@ -2,13 +2,13 @@
 // HTTPS server announces for a file, put into the size input in bytes.
 #include "sizesources/RemoteDlg.h"
 #include "sizesources/SizeSources.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <memory>
 
 namespace zovorad {
 
-void TMainForm::miRemoteFileClick() {
+void TEstimatorForm::miRemoteFileClick() {
     if (FServices.SizeSources == nullptr) {
         return;
     }

@@ -10,7 +10,7 @@
 #include "speedsources/RoundTripDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/TimeDlg.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ namespace zovorad {
 // Each command frees its dialog in every case: the unique_ptr does it when
 // the command returns or an error leaves it.
 
-void TMainForm::miPresetsClick() {
+void TEstimatorForm::miPresetsClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
@@ -29,7 +29,7 @@ void TMainForm::miPresetsClick() {
     }
 }
 
-void TMainForm::miAdaptersClick() {
+void TEstimatorForm::miAdaptersClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
@@ -48,7 +48,7 @@ void TMainForm::miAdaptersClick() {
     ApplyBandwidthPreset(MakeBandwidth(0, static_cast<Extended>(*Dialog->Card().LinkSpeed)));
 }
 
-void TMainForm::miTimetoSpeedClick() {
+void TEstimatorForm::miTimetoSpeedClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
@@ -73,7 +73,7 @@ void TMainForm::miTimetoSpeedClick() {
     });
 }
 
-void TMainForm::ApplyTransferSpeed(const TTransferSpeed& Speed) {
+void TEstimatorForm::ApplyTransferSpeed(const TTransferSpeed& Speed) {
     cbTransferUnit.SetItemIndex(Speed.Unit);
     // The speed field takes the decimals of its new unit, as when the user
     // chooses a unit, and only then is the speed written, so that it is not
@@ -89,7 +89,7 @@ void TMainForm::ApplyTransferSpeed(const TTransferSpeed& Speed) {
     edtTransferSpeedChange();
 }
 
-void TMainForm::miMeasureSpeedClick() {
+void TEstimatorForm::miMeasureSpeedClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
@@ -115,7 +115,7 @@ void TMainForm::miMeasureSpeedClick() {
     }
 }
 
-void TMainForm::btnMeasureRoundTripClick() {
+void TEstimatorForm::btnMeasureRoundTripClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }
@@ -125,7 +125,7 @@ void TMainForm::btnMeasureRoundTripClick() {
     }
 }
 
-void TMainForm::miProtocolOverheadClick() {
+void TEstimatorForm::miProtocolOverheadClick() {
     if (FServices.SpeedSources == nullptr) {
         return;
     }

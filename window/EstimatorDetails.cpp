@@ -1,8 +1,8 @@
 // The details part of the main window: the number of files, the round trip
 // and the way the data moves, which turn the data's time into the whole
 // transfer's time.
-#include "core/DigitalUtils.h"
-#include "window/MainFrm.h"
+#include "core/ByteSizeTexts.h"
+#include "window/EstimatorForm.h"
 
 #include <algorithm>
 #include <array>
@@ -60,17 +60,17 @@ void SetupUnit(TLabel& Unit, const char* Name, const char* Caption, int Top) {
 
 } // namespace
 
-std::string TMainForm::TransferWayCaption(TTransferWay Way) {
+std::string TEstimatorForm::TransferWayCaption(TTransferWay Way) {
     return TransferWayCaptions.at(static_cast<std::size_t>(Way));
 }
 
-void TMainForm::SetupDetails() {
+void TEstimatorForm::SetupDetails() {
     // The toggle takes the place of the line below the results; the part
     // opens below it, and the bottom rows move down (PlaceDetails).
     btnDetails.Name = "btnDetails";
     btnDetails.Caption = "Deta&ils";
     btnDetails.Flat = true;
-    btnDetails.SetBounds(LabelLeft, Bevel2.Top, ButtonWidth, RowHeight);
+    btnDetails.SetBounds(LabelLeft, lineResults.Top, ButtonWidth, RowHeight);
     btnDetails.AccessibleDescription =
         "Show or hide the number of files, the round trip and the way the data moves";
     pnlDetails.Name = "pnlDetails";
@@ -136,7 +136,7 @@ void TMainForm::SetupDetails() {
     PlaceDetails();
 }
 
-void TMainForm::BindDetails() {
+void TEstimatorForm::BindDetails() {
     btnDetails.OnClick = [this] { btnDetailsClick(); };
     // A count typed by hand no longer belongs to the walk's sizes.
     edtFiles.OnChange = [this] {
@@ -152,7 +152,7 @@ void TMainForm::BindDetails() {
     }
 }
 
-std::vector<TControl*> TMainForm::DetailsControls() {
+std::vector<TControl*> TEstimatorForm::DetailsControls() {
     return {&btnDetails,         &pnlDetails,
             &lblFiles,           &edtFiles,
             &lblRoundTrip,       &edtRoundTrip,
@@ -165,17 +165,17 @@ std::vector<TControl*> TMainForm::DetailsControls() {
             &edtSetupTime,       &lblSetupTimeUnit};
 }
 
-void TMainForm::PlaceDetails() {
+void TEstimatorForm::PlaceDetails() {
     const int Below = btnDetails.Top + RowStep + (btnDetails.Pressed() ? DetailsHeight + 6 : 0);
-    const int Shift = Below - Bevel2.Top;
-    for (TControl* Control : std::initializer_list<TControl*>{&Bevel2, &btnHelp, &btnAbout,
+    const int Shift = Below - lineResults.Top;
+    for (TControl* Control : std::initializer_list<TControl*>{&lineResults, &btnHelp, &btnAbout,
                                                               &chkDecimalUnits, &btnClear}) {
         Control->Top += Shift;
     }
     ClientHeight += Shift;
 }
 
-void TMainForm::btnDetailsClick() {
+void TEstimatorForm::btnDetailsClick() {
     btnDetails.SetPressed(!btnDetails.Pressed());
     pnlDetails.SetVisible(btnDetails.Pressed());
     PlaceDetails();
@@ -183,13 +183,13 @@ void TMainForm::btnDetailsClick() {
     Calculate();
 }
 
-TTransferWay TMainForm::TransferWay() const {
+TTransferWay TEstimatorForm::TransferWay() const {
     const int Index = cbTransferMethod.ItemIndex();
     return Index >= 0 && Index < TransferWayCount ? static_cast<TTransferWay>(Index)
                                                   : TTransferWay::DataOnly;
 }
 
-void TMainForm::ShowTransferWay(TTransferWay Way) {
+void TEstimatorForm::ShowTransferWay(TTransferWay Way) {
     cbTransferMethod.SetItemIndex(static_cast<int>(Way));
     const TTransferMethod M = TransferWayMethod(Way);
     const bool PaddingChanged = FPadToBlock != M.PadToBlock;
@@ -213,7 +213,7 @@ void TMainForm::ShowTransferWay(TTransferWay Way) {
     FFillingWay = false;
 }
 
-void TMainForm::cbTransferMethodChange() {
+void TEstimatorForm::cbTransferMethodChange() {
     FChosenWay = TransferWay();
     SaveChoices();
     // "Custom" starts from the numbers as they are.
@@ -224,18 +224,18 @@ void TMainForm::cbTransferMethodChange() {
     }
 }
 
-void TMainForm::TransferNumberChange() {
+void TEstimatorForm::TransferNumberChange() {
     if (!FFillingWay) {
         cbTransferMethod.SetItemIndex(static_cast<int>(TTransferWay::Custom));
     }
     Calculate();
 }
 
-void TMainForm::SetRoundTripMilliseconds(Extended Ms) {
+void TEstimatorForm::SetRoundTripMilliseconds(Extended Ms) {
     edtRoundTrip.SetValue(Ms);
 }
 
-void TMainForm::SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files,
+void TEstimatorForm::SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files,
                               const std::optional<TFileSizeHistogram>& Sizes) {
     WithOneCalculation([&] {
         SetSizeInBytes(Bytes);
@@ -246,13 +246,13 @@ void TMainForm::SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files
     });
 }
 
-void TMainForm::edtDataSizeChange() {
+void TEstimatorForm::edtDataSizeChange() {
     // Sizes from a walk describe the walk's bytes only.
     FFileSizes.reset();
     Calculate();
 }
 
-void TMainForm::ClearDetails() {
+void TEstimatorForm::ClearDetails() {
     WithOneCalculation([&] {
         edtFiles.SetValue(1);
         FFileSizes.reset();
@@ -261,7 +261,7 @@ void TMainForm::ClearDetails() {
     });
 }
 
-TTransferPlan TMainForm::TransferPlan(std::uint64_t Bytes, Extended BytesPerSecond) const {
+TTransferPlan TEstimatorForm::TransferPlan(std::uint64_t Bytes, Extended BytesPerSecond) const {
     TTransferPlan Plan;
     Plan.Bytes = Bytes;
     Plan.BytesPerSecond = BytesPerSecond;
@@ -281,7 +281,7 @@ TTransferPlan TMainForm::TransferPlan(std::uint64_t Bytes, Extended BytesPerSeco
     return Plan;
 }
 
-void TMainForm::ApplyDetails(TTransferEstimate& E) {
+void TEstimatorForm::ApplyDetails(TTransferEstimate& E) {
     FTimeParts.clear();
     if (!btnDetails.Pressed()) {
         return;
@@ -310,7 +310,7 @@ std::string MillisecondsText(Extended Ms) {
 
 } // namespace
 
-std::string TMainForm::TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const {
+std::string TEstimatorForm::TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const {
     if (Time.Files == 0 && Time.SlowStart == 0 && Time.Setup == 0) {
         return {};
     }

@@ -2,7 +2,7 @@
 // in the ETA's hint, and the choices remembered from one run to the next.
 #include "tests/window/WindowTestSupport.h"
 #include "window/ArrivalTime.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 #include "window/Settings.h"
 
 #include <chrono>
@@ -90,8 +90,8 @@ protected:
             : Services{T.Boxes, T.Measure,   T.Locale, T.Host,     nullptr,
                        nullptr, &T.Settings, &T.Clock, &T.Calendar},
               Form(Services) {}
-        TMainFormServices Services;
-        TMainForm Form;
+        TEstimatorServices Services;
+        TEstimatorForm Form;
     };
 
     void Type(TNumericField& Field, const std::string& Text) {
@@ -109,7 +109,7 @@ protected:
     }
     // Types an estimate: Size in SizeUnit over Bandwidth in BandwidthUnit at
     // Efficiency percent.
-    void Estimate(TMainForm& F, const std::string& Size, const std::string& SizeUnit,
+    void Estimate(TEstimatorForm& F, const std::string& Size, const std::string& SizeUnit,
                   const std::string& Bandwidth, const std::string& BandwidthUnit,
                   const std::string& Efficiency = "100") {
         Type(F.edtNetworkEfficiency, Efficiency);
@@ -149,8 +149,8 @@ TEST_P(DecimalUnitsTest, TogglingRecalculatesAndKeepsTheTypedNumbers) {
     const TDecimalCase& C = GetParam();
     // No clock here, and room for every ETA: the ETA's hint stays empty.
     Measure.InnerWidth = 1000;
-    TMainFormServices Services{Boxes, Measure, Locale, Host};
-    TMainForm F(Services);
+    TEstimatorServices Services{Boxes, Measure, Locale, Host};
+    TEstimatorForm F(Services);
     Estimate(F, C.Size, C.SizeUnit, C.Bandwidth, C.BandwidthUnit);
     const std::string Inputs = F.edtDataSize.Text() + " " + F.edtBandwidth.Text() + " " +
                                F.edtNetworkEfficiency.Text() + " " + F.edtTransferSpeed.Text();
@@ -207,13 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ChoicesTest, EightExabytesFitInDecimalUnitsOnly) {
-    TMainFormServices Services{Boxes, Measure, Locale, Host};
-    TMainForm F(Services);
+    TEstimatorServices Services{Boxes, Measure, Locale, Host};
+    TEstimatorForm F(Services);
     Estimate(F, "7", "EB", "1", "Gbps");
     // 8 binary exabytes are refused as typed.
     EXPECT_FALSE(F.edtDataSize.UserEdit("8"));
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+    EXPECT_EQ(Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
     EXPECT_EQ(F.edtDataSize.Text(), "7.00");
 
     F.chkDecimalUnits.UserClick();
@@ -229,8 +229,8 @@ TEST_F(ChoicesTest, EightExabytesFitInDecimalUnitsOnly) {
 }
 
 TEST_F(ChoicesTest, TheConverterWorksInTheMultiplesInForce) {
-    TMainFormServices Services{Boxes, Measure, Locale, Host};
-    TMainForm F(Services);
+    TEstimatorServices Services{Boxes, Measure, Locale, Host};
+    TEstimatorForm F(Services);
     F.miUseTheSameMultiple.Click(); // off: the converter picks the unit
     F.chkDecimalUnits.UserClick();
     Choose(F.cbTransferUnit, "KB/s");
@@ -249,8 +249,8 @@ TEST_F(ChoicesTest, TheConverterWorksInTheMultiplesInForce) {
 }
 
 TEST_F(ChoicesTest, TheSummarySaysWhenDecimalUnitsAreOn) {
-    TMainFormServices Services{Boxes, Measure, Locale, Host};
-    TMainForm F(Services);
+    TEstimatorServices Services{Boxes, Measure, Locale, Host};
+    TEstimatorForm F(Services);
     Estimate(F, "700", "MB", "8", "Mbps");
     EXPECT_EQ(F.SummaryText(),
               "700.00 MB at 8.000 Mbps, 100 % efficiency: 1 MB/s, 11 minutes, 40 seconds");
@@ -351,7 +351,7 @@ TEST(DateHabitsTest, EnglishDatesAndTimesInEveryHabit) {
 
 TEST_F(ChoicesTest, TheEtaHintTellsTheArrivalWithoutTicking) {
     TWindow W(*this);
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     // 450 MB at 512 Kbps, in binary units: 2^20 * 450 bytes at 65,536 bytes
     // per second, 7200 seconds.
     Estimate(F, "450", "MB", "512", "Kbps");
@@ -372,7 +372,7 @@ TEST_F(ChoicesTest, TheEtaHintTellsTheArrivalWithoutTicking) {
 
 TEST_F(ChoicesTest, AnEtaTooWideForItsBoxKeepsItsTextInTheHint) {
     TWindow W(*this);
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     Measure.InnerWidth = 60;
     Estimate(F, "450", "MB", "512", "Kbps");
     EXPECT_EQ(F.edtEstimatedTime.Hint(), "Finishes today at 15:42");
@@ -404,7 +404,7 @@ TEST_F(ChoicesTest, StartingUpReadsTheChoicesAndWritesNothing) {
 
 struct TChoiceCase {
     const char* Name;
-    void (*Change)(TMainForm&);
+    void (*Change)(TEstimatorForm&);
     TChoices Expected;
 };
 
@@ -425,22 +425,22 @@ TEST_P(ChoiceChangeTest, EachChangeIsStoredAndReadBackByTheNextWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Choices, ChoiceChangeTest,
     ::testing::Values(
-        TChoiceCase{"DecimalUnits", [](TMainForm& F) { F.chkDecimalUnits.UserClick(); },
+        TChoiceCase{"DecimalUnits", [](TEstimatorForm& F) { F.chkDecimalUnits.UserClick(); },
                     Flags(true, false, true, true, true)},
-        TChoiceCase{"ShortEta", [](TMainForm& F) { F.btnEta.Click(); },
+        TChoiceCase{"ShortEta", [](TEstimatorForm& F) { F.btnEta.Click(); },
                     Flags(false, true, true, true, true)},
-        TChoiceCase{"ConvertAutomatically", [](TMainForm& F) { F.miConvertAutomatically.Click(); },
+        TChoiceCase{"ConvertAutomatically", [](TEstimatorForm& F) { F.miConvertAutomatically.Click(); },
                     Flags(false, false, false, true, true)},
-        TChoiceCase{"UseTheSameMultiple", [](TMainForm& F) { F.miUseTheSameMultiple.Click(); },
+        TChoiceCase{"UseTheSameMultiple", [](TEstimatorForm& F) { F.miUseTheSameMultiple.Click(); },
                     Flags(false, false, true, false, true)},
-        TChoiceCase{"SetMaximumEfficiency", [](TMainForm& F) { F.miSetMaximumEfficiency.Click(); },
+        TChoiceCase{"SetMaximumEfficiency", [](TEstimatorForm& F) { F.miSetMaximumEfficiency.Click(); },
                     Flags(false, false, true, true, false)}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ChoicesTest, RememberedChoicesShapeTheWindowFromTheStart) {
     Settings.Stored = Flags(true, true, false, false, false);
     TWindow W(*this);
-    TMainForm& F = W.Form;
+    TEstimatorForm& F = W.Form;
     EXPECT_TRUE(F.chkDecimalUnits.Checked());
     EXPECT_TRUE(F.btnEta.Pressed());
     EXPECT_FALSE(F.miConvertAutomatically.Checked());
@@ -478,13 +478,13 @@ TEST_F(ChoicesTest, TheDialogsChoicesOfAnEarlierRunAreKept) {
 }
 
 TEST_F(ChoicesTest, AWindowWithoutStoreOrClockKeepsTheStartUpBehaviour) {
-    TMainFormServices Services{Boxes, Measure, Locale, Host};
-    TMainForm F(Services);
+    TEstimatorServices Services{Boxes, Measure, Locale, Host};
+    TEstimatorForm F(Services);
     F.chkDecimalUnits.UserClick();
     F.btnEta.Click();
     Estimate(F, "450", "MB", "512", "Kbps");
     EXPECT_EQ(F.edtEstimatedTime.Hint(), "");
-    TMainForm Next(Services);
+    TEstimatorForm Next(Services);
     EXPECT_EQ(Next.Choices(), TChoices{});
 }
 

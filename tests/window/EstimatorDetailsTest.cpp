@@ -22,14 +22,14 @@ using test::TMainWindow;
 using test::UserClick;
 
 // The four numbers of the way as the fields show them.
-std::vector<std::string> WayNumbers(const TMainForm& F) {
+std::vector<std::string> WayNumbers(const TEstimatorForm& F) {
     return {F.edtRoundTripsPerFile.Text(), F.edtPerFileTime.Text(), F.edtFramingBytes.Text(),
             F.edtSetupTime.Text()};
 }
 
 // The part of the ETA's hint before its first line break: the parts of the
 // time when they are shown.
-std::string FirstHintLine(const TMainForm& F) {
+std::string FirstHintLine(const TEstimatorForm& F) {
     const std::string& Hint = F.edtEstimatedTime.Hint();
     return Hint.substr(0, Hint.find('\n'));
 }
@@ -51,7 +51,7 @@ protected:
     }
 
     TMainWindow W;
-    test::TCountingMainForm& F = W.Form;
+    test::TCountingEstimatorForm& F = W.Form;
 };
 
 TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
@@ -217,7 +217,7 @@ TEST_F(DetailsTest, BadInputIsRefusedOrKeptInRange) {
     EXPECT_TRUE(W.Boxes.Messages.empty());
     W.Type(F.edtRoundTripsPerFile, "999999999999999");
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-    EXPECT_EQ(W.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
     EXPECT_EQ(F.edtEstimatedTime.Text(), "");
     EXPECT_EQ(F.edtRoundTrip.Text(), "99999999999999.9");
     EXPECT_EQ(F.edtFiles.Text(), "999999999999999");
@@ -290,8 +290,8 @@ protected:
             throw std::logic_error("no remote dialog here");
         }
     } Sources{{Host, Boxes, Files, Measure, Volumes, Picker, FilePicker, Http, Runner}};
-    TMainFormServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
-    TMainForm Form{Services};
+    TEstimatorServices Services{Boxes, TextMeasure, Locale, Host, &Sources, nullptr};
+    TEstimatorForm Form{Services};
 };
 
 // 500 files of 4 KB fit a first window; 500 of 100 KB lose 230 ms each to
@@ -366,9 +366,9 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
     test::TFixedWidthMeasure Measure;
     TLocaleSeparators Locale{".", ","};
     test::TScriptedHost Host;
-    const TMainFormServices Services{Boxes, Measure, Locale, Host, nullptr, nullptr, &Settings};
+    const TEstimatorServices Services{Boxes, Measure, Locale, Host, nullptr, nullptr, &Settings};
     {
-        TMainForm F(Services);
+        TEstimatorForm F(Services);
         UserClick(Boxes, F.btnDetails);
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::RsyncOverSsh));
         ASSERT_TRUE(F.edtSetupTime.UserEdit("3"));
@@ -379,7 +379,7 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
     // Made Custom by an edit, the way is remembered as it was chosen.
     EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::RsyncOverSsh);
     {
-        TMainForm F(Services);
+        TEstimatorForm F(Services);
         EXPECT_TRUE(F.btnDetails.Pressed());
         EXPECT_TRUE(F.pnlDetails.Visible());
         EXPECT_EQ(F.ClientHeight, 433);
@@ -389,7 +389,7 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
     EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::Custom);
-    TMainForm F(Services);
+    TEstimatorForm F(Services);
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
     EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00"}));
 }

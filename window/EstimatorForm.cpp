@@ -1,8 +1,8 @@
 // The estimator window's model: its controls and menus, the estimate
 // computed from them, the unit conversions and the remembered choices.
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 #include "window/ButtonPictures.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void SetupItem(TMenuItem& Item, const char* Name, const char* Caption) {
 
 } // namespace
 
-TMainForm::TMainForm(const TMainFormServices& Services)
+TEstimatorForm::TEstimatorForm(const TEstimatorServices& Services)
     : TForm(Services.Host), edtDataSize(Services.Locale, TValueKind::Real, 2), btnDataSize(this),
       edtTransferSpeed(Services.Locale, TValueKind::Real, 3), btnTransferCalc(this),
       edtBandwidth(Services.Locale, TValueKind::Real, 3), btnPresets(this),
@@ -74,7 +74,7 @@ TMainForm::TMainForm(const TMainFormServices& Services)
 // ---------------------------------------------------------------------------
 // Design settings
 
-void TMainForm::SetupControls() {
+void TEstimatorForm::SetupControls() {
     Caption = ApplicationTitle;
     ClientWidth = 363;
     ClientHeight = 217;
@@ -157,16 +157,16 @@ void TMainForm::SetupControls() {
         P.Button.AccessibleDescription =
             "Set the network efficiency to " + std::to_string(P.Percent) + " %";
     }
-    SetupLabel(Label4, "Label4", "%", 344, 92, 11, 13);
+    SetupLabel(lblPercent, "lblPercent", "%", 344, 92, 11, 13);
 
-    SetupControl(Bevel1, "Bevel1", 8, 116, 347, 3, -1);
+    SetupControl(lineInputs, "lineInputs", 8, 116, 347, 3, -1);
 
-    SetupLabel(Label5, "Label5", "Actual &speed:", 9, 128, 66, 13);
-    Label5.FocusControl = &edtActualSpeed;
+    SetupLabel(lblActualSpeed, "lblActualSpeed", "Actual &speed:", 9, 128, 66, 13);
+    lblActualSpeed.FocusControl = &edtActualSpeed;
     SetupControl(edtActualSpeed, "edtActualSpeed", 81, 125, 97, 21, 15);
     edtActualSpeed.AccessibleDescription = "The transfer speed that the efficiency leaves";
-    SetupLabel(Label6, "Label6", "&Length:", 184, 128, 37, 13);
-    Label6.FocusControl = &edtContentLength;
+    SetupLabel(lblLength, "lblLength", "&Length:", 184, 128, 37, 13);
+    lblLength.FocusControl = &edtContentLength;
     SetupControl(edtContentLength, "edtContentLength", 227, 125, 128, 21, 16);
     edtContentLength.ShowHint = true;
     edtContentLength.AccessibleDescription = "The data size in bytes";
@@ -180,7 +180,7 @@ void TMainForm::SetupControls() {
     edtEstimatedTime.AccessibleName = "Estimated time of arrival";
     edtEstimatedTime.AccessibleDescription = "How long the transfer takes";
 
-    SetupControl(Bevel2, "Bevel2", 8, 179, 347, 3, -1);
+    SetupControl(lineResults, "lineResults", 8, 179, 347, 3, -1);
 
     SetupControl(btnHelp, "btnHelp", 8, 188, 75, 21, 19);
     btnHelp.Caption = "&Help";
@@ -199,16 +199,16 @@ void TMainForm::SetupControls() {
     SizeMenu.Name = "SizeMenu";
     SetupItem(miLocalFile, "miLocalFile", "Local file...");
     SetupItem(miRemoteFile, "miRemoteFile", "Remote file...");
-    SetupItem(N2, "N2", "-");
+    SetupItem(sepFiles, "sepFiles", "-");
     SetupItem(miVolume, "miVolume", "Volume...");
     SetupItem(miDirectory, "miDirectory", "Directory...");
-    SizeMenu.Items = {&miLocalFile, &miRemoteFile, &N2, &miVolume, &miDirectory};
+    SizeMenu.Items = {&miLocalFile, &miRemoteFile, &sepFiles, &miVolume, &miDirectory};
 
     TransferMenu.Name = "TransferMenu";
     SetupItem(miConvertToBandwidth, "miConvertToBandwidth", "Convert to bandwidth");
-    SetupItem(N1, "N1", "-");
+    SetupItem(sepConvert, "sepConvert", "-");
     SetupItem(miTimetoSpeed, "miTimetoSpeed", "Time to speed...");
-    SetupItem(N3, "N3", "-");
+    SetupItem(sepChoices, "sepChoices", "-");
     SetupItem(miConvertAutomatically, "miConvertAutomatically", "Convert automatically");
     SetupItem(miUseTheSameMultiple, "miUseTheSameMultiple", "Use the same multiple");
     SetupItem(miSetMaximumEfficiency, "miSetMaximumEfficiency", "Set maximum efficiency");
@@ -217,8 +217,8 @@ void TMainForm::SetupControls() {
         Option->AutoCheck = true;
         Option->SetChecked(true);
     }
-    TransferMenu.Items = {&miConvertToBandwidth,   &N1,
-                          &miTimetoSpeed,          &N3,
+    TransferMenu.Items = {&miConvertToBandwidth,   &sepConvert,
+                          &miTimetoSpeed,          &sepChoices,
                           &miConvertAutomatically, &miUseTheSameMultiple,
                           &miSetMaximumEfficiency};
 
@@ -233,7 +233,7 @@ void TMainForm::SetupControls() {
     EfficiencyMenu.Items = {&miProtocolOverhead};
 }
 
-void TMainForm::BindEvents() {
+void TEstimatorForm::BindEvents() {
     edtDataSize.OnChange = [this] { edtDataSizeChange(); };
     edtBandwidth.OnChange = [this] { Calculate(); };
     cbSizeUnit.OnChange = [this] { cbSizeUnitChange(); };
@@ -281,7 +281,7 @@ void TMainForm::BindEvents() {
     btnClear.OnClick = [this] { btnClearClick(); };
 }
 
-std::vector<TControl*> TMainForm::Controls() {
+std::vector<TControl*> TEstimatorForm::Controls() {
     std::vector<TControl*> List = {&lblDataSize,
             &edtDataSize,
             &cbSizeUnit,
@@ -302,15 +302,15 @@ std::vector<TControl*> TMainForm::Controls() {
             &btn85,
             &btn90,
             &btn95,
-            &Label4,
-            &Bevel1,
-            &Label5,
+            &lblPercent,
+            &lineInputs,
+            &lblActualSpeed,
             &edtActualSpeed,
-            &Label6,
+            &lblLength,
             &edtContentLength,
             &btnEta,
             &edtEstimatedTime,
-            &Bevel2,
+            &lineResults,
             &btnHelp,
             &btnAbout,
             &chkDecimalUnits,
@@ -318,14 +318,14 @@ std::vector<TControl*> TMainForm::Controls() {
             &SizeMenu,
             &miLocalFile,
             &miRemoteFile,
-            &N2,
+            &sepFiles,
             &miVolume,
             &miDirectory,
             &TransferMenu,
             &miConvertToBandwidth,
-            &N1,
+            &sepConvert,
             &miTimetoSpeed,
-            &N3,
+            &sepChoices,
             &miConvertAutomatically,
             &miUseTheSameMultiple,
             &miSetMaximumEfficiency,
@@ -340,7 +340,7 @@ std::vector<TControl*> TMainForm::Controls() {
     return List;
 }
 
-std::vector<TControl*> TMainForm::TabOrder() {
+std::vector<TControl*> TEstimatorForm::TabOrder() {
     std::vector<TControl*> Result;
     for (TControl* Control : Controls()) {
         if (Control->TabOrder >= 0) {
@@ -353,7 +353,7 @@ std::vector<TControl*> TMainForm::TabOrder() {
     return Result;
 }
 
-TControl* TMainForm::FindControl(const std::string& Name) {
+TControl* TEstimatorForm::FindControl(const std::string& Name) {
     for (TControl* Control : Controls()) {
         if (Control->Name == Name) {
             return Control;
@@ -365,7 +365,7 @@ TControl* TMainForm::FindControl(const std::string& Name) {
 // ---------------------------------------------------------------------------
 // Start-up and the bottom row
 
-void TMainForm::FormCreate() {
+void TEstimatorForm::FormCreate() {
     if (FServices.Settings != nullptr) {
         ApplyChoices(FServices.Settings->Load());
     }
@@ -393,7 +393,7 @@ void TMainForm::FormCreate() {
     edtNetworkEfficiencyChange();
 }
 
-void TMainForm::btnClearClick() {
+void TEstimatorForm::btnClearClick() {
     // Each field also gets the decimals of its default unit, so that Clear
     // brings back the start-up state in full: a size field left with the 0
     // decimals of "B" would otherwise refuse "1.5" typed in "MB". With the
@@ -415,7 +415,7 @@ void TMainForm::btnClearClick() {
     ClearDetails();
 }
 
-std::string TMainForm::HelpText(TMultiples Multiples) {
+std::string TEstimatorForm::HelpText(TMultiples Multiples) {
     const char* const UnitsParagraph =
         Multiples == TMultiples::Decimal
             ? "Decimal units are on: 1 KB is 1000 bytes and 1 Mbps is 1,000,000 bits per second, "
@@ -471,7 +471,7 @@ std::string TMainForm::HelpText(TMultiples Multiples) {
     return Text;
 }
 
-std::string TMainForm::AboutText() {
+std::string TEstimatorForm::AboutText() {
     return "Zovorad\r\n"
            "Version 1.2\r\n"
            "\r\n"
@@ -481,30 +481,30 @@ std::string TMainForm::AboutText() {
            "https://www.dazuvi.com";
 }
 
-void TMainForm::btnHelpClick() {
+void TEstimatorForm::btnHelpClick() {
     FServices.Boxes.MessageBox(HelpText(Multiples()), "Help", TMsgIcon::Information);
 }
 
-void TMainForm::btnAboutClick() {
+void TEstimatorForm::btnAboutClick() {
     FServices.Boxes.ShowInformation("About", AboutText(), "&OK");
 }
 
 // ---------------------------------------------------------------------------
 // Recalculation
 
-int TMainForm::SizeDecimals(int UnitIndex) {
+int TEstimatorForm::SizeDecimals(int UnitIndex) {
     return UnitIndex == suBytes ? 0 : 2;
 }
 
-int TMainForm::TransferDecimals(int UnitIndex) {
+int TEstimatorForm::TransferDecimals(int UnitIndex) {
     return UnitIndex == tuBps ? 0 : UnitIndex == tuKBps ? 2 : 3;
 }
 
-int TMainForm::BandwidthDecimals(int UnitIndex) {
+int TEstimatorForm::BandwidthDecimals(int UnitIndex) {
     return UnitIndex == buBps ? 0 : UnitIndex == buKbps ? 2 : 3;
 }
 
-void TMainForm::WithOneCalculation(const std::function<void()>& Writes) {
+void TEstimatorForm::WithOneCalculation(const std::function<void()>& Writes) {
     ++FCalculationsHeld;
     try {
         Writes();
@@ -519,7 +519,7 @@ void TMainForm::WithOneCalculation(const std::function<void()>& Writes) {
     }
 }
 
-void TMainForm::Calculate() {
+void TEstimatorForm::Calculate() {
     if (FCalculationsHeld > 0) {
         FCalculationDue = true;
         return;
@@ -574,7 +574,7 @@ void TMainForm::Calculate() {
     }
 }
 
-std::string TMainForm::EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E) {
+std::string TEstimatorForm::EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E) {
     std::string Hint;
     if (FServices.Measure.TextWidth(Eta) > FServices.Measure.EstimatedTimeInnerWidth()) {
         Hint = Eta;
@@ -593,7 +593,7 @@ std::string TMainForm::EstimatedTimeHint(const std::string& Eta, const TTransfer
     return Hint;
 }
 
-std::string TMainForm::SummaryText() const {
+std::string TEstimatorForm::SummaryText() const {
     if (edtEstimatedTime.Text().empty()) {
         return {};
     }
@@ -609,11 +609,11 @@ std::string TMainForm::SummaryText() const {
            ": " + edtActualSpeed.Text() + ", " + edtEstimatedTime.Text();
 }
 
-void TMainForm::ShowRangeError() {
+void TEstimatorForm::ShowRangeError() {
     FServices.Boxes.MessageBox(RangeErrorText, ApplicationTitle, TMsgIcon::Error);
 }
 
-bool TMainForm::SizeInRange(Extended Value, int Unit) const {
+bool TEstimatorForm::SizeInRange(Extended Value, int Unit) const {
     try {
         return RoundToInt64(Value * UnitMultiple(std::max(Unit, 0), Multiples())) >= 0;
     } catch (const ERangeError&) {
@@ -621,7 +621,7 @@ bool TMainForm::SizeInRange(Extended Value, int Unit) const {
     }
 }
 
-void TMainForm::ClearResults() {
+void TEstimatorForm::ClearResults() {
     edtActualSpeed.SetText({});
     edtContentLength.SetText({});
     edtEstimatedTime.SetText({});
@@ -629,17 +629,17 @@ void TMainForm::ClearResults() {
     edtEstimatedTime.SetHint({});
 }
 
-void TMainForm::cbSizeUnitChange() {
+void TEstimatorForm::cbSizeUnitChange() {
     edtDataSize.SetDecimals(SizeDecimals(UnitOf(cbSizeUnit)));
     Calculate();
 }
 
-void TMainForm::cbBandwidthUnitChange() {
+void TEstimatorForm::cbBandwidthUnitChange() {
     edtBandwidth.SetDecimals(BandwidthDecimals(UnitOf(cbBandwidthUnit)));
     Calculate();
 }
 
-void TMainForm::edtNetworkEfficiencyChange() {
+void TEstimatorForm::edtNetworkEfficiencyChange() {
     const std::int64_t Percent = edtNetworkEfficiency.AsInteger();
     for (TButton* Button : {&btn50, &btn80, &btn85, &btn90, &btn95}) {
         Button->SetEnabled(Percent != Button->Tag);
@@ -647,31 +647,31 @@ void TMainForm::edtNetworkEfficiencyChange() {
     Calculate();
 }
 
-void TMainForm::SetPercentClick(TButton& Sender) {
+void TEstimatorForm::SetPercentClick(TButton& Sender) {
     edtNetworkEfficiency.SetValue(Sender.Tag);
 }
 
-void TMainForm::btnEtaClick() {
+void TEstimatorForm::btnEtaClick() {
     btnEta.SetPressed(!btnEta.Pressed());
     SaveChoices();
     Calculate();
 }
 
-void TMainForm::chkDecimalUnitsClick() {
+void TEstimatorForm::chkDecimalUnitsClick() {
     // The inputs stay as they are, also a bandwidth converted earlier from
     // the transfer speed: it may have been typed over since.
     SaveChoices();
     Calculate();
 }
 
-TMultiples TMainForm::Multiples() const {
+TMultiples TEstimatorForm::Multiples() const {
     return chkDecimalUnits.Checked() ? TMultiples::Decimal : TMultiples::Binary;
 }
 
 // ---------------------------------------------------------------------------
 // Remembered choices
 
-TChoices TMainForm::Choices() const {
+TChoices TEstimatorForm::Choices() const {
     TChoices C;
     C.DecimalUnits = chkDecimalUnits.Checked();
     C.ShortEta = btnEta.Pressed();
@@ -686,7 +686,7 @@ TChoices TMainForm::Choices() const {
     return C;
 }
 
-void TMainForm::ApplyChoices(const TChoices& Choices) {
+void TEstimatorForm::ApplyChoices(const TChoices& Choices) {
     chkDecimalUnits.SetChecked(Choices.DecimalUnits);
     btnEta.SetPressed(Choices.ShortEta);
     miConvertAutomatically.SetChecked(Choices.ConvertAutomatically);
@@ -700,7 +700,7 @@ void TMainForm::ApplyChoices(const TChoices& Choices) {
     ShowTransferWay(FChosenWay);
 }
 
-void TMainForm::SaveChoices() {
+void TEstimatorForm::SaveChoices() {
     if (FServices.Settings != nullptr) {
         FServices.Settings->Save(Choices());
     }
@@ -709,7 +709,7 @@ void TMainForm::SaveChoices() {
 // ---------------------------------------------------------------------------
 // Transfer-speed converter
 
-void TMainForm::edtTransferSpeedChange() {
+void TEstimatorForm::edtTransferSpeedChange() {
     if (edtTransferSpeed.Value() > 0) {
         miConvertToBandwidth.SetEnabled(true);
         if (miConvertAutomatically.Checked()) {
@@ -720,26 +720,26 @@ void TMainForm::edtTransferSpeedChange() {
     }
 }
 
-void TMainForm::cbTransferUnitChange() {
+void TEstimatorForm::cbTransferUnitChange() {
     edtTransferSpeed.SetDecimals(TransferDecimals(UnitOf(cbTransferUnit)));
     if (miConvertAutomatically.Checked()) {
         miConvertToBandwidthClick();
     }
 }
 
-void TMainForm::TransferMenuPopup() {
+void TEstimatorForm::TransferMenuPopup() {
     miConvertToBandwidth.SetVisible(miConvertToBandwidth.Enabled() &&
                                     !miConvertAutomatically.Checked());
 }
 
-void TMainForm::ConvertAutomaticallyClick() {
+void TEstimatorForm::ConvertAutomaticallyClick() {
     SaveChoices();
     if (miConvertAutomatically.Checked()) {
         miConvertToBandwidthClick();
     }
 }
 
-void TMainForm::miConvertToBandwidthClick() {
+void TEstimatorForm::miConvertToBandwidthClick() {
     const Extended Speed = edtTransferSpeed.Value();
     if (!(Speed > 0)) {
         return;
@@ -792,13 +792,13 @@ void TMainForm::miConvertToBandwidthClick() {
 // ---------------------------------------------------------------------------
 // Shared steps of the source commands
 
-void TMainForm::SetSizeInBytes(Extended Count) {
+void TEstimatorForm::SetSizeInBytes(Extended Count) {
     cbSizeUnit.SetItemIndex(suBytes);
     edtDataSize.SetValue(Count);
     cbSizeUnitChange();
 }
 
-void TMainForm::ApplyBandwidthPreset(const TBandwidthPreset& Preset) {
+void TEstimatorForm::ApplyBandwidthPreset(const TBandwidthPreset& Preset) {
     cbBandwidthUnit.SetItemIndex(Preset.Unit);
     cbBandwidthUnitChange();
     edtBandwidth.SetValue(Preset.Value);

@@ -1,4 +1,4 @@
-#include "core/DigitalUtils.h"
+#include "core/ByteSizeTexts.h"
 
 namespace zovorad {
 
