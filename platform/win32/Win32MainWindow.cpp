@@ -35,7 +35,7 @@ void RegisterWindowClass() {
 
 } // namespace
 
-TWin32MainWindow::TWin32MainWindow(TMainForm& Form, IMessageBoxes& Boxes, bool QuitOnClose)
+TWin32MainWindow::TWin32MainWindow(TEstimatorForm& Form, IMessageBoxes& Boxes, bool QuitOnClose)
     : FForm(Form), FBoxes(Boxes), FQuitOnClose(QuitOnClose) {
     RegisterWindowClass();
     FWindow = CreateWindowExW(WindowExStyle, WindowClass, Wide(Form.Caption).c_str(), WindowStyle,
@@ -62,7 +62,7 @@ void TWin32MainWindow::Build() {
     FBinder->ButtonPictures = DrawButtonPicture;
     // The part of the details follows its toggle; the window grows and
     // shrinks with it once the event is done.
-    TMainForm& F = FForm;
+    TEstimatorForm& F = FForm;
     FBinder->BindPanel(F.pnlDetails,
                        {&F.lblFiles, &F.edtFiles, &F.lblRoundTrip, &F.edtRoundTrip,
                         &F.lblRoundTripUnit, &F.btnMeasureRoundTrip, &F.lblTransferMethod,
@@ -80,8 +80,8 @@ void TWin32MainWindow::Build() {
     // The lines are no controls of the focus order: after the rest.
     const std::vector<TControl*> All = FForm.Controls();
     BindInFocusOrder(*FBinder, All);
-    FBinder->BindLine(FForm.Bevel1);
-    FBinder->BindLine(FForm.Bevel2);
+    FBinder->BindLine(FForm.lineInputs);
+    FBinder->BindLine(FForm.lineResults);
     Layout(static_cast<int>(GetDpiForWindow(FWindow)));
     // The first field has the focus when the window first shows.
     const std::vector<TControl*> Order = FForm.TabOrder();

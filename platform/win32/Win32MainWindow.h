@@ -1,11 +1,11 @@
 // The estimator window as a native window: one child control for each
-// control of the window model TMainForm, at the model's places scaled by
+// control of the window model TEstimatorForm, at the model's places scaled by
 // the monitor's DPI and by the system's message font against the design
 // font, with labels as wide as their captions.
 #pragma once
 
 #include "platform/win32/Win32Controls.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include "platform/win32/Win32Api.h"
 
@@ -19,14 +19,14 @@ public:
     // Creates the window, hidden, and every control bound to Form's control
     // of the same name; user events report failures through Boxes. Closing
     // the window ends the message loop when QuitOnClose is set.
-    TWin32MainWindow(TMainForm& Form, IMessageBoxes& Boxes, bool QuitOnClose = false);
+    TWin32MainWindow(TEstimatorForm& Form, IMessageBoxes& Boxes, bool QuitOnClose = false);
     ~TWin32MainWindow();
     TWin32MainWindow(const TWin32MainWindow&) = delete;
     TWin32MainWindow& operator=(const TWin32MainWindow&) = delete;
 
     HWND Handle() const { return FWindow; }
     TWin32Binder& Binder() { return *FBinder; }
-    TMainForm& Form() const { return FForm; }
+    TEstimatorForm& Form() const { return FForm; }
 
     // Moves the window to the middle of its monitor's work area.
     void CenterOnScreen();
@@ -55,7 +55,7 @@ private:
     SIZE ClientSize() const;
     void Resize();
 
-    TMainForm& FForm;
+    TEstimatorForm& FForm;
     IMessageBoxes& FBoxes;
     bool FQuitOnClose;
     HWND FWindow = nullptr;

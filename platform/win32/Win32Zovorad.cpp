@@ -13,7 +13,7 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
       FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
                      FSteadyClock, FHttp, FNoBackgroundWork, FNoBackgroundWork,
                      FNoBackgroundWork}),
-      FForm(TMainFormServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, &FSpeedSources,
+      FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,
                               Options.Clock ? Options.Clock : &FOwnClock,
                               Options.Calendar ? Options.Calendar : &FOwnCalendar}),

@@ -14,7 +14,7 @@
 #include "speedsources/RoundTripDlg.h"
 #include "speedsources/SpeedSources.h"
 #include "speedsources/Throughput.h"
-#include "window/MainFrm.h"
+#include "window/EstimatorForm.h"
 
 #include <functional>
 #include <optional>
@@ -42,7 +42,7 @@ public:
     TWin32Zovorad(const TWin32Zovorad&) = delete;
     TWin32Zovorad& operator=(const TWin32Zovorad&) = delete;
 
-    TMainForm& Form() { return FForm; }
+    TEstimatorForm& Form() { return FForm; }
     TWin32MainWindow& Window() { return FWindow; }
     TWin32ModalHost& Host() { return FHost; }
 
@@ -76,7 +76,7 @@ private:
     TWin32LocalCalendar FOwnCalendar;
 
     TWin32TextMeasure FTextMeasure;
-    TMainForm FForm;
+    TEstimatorForm FForm;
     TWin32MainWindow FWindow;
 };
 

@@ -277,7 +277,7 @@ TEST(Win32MainWindow, RangeErrorIsReportedAndLosesNoInput) {
     S.Type("edtDataSize", "8");
     S.Choose("cbSizeUnit", "EB");
     ASSERT_EQ(S.Boxes.Messages.size(), 1u);
-    EXPECT_EQ(S.Boxes.Messages[0].Text, TMainForm::RangeErrorText);
+    EXPECT_EQ(S.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
     EXPECT_EQ(S.Boxes.Messages[0].Caption, "Zovorad");
     EXPECT_EQ(S.Text("edtDataSize"), "8.00");
     EXPECT_EQ(S.Text("edtContentLength"), "");
@@ -430,7 +430,7 @@ TEST(Win32MainWindow, LayoutFitsItsTextsAtEveryScale) {
         HFONT Font = S.Binder().Font();
         RECT Client{};
         GetClientRect(S.Main(), &Client);
-        TMainForm& F = S.Program->Form();
+        TEstimatorForm& F = S.Program->Form();
         for (TControl* Control : F.Controls()) {
             HWND Window = S.Binder().Find(Control->Name);
             if (!Window || dynamic_cast<TMenuItem*>(Control) || dynamic_cast<TPopupMenu*>(Control)) {
