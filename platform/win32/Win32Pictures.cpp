@@ -3,6 +3,8 @@
 #include "window/ButtonPictures.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 // GDI+ wants min and max of its own, and the types of objidl.h.
 #include <objidl.h>
 namespace Gdiplus {
@@ -37,74 +39,92 @@ Color FromSystem(int Index, BYTE Alpha = 255) {
 
 const Color Accent(255, 0, 102, 204);
 
-// Draws picture Index in a square of side 1 (the graphics are scaled).
-void Draw(Graphics& G, int Index, float Unit) {
+// Points along the arc of the ellipse in Box from Start for Sweep degrees
+// (clockwise, 0 at three o'clock), as a polyline draws it.
+std::vector<PointF> ArcPoints(const RectF& Box, float Start, float Sweep) {
+    constexpr int Steps = 24;
+    constexpr float Radians = 3.14159265f / 180.0f;
+    std::vector<PointF> Points;
+    for (int I = 0; I <= Steps; ++I) {
+        const float Angle = (Start + Sweep * static_cast<float>(I) / Steps) * Radians;
+        Points.emplace_back(Box.X + Box.Width / 2 * (1 + std::cos(Angle)),
+                            Box.Y + Box.Height / 2 * (1 + std::sin(Angle)));
+    }
+    return Points;
+}
+
+// Draws picture Index in a square of side S pixels. Shapes only, and in
+// pixels: some systems draw arcs and line caps under a scaling transform
+// badly.
+void Draw(Graphics& G, int Index, float S) {
+    const auto P = [S](float Share) { return Share * S; };
+    const auto At = [&](float X, float Y) { return PointF(P(X), P(Y)); };
     const Color Ink = FromSystem(COLOR_BTNTEXT);
-    Pen Outline(Ink, 1.2f / Unit);
+    Pen Outline(Ink, std::max(1.0f, S / 14));
     Outline.SetLineJoin(LineJoinRound);
     SolidBrush Fill(Accent);
-    SolidBrush InkFill(Ink);
+    const Color White(255, 255, 255, 255);
     switch (Index) {
     case bpDataSize: {
         // A disk of data: a cylinder.
-        G.FillRectangle(&Fill, 0.15f, 0.25f, 0.7f, 0.5f);
-        G.FillEllipse(&Fill, 0.15f, 0.6f, 0.7f, 0.3f);
+        G.FillRectangle(&Fill, P(0.15f), P(0.25f), P(0.7f), P(0.5f));
+        G.FillEllipse(&Fill, P(0.15f), P(0.6f), P(0.7f), P(0.3f));
         SolidBrush Top(FromSystem(COLOR_WINDOW));
-        G.FillEllipse(&Top, 0.15f, 0.1f, 0.7f, 0.3f);
-        G.DrawEllipse(&Outline, 0.15f, 0.1f, 0.7f, 0.3f);
-        G.DrawLine(&Outline, 0.15f, 0.25f, 0.15f, 0.75f);
-        G.DrawLine(&Outline, 0.85f, 0.25f, 0.85f, 0.75f);
-        G.DrawArc(&Outline, 0.15f, 0.6f, 0.7f, 0.3f, 0.0f, 180.0f);
+        G.FillEllipse(&Top, P(0.15f), P(0.1f), P(0.7f), P(0.3f));
+        G.DrawEllipse(&Outline, P(0.15f), P(0.1f), P(0.7f), P(0.3f));
         break;
     }
     case bpTransferCalc: {
-        // Two opposed arrows.
-        Pen Arrow(Accent, 1.6f / Unit);
-        AdjustableArrowCap Cap(3.0f, 3.0f, TRUE);
-        Arrow.SetCustomEndCap(&Cap);
-        G.DrawLine(&Arrow, 0.1f, 0.32f, 0.88f, 0.32f);
-        Pen Back(Ink, 1.6f / Unit);
-        Back.SetCustomEndCap(&Cap);
-        G.DrawLine(&Back, 0.9f, 0.68f, 0.12f, 0.68f);
+        // Two opposed arrows: one to the right above, one to the left below.
+        const PointF Right[] = {At(0.08f, 0.25f), At(0.6f, 0.25f), At(0.6f, 0.08f),
+                                At(0.92f, 0.33f), At(0.6f, 0.58f), At(0.6f, 0.41f),
+                                At(0.08f, 0.41f)};
+        G.FillPolygon(&Fill, Right, 7);
+        SolidBrush Back(Ink);
+        const PointF Left[] = {At(0.92f, 0.59f), At(0.4f, 0.59f), At(0.4f, 0.42f),
+                               At(0.08f, 0.67f), At(0.4f, 0.92f), At(0.4f, 0.75f),
+                               At(0.92f, 0.75f)};
+        G.FillPolygon(&Back, Left, 7);
         break;
     }
     case bpPresets: {
-        // A speed gauge: an arc and its needle.
-        Pen Dial(Ink, 1.4f / Unit);
-        G.DrawArc(&Dial, 0.08f, 0.18f, 0.84f, 0.84f, 180.0f, 180.0f);
-        Pen Needle(Accent, 1.8f / Unit);
+        // A speed gauge: its dial and its needle.
+        Pen Dial(Ink, std::max(1.0f, S / 10));
+        const std::vector<PointF> Arc = ArcPoints(RectF(P(0.1f), P(0.2f), P(0.8f), P(0.8f)), 180, 180);
+        G.DrawLines(&Dial, Arc.data(), static_cast<INT>(Arc.size()));
+        Pen Needle(Accent, std::max(1.5f, S / 8));
         Needle.SetStartCap(LineCapRound);
         Needle.SetEndCap(LineCapRound);
-        G.DrawLine(&Needle, 0.5f, 0.6f, 0.78f, 0.32f);
-        G.FillEllipse(&InkFill, 0.42f, 0.52f, 0.16f, 0.16f);
+        G.DrawLine(&Needle, At(0.5f, 0.6f), At(0.76f, 0.34f));
+        SolidBrush Hub(Ink);
+        G.FillEllipse(&Hub, P(0.4f), P(0.5f), P(0.2f), P(0.2f));
         break;
     }
-    case bpHelp: {
-        // A question mark in a disc.
-        G.FillEllipse(&Fill, 0.05f, 0.05f, 0.9f, 0.9f);
-        Pen Mark(Color(255, 255, 255, 255), 1.7f / Unit);
-        Mark.SetStartCap(LineCapRound);
-        Mark.SetEndCap(LineCapRound);
-        G.DrawArc(&Mark, 0.33f, 0.2f, 0.34f, 0.3f, 180.0f, 250.0f);
-        G.DrawLine(&Mark, 0.5f, 0.5f, 0.5f, 0.58f);
-        SolidBrush Dot(Color(255, 255, 255, 255));
-        G.FillEllipse(&Dot, 0.44f, 0.68f, 0.12f, 0.12f);
-        break;
-    }
+    case bpHelp:
     case bpAbout: {
-        // An information sign: "i" in a disc.
-        G.FillEllipse(&Fill, 0.05f, 0.05f, 0.9f, 0.9f);
-        SolidBrush White(Color(255, 255, 255, 255));
-        G.FillEllipse(&White, 0.43f, 0.2f, 0.14f, 0.14f);
-        G.FillRectangle(&White, 0.44f, 0.42f, 0.12f, 0.36f);
+        // A question mark or an "i" in a disc.
+        G.FillEllipse(&Fill, P(0.04f), P(0.04f), P(0.92f), P(0.92f));
+        SolidBrush Mark(White);
+        if (Index == bpAbout) {
+            G.FillEllipse(&Mark, P(0.42f), P(0.18f), P(0.16f), P(0.16f));
+            G.FillRectangle(&Mark, P(0.43f), P(0.4f), P(0.14f), P(0.4f));
+            break;
+        }
+        Pen Hook(White, std::max(1.5f, S / 8));
+        Hook.SetStartCap(LineCapRound);
+        Hook.SetEndCap(LineCapRound);
+        std::vector<PointF> Line = ArcPoints(RectF(P(0.32f), P(0.18f), P(0.36f), P(0.32f)), 180, 230);
+        Line.push_back(At(0.5f, 0.62f));
+        G.DrawLines(&Hook, Line.data(), static_cast<INT>(Line.size()));
+        G.FillEllipse(&Mark, P(0.42f), P(0.7f), P(0.16f), P(0.16f));
         break;
     }
     case bpClear: {
         // An eraser, tilted.
-        const PointF Body[] = {{0.1f, 0.62f}, {0.5f, 0.22f}, {0.9f, 0.5f}, {0.5f, 0.9f}};
+        const PointF Body[] = {At(0.1f, 0.62f), At(0.5f, 0.22f), At(0.9f, 0.5f), At(0.5f, 0.9f)};
         SolidBrush Rubber(Color(255, 230, 110, 120));
         G.FillPolygon(&Rubber, Body, 4);
-        const PointF Tip[] = {{0.1f, 0.62f}, {0.3f, 0.42f}, {0.7f, 0.7f}, {0.5f, 0.9f}};
+        const PointF Tip[] = {At(0.1f, 0.62f), At(0.3f, 0.42f), At(0.7f, 0.7f), At(0.5f, 0.9f)};
         SolidBrush Sleeve(FromSystem(COLOR_WINDOW));
         G.FillPolygon(&Sleeve, Tip, 4);
         G.DrawPolygon(&Outline, Body, 4);
@@ -142,7 +162,6 @@ HBITMAP DrawButtonPicture(int Index, int Size) {
     G.SetSmoothingMode(SmoothingModeAntiAlias);
     G.SetPixelOffsetMode(PixelOffsetModeHalf);
     G.Clear(Color(0, 0, 0, 0));
-    G.ScaleTransform(static_cast<REAL>(Size), static_cast<REAL>(Size));
     Draw(G, Index, static_cast<float>(Size));
     G.Flush(FlushIntentionSync);
     return Result;
