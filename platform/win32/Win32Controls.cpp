@@ -137,7 +137,8 @@ void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Contro
             Binder.BindAny(*Control);
         }
     };
-    for (TControl* Control : Order) {
+    // A control, with the labels of it just before it.
+    const auto BindLabelled = [&](TControl* Control) {
         for (TControl* Other : Controls) {
             auto* Label = dynamic_cast<TLabel*>(Other);
             if (Label && Label->FocusControl == Control) {
@@ -145,17 +146,14 @@ void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Contro
             }
         }
         BindOnce(Control);
+    };
+    for (TControl* Control : Order) {
+        BindLabelled(Control);
     }
     // Then the controls without a place in the focus order, as listed.
     for (TControl* Control : Controls) {
         if (Control->TabOrder < 0 && !dynamic_cast<TLabel*>(Control)) {
-            for (TControl* Other : Controls) {
-                auto* Label = dynamic_cast<TLabel*>(Other);
-                if (Label && Label->FocusControl == Control) {
-                    BindOnce(Label);
-                }
-            }
-            BindOnce(Control);
+            BindLabelled(Control);
         }
     }
     for (TControl* Control : Controls) {
@@ -958,32 +956,25 @@ void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
     FRedrawing = false;
 }
 
+namespace {
+
+// The binding of the first of Kinds that Model is (none is another's).
+template <class... Kinds> HWND BindKind(TWin32Binder& Binder, TControl& Model) {
+    HWND Control = nullptr;
+    const auto Try = [&](auto* Typed) {
+        if (Typed && !Control) {
+            Control = Binder.Bind(*Typed);
+        }
+    };
+    (Try(dynamic_cast<Kinds*>(&Model)), ...);
+    return Control;
+}
+
+} // namespace
+
 HWND TWin32Binder::BindAny(TControl& Model) {
-    if (auto* Label = dynamic_cast<TLabel*>(&Model)) {
-        return Bind(*Label);
-    }
-    if (auto* Number = dynamic_cast<TNumericField*>(&Model)) {
-        return Bind(*Number);
-    }
-    if (auto* List = dynamic_cast<TComboBox*>(&Model)) {
-        return Bind(*List);
-    }
-    if (auto* Button = dynamic_cast<TButton*>(&Model)) {
-        return Bind(*Button);
-    }
-    if (auto* Result = dynamic_cast<TResultField*>(&Model)) {
-        return Bind(*Result);
-    }
-    if (auto* Check = dynamic_cast<TCheckBox*>(&Model)) {
-        return Bind(*Check);
-    }
-    if (auto* Edit = dynamic_cast<TEdit*>(&Model)) {
-        return Bind(*Edit);
-    }
-    if (auto* Rows = dynamic_cast<TListView*>(&Model)) {
-        return Bind(*Rows);
-    }
-    return nullptr;
+    return BindKind<TLabel, TNumericField, TComboBox, TButton, TResultField, TCheckBox, TEdit,
+                    TListView>(*this, Model);
 }
 
 // ---------------------------------------------------------------------------
