@@ -3,6 +3,9 @@
 #include "platform/windows/WideText.h"
 
 #include <commctrl.h>
+// The names for screen readers: this file defines the GUIDs it uses.
+#include <initguid.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +196,9 @@ TWin32Binder::TWin32Binder(IMessageBoxes& Boxes, HWND Parent) : FBoxes(Boxes), F
 
 TWin32Binder::~TWin32Binder() {
     *FAlive = false;
+    if (FAccessibility) {
+        static_cast<IAccPropServices*>(FAccessibility)->Release();
+    }
     for (HIMAGELIST Images : FImageLists) {
         ImageList_Destroy(Images);
     }
@@ -222,10 +228,38 @@ TWin32Binder::TBound& TWin32Binder::Add(TControl& Model, HWND Control) {
     TBound& Ref = *Bound;
     FBound.push_back(std::move(Bound));
     FByWindow[Control] = &Ref;
+    Describe(Model, Control);
     if (FFont) {
         SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     }
     return Ref;
+}
+
+void TWin32Binder::Describe(const TControl& Model, HWND Control) {
+    if (Model.AccessibleName.empty() && Model.AccessibleDescription.empty()) {
+        return;
+    }
+    // Set where the model says more than the label before the control or
+    // the control's own text; a system without the service (or a thread
+    // without COM) keeps those.
+    if (!FAccessibility) {
+        IAccPropServices* Services = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IAccPropServices, reinterpret_cast<void**>(&Services)))) {
+            return;
+        }
+        FAccessibility = Services;
+    }
+    auto* Services = static_cast<IAccPropServices*>(FAccessibility);
+    if (!Model.AccessibleName.empty()) {
+        Services->SetHwndPropStr(Control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 PROPID_ACC_NAME, Wide(Model.AccessibleName).c_str());
+    }
+    if (!Model.AccessibleDescription.empty()) {
+        Services->SetHwndPropStr(Control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 PROPID_ACC_DESCRIPTION,
+                                 Wide(Model.AccessibleDescription).c_str());
+    }
 }
 
 void TWin32Binder::Observe(TControl& Model, std::function<void()> Redraw) {

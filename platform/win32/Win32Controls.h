@@ -172,6 +172,8 @@ private:
     // Registers Redraw as the model's view and runs it once.
     void Observe(TControl& Model, std::function<void()> Redraw);
     void RedrawCommon(const TControl& Model, HWND Control, bool HintAsTooltip = true);
+    // Gives the control the model's names for screen readers.
+    void Describe(const TControl& Model, HWND Control);
     void SetTooltip(HWND Control, const std::wstring& Text);
     void PlaceOne(TBound& Bound);
     static LRESULT CALLBACK NumericProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
@@ -189,6 +191,7 @@ private:
     IMessageBoxes& FBoxes;
     HWND FParent;
     HWND FTooltip = nullptr;
+    void* FAccessibility = nullptr; // the system's IAccPropServices, once asked for
     TWin32Scale FScale;
     HFONT FFont = nullptr;
     int FNextId = 1000;

@@ -376,6 +376,23 @@ TEST(Win32MainWindow, TransferMenuShowsTheCommandOnlyWhenItIsUseful) {
                                         "Directory..."}));
 }
 
+// A screen reader names each control by the label before it or its own
+// text; a picture button by the text that its picture stands for. (The
+// names that the models give explicitly are set through the system's
+// accessibility annotations, which Wine does not read back.)
+TEST(Win32MainWindow, ScreenReadersNameTheControls) {
+    TWin32Session S;
+    const std::pair<const char*, const char*> Names[] = {
+        {"edtBandwidth", "Bandwidth:"},   // its label
+        {"edtDataSize", "Data size:"},    // its label, Alt letter and all
+        {"btnClear", "Clear"},            // its caption
+        {"btnDataSize", "Get data size"}, // a picture
+    };
+    for (const auto& [Name, Said] : Names) {
+        EXPECT_EQ(S.AccessibleName(Name), Said) << Name;
+    }
+}
+
 TEST(Win32MainWindow, TabFollowsTheRowsAndPassesTheClosedDetails) {
     TWin32Session S;
     // btn95 is disabled at 95 and takes no focus; choose 50 instead.

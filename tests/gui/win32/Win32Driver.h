@@ -9,6 +9,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <oleacc.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,13 +22,18 @@ namespace zovorad::test {
 class TWin32TestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // COM, as the program has it: the screen readers' names need it.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         INITCOMMONCONTROLSEX Controls{};
         Controls.dwSize = sizeof(Controls);
         Controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES;
         InitCommonControlsEx(&Controls);
         GdiPlus = std::make_unique<TGdiPlus>();
     }
-    void TearDown() override { GdiPlus.reset(); }
+    void TearDown() override {
+        GdiPlus.reset();
+        CoUninitialize();
+    }
 
 private:
     std::unique_ptr<TGdiPlus> GdiPlus;
@@ -75,6 +82,23 @@ public:
     bool Enabled(const std::string& Name) { return IsWindowEnabled(Find(Name)) != FALSE; }
     bool Shown(const std::string& Name) {
         return (GetWindowLongPtrW(Find(Name), GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    // What a screen reader says the control is.
+    std::string AccessibleName(const std::string& Name) {
+        IAccessible* Object = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(Find(Name), static_cast<DWORD>(OBJID_CLIENT),
+                                              IID_IAccessible, reinterpret_cast<void**>(&Object)))) {
+            return "?";
+        }
+        VARIANT Self{};
+        Self.vt = VT_I4;
+        Self.lVal = CHILDID_SELF;
+        BSTR Text = nullptr;
+        const HRESULT Result = Object->get_accName(Self, &Text);
+        Object->Release();
+        std::string Said = SUCCEEDED(Result) && Text ? Narrow(Text) : std::string();
+        SysFreeString(Text);
+        return Said;
     }
     bool Checked(const std::string& Name) {
         return SendMessageW(Find(Name), BM_GETCHECK, 0, 0) == BST_CHECKED;
