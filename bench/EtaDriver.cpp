@@ -13,10 +13,9 @@
 //       (efficiency 100 %: a measured rate is what the data gets) with a
 //       round trip of ROUND_TRIP seconds: "files", "bytes", then "total",
 //       "data", "per-file", "slow-start" and "setup" in seconds, and the
-//       way's "framing-bytes". NAME=VALUE
-//       replaces one of the way's numbers: round-trips-per-file,
-//       per-file-ms, framing-bytes, setup-s; setup-round-trips=K adds K
-//       round trips to the set-up (which the model does not know).
+//       way's "framing-bytes". NAME=VALUE replaces one of the way's
+//       numbers: round-trips-per-file, per-file-ms, framing-bytes, setup-s,
+//       setup-round-trips.
 #include "core/Errors.h"
 #include "core/TransferPlan.h"
 #include "forms/Controls.h"
@@ -161,7 +160,6 @@ int Estimate(const std::vector<std::string>& Args) {
         throw std::invalid_argument("unknown way: " + Args[1]);
     }
     TTransferMethod Method = TransferWayMethod(Way->second);
-    Extended SetupRoundTrips = 0;
     for (std::size_t I = 4; I < Args.size(); ++I) {
         const std::size_t Equals = Args[I].find('=');
         const std::string Name = Args[I].substr(0, Equals);
@@ -175,7 +173,7 @@ int Estimate(const std::vector<std::string>& Args) {
         } else if (Name == "setup-s") {
             Method.SetupSeconds = Value;
         } else if (Name == "setup-round-trips") {
-            SetupRoundTrips = Value;
+            Method.SetupRoundTrips = Value;
         } else {
             throw std::invalid_argument("unknown number: " + Name);
         }
@@ -192,7 +190,6 @@ int Estimate(const std::vector<std::string>& Args) {
     const Extended Efficiency = 1; // 100 %: a measured rate is what the data gets
     Plan.BytesPerSecond = Number(Args[2]) * Efficiency;
     Plan.RoundTripSeconds = Number(Args[3]);
-    Method.SetupSeconds += SetupRoundTrips * Plan.RoundTripSeconds;
     Plan.Method = Method;
     const TTransferTime Time = EstimateTransferTime(Plan);
     std::printf("files %llu\nbytes %llu\n", static_cast<unsigned long long>(Plan.Files),

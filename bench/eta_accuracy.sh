@@ -319,6 +319,14 @@ fi
 start_bg "$WORK/ssh/sshd.log" /usr/sbin/sshd -D -e -f "$WORK/ssh/sshd_config"
 SSH_COMMAND="ssh -F /dev/null -p $SSH_PORT -i $WORK/ssh/client_key -o BatchMode=yes"
 SSH_COMMAND+=" -o UserKnownHostsFile=$WORK/ssh/known_hosts -o StrictHostKeyChecking=yes"
+# sshd gives every connection, and then the shell of its session, a session
+# and so a scheduling group of their own: with PRIORITY=1 the far end's
+# shell gives both groups the run's weight before it starts rsync.
+REMOTE_RSYNC=rsync
+if [ "${PRIORITY:-0}" = 1 ]; then
+    REMOTE_RSYNC='for g in /proc/$PPID/autogroup /proc/self/autogroup; do echo -20 >$g; done'
+    REMOTE_RSYNC+=' 2>/dev/null; rsync'
+fi
 
 for port in "$HTTP_PORT" "$RSYNC_PORT" "$SSH_PORT"; do
     wait_listening "$port"
@@ -378,8 +386,8 @@ transfer() {
         ;;
     rsync-ssh)
         times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
-            's=$EPOCHREALTIME; rsync -a -e "$1" "$2" "$3/"; echo "$s $EPOCHREALTIME"' \
-            _ "$SSH_COMMAND" "127.0.0.1:$DATA/$set/" "$DEST")
+            's=$EPOCHREALTIME; rsync -a -e "$1" --rsync-path="$4" "$2" "$3/"
+             echo "$s $EPOCHREALTIME"' _ "$SSH_COMMAND" "127.0.0.1:$DATA/$set/" "$DEST" "$REMOTE_RSYNC")
         ;;
     http-kept)
         times=$(nsx timeout "$CASE_TIMEOUT" bash -c \
@@ -462,11 +470,6 @@ estimate() {
 # Cases per profile: "data set:way". The ways that pay round trips per file
 # take fewer files on the slower links, so that a run stays short.
 ESTIMATE_OPTIONS=()
-# The round trips that each way's set-up waits for beyond what the model
-# counts, measured with CALIBRATE=1 (its set-up on the slow link against
-# the fast one): the TCP handshake of a stream or kept connection, the
-# exchanges of the rsync protocol and of SSH's key exchange and log-in.
-declare -A SETUP_ROUND_TRIPS=([tar]=1 [rsync]=11 [rsync-ssh]=16 [http-kept]=1 [http-per-file]=0)
 if [ -n "${CASES:-}" ]; then
     read -r mbit delay <<<"${PROFILE:-20 10}"
     PROFILES=("$mbit $delay")
@@ -475,13 +478,13 @@ elif [ "$CALIBRATE" = 1 ]; then
     # Set-up from one file, per-file time from 2,000 files of 100 bytes,
     # on the fast link; estimated with neither, so that the difference
     # shows them. The one file again on the slow link shows how much of the
-    # set-up grows with the round trip.
+    # set-up grows with the round trip: the round trips it waits for.
     PROFILES=("100 1" "5 40")
     CASES_100=(200kb:tar 100bx2000:tar 200kb:rsync 100bx2000:rsync 200kb:rsync-ssh
         100bx2000:rsync-ssh 200kb:http-kept 100bx2000:http-kept 200kb:http-per-file
         100bx500:http-per-file)
     CASES_5=(200kb:tar 200kb:rsync 200kb:rsync-ssh 200kb:http-kept 200kb:http-per-file)
-    ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0)
+    ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0 setup-round-trips=0)
 elif [ "$QUICK" = 1 ]; then
     PROFILES=("20 10")
     CASES_20=(4kx2000:tar mixedx2000:tar 200kb:rsync-ssh 4kx2000:rsync-ssh 25mb:http-kept
@@ -513,8 +516,6 @@ for profile in "${PROFILES[@]}"; do
         way=${case#*:}
         parts=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")
         read -r est data per_file slow_start setup framing <<<"$parts"
-        with_round_trips=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}" \
-            "setup-round-trips=${SETUP_ROUND_TRIPS[$way]}" | cut -d' ' -f1)
         runs=()
         for ((run = 0; run < RUNS; run++)); do
             transfer "$way" "$set"
@@ -522,8 +523,9 @@ for profile in "${PROFILES[@]}"; do
         done
         actual=$(printf '%s\n' "${runs[@]}" | median)
         read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$files" \
-            "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" "$TRANSFER_SHAPED" "$RATE" "$framing" "$with_round_trips" >>"$ROWS"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" \
+            "$files" "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" \
+            "$TRANSFER_SHAPED" "$RATE" "$framing" >>"$ROWS"
         tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
     done
     unset -n cases
@@ -538,7 +540,8 @@ if [ "$CALIBRATE" = 1 ]; then
     # 1538 bytes per full frame); the per-file time is what the many files
     # take beyond all that. A stream's per-file time counts only where it
     # exceeds the data's time per file. The set-up on the slow link, against
-    # the fast one, gives the round trips that the set-up waits for.
+    # the fast one, gives the round trips that the set-up waits for; the
+    # set-up time is what is left of the fast link's set-up without them.
     awk -F'\t' '
     {
         fast = $1 ~ /^100mbit/
@@ -567,10 +570,11 @@ if [ "$CALIBRATE" = 1 ]; then
             }
             printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
                 w, setup, 1000 * perfile, framing[w] + extra, note
-            if (w in slow_setup)
-                printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips\n",
-                    w, slow_setup[w], 1000 * slow_rtt[w],
-                    (slow_setup[w] - setup) / (slow_rtt[w] - rtt[w])
+            if (w in slow_setup) {
+                trips = (slow_setup[w] - setup) / (slow_rtt[w] - rtt[w])
+                printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips, and %.3f s\n",
+                    w, slow_setup[w], 1000 * slow_rtt[w], trips, setup - trips * rtt[w]
+            }
         }
     }' "$ROWS" | sort
     echo
@@ -578,10 +582,10 @@ fi
 stop_pid "$DELAYER_PID"
 cat "$WORK/delay.log"
 
-# summary COLUMN TABLE: the error of the estimates in the rows' column
-# COLUMN, with the table first when TABLE is 1.
+# summary: the table of the estimates and their errors, then the closing
+# lines.
 summary() {
-    awk -F'\t' -v col="$1" -v table="$2" '
+    awk -F'\t' '
     function abs(x) { return x < 0 ? -x : x }
     function report(label, list, n,    i, j, t, within, worst, sorted, median) {
         within = 0; worst = 0
@@ -598,21 +602,19 @@ summary() {
         printf "%s: %d of %d within 5 %%, median %.1f %%, worst %.1f %%\n", label, within, n, median, worst
     }
     BEGIN {
-        if (table)
-            printf "%-12s %-11s %-14s %6s %10s %10s %10s %8s\n", "profile", "data set", "way",
-                "files", "bytes", "estimate", "actual", "error %"
+        printf "%-12s %-11s %-14s %6s %10s %10s %10s %8s\n", "profile", "data set", "way",
+            "files", "bytes", "estimate", "actual", "error %"
     }
     {
-        error = 100 * ($col - $7) / $7
-        if (table)
-            printf "%-12s %-11s %-14s %6d %10d %9.3fs %9.3fs %+8.1f\n", $1, $2, $3, $4, $5, $col, $7, error
+        error = 100 * ($6 - $7) / $7
+        printf "%-12s %-11s %-14s %6d %10d %9.3fs %9.3fs %+8.1f\n", $1, $2, $3, $4, $5, $6, $7, error
         if (!($1 in count)) order[++profiles] = $1
         count[$1]++
         errors[$1, count[$1]] = abs(error)
         all[++total] = abs(error)
     }
     END {
-        if (table) print ""
+        print ""
         for (p = 1; p <= profiles; p++) {
             delete list
             for (i = 1; i <= count[order[p]]; i++) list[i] = errors[order[p], i]
@@ -623,9 +625,4 @@ summary() {
 }
 
 echo
-summary 6 1
-if [ "$CALIBRATE" != 1 ]; then
-    echo
-    echo "The same with the round trips that each way's set-up waits for (not in the model):"
-    summary 15 0 | sed 's/^/  /'
-fi
+summary

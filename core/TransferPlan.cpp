@@ -98,28 +98,51 @@ std::uint64_t TFileSizeHistogram::TotalBytes() const {
     return Sum;
 }
 
+// Measured over an emulated link of 100 Mbit/s with a round trip of 2 ms,
+// where the processors' work per file shows most: the tools on a two-core
+// machine, both ends on it, the files in memory. The set-up time is what a
+// single file of 200 KB takes beyond its data; the per-file time and the
+// framing what 2,000 files of 100 bytes take beyond that (the framing from
+// the bytes that crossed the link, payload and headers of the packets that
+// a file adds); the set-up's round trips from the single file again at a
+// round trip of 80 ms. Medians of three calibrations, each the median of
+// three transfers. A stream's set-up waits for its connection's handshake
+// and for its last byte to arrive (half a round trip); rsync's protocol
+// adds its greeting and file list, SSH its key exchange and log-in.
 TTransferMethod TransferWayMethod(TTransferWay Way) {
     TTransferMethod M;
     switch (Way) {
     case TTransferWay::TarStream:
-        M.PerFileSeconds = 0.03e-3L;
+        M.PerFileSeconds = 0.1e-3L;
         M.FramingBytesPerFile = 512;
         M.PadToBlock = 512;
+        M.SetupSeconds = 0.02L;
+        M.SetupRoundTrips = 1.5L;
         break;
     case TTransferWay::Rsync:
-        M.PerFileSeconds = 0.09e-3L;
+        M.PerFileSeconds = 0.08e-3L;
+        M.FramingBytesPerFile = 78;
+        M.SetupSeconds = 0.14L;
+        M.SetupRoundTrips = 11.4L;
         break;
     case TTransferWay::RsyncOverSsh:
-        M.PerFileSeconds = 0.22e-3L;
-        M.SetupSeconds = 1.4L;
+        M.PerFileSeconds = 0.09e-3L;
+        M.FramingBytesPerFile = 78;
+        M.SetupSeconds = 0.38L;
+        M.SetupRoundTrips = 17.5L;
         break;
     case TTransferWay::HttpOneConnection:
         M.RoundTripsPerFile = 1;
-        M.PerFileSeconds = 0.5e-3L;
+        M.PerFileSeconds = 0.4e-3L;
+        M.FramingBytesPerFile = 574;
+        M.SetupSeconds = 0.02L;
+        M.SetupRoundTrips = 1;
         break;
     case TTransferWay::HttpConnectionPerFile:
         M.RoundTripsPerFile = 2;
-        M.PerFileSeconds = 1.3e-3L;
+        M.PerFileSeconds = 0.71e-3L;
+        M.FramingBytesPerFile = 586;
+        M.SetupSeconds = 0.02L;
         break;
     case TTransferWay::DataOnly:
     case TTransferWay::Custom:
@@ -164,6 +187,9 @@ TTransferTime EstimateTransferTime(const TTransferPlan& Plan) {
     }
 
     T.Setup = Amount(M.SetupSeconds);
+    if (M.SetupRoundTrips > 0) {
+        T.Setup += M.SetupRoundTrips * RoundTrip;
+    }
     const Extended Transfer =
         FilesOverlapData(M) ? std::max(T.Data, T.Files) : T.Data + T.Files;
     T.Total = SnapToWholeSecond(Transfer + T.SlowStart + T.Setup);

@@ -1,7 +1,8 @@
 // The time a transfer takes beyond its bytes over the speed: the number of
 // files and what is known of their sizes, the round-trip time and the way
 // the data moves (round trips, a fixed time and framing bytes per file, a
-// set-up time), with the slow start of new TCP connections.
+// set-up time and the round trips it waits for), with the slow start of new
+// TCP connections.
 #pragma once
 
 #include "core/TransferUtils.h"
@@ -43,12 +44,17 @@ struct TFileSizeHistogram {
 //  - SetupSeconds: once for the whole transfer (logging in, starting up).
 //  - PadToBlock: each file's data is padded to a multiple of this many
 //    bytes (a tar stream's 512); 0: no padding.
+//  - SetupRoundTrips: the round trips that the set-up waits for before the
+//    data flows (a connection's handshake, a protocol's greeting and
+//    choices, a log-in), once for the whole transfer. Last, so that the
+//    members above keep their places in a braced list.
 struct TTransferMethod {
     Extended RoundTripsPerFile = 0;
     Extended PerFileSeconds = 0;
     Extended FramingBytesPerFile = 0;
     Extended SetupSeconds = 0;
     std::uint32_t PadToBlock = 0;
+    Extended SetupRoundTrips = 0;
     bool operator==(const TTransferMethod&) const = default;
 };
 
@@ -64,8 +70,8 @@ enum class TTransferWay : std::uint8_t {
 
 inline constexpr int TransferWayCount = 7;
 
-// The numbers of a way, measured on an emulated link; Custom and DataOnly:
-// all 0.
+// The numbers of a way, measured on an emulated link (see the definition);
+// Custom and DataOnly: all 0.
 TTransferMethod TransferWayMethod(TTransferWay Way);
 
 // A transfer to estimate.
@@ -83,7 +89,7 @@ struct TTransferPlan {
 
 // Seconds. Total = Data + Files + SlowStart + Setup, except that for a
 // stream (no round trip per file) the larger of Data and Files counts
-// instead of their sum.
+// instead of their sum. Setup holds the set-up's round trips as well.
 struct TTransferTime {
     Extended Data = 0, Files = 0, SlowStart = 0, Setup = 0, Total = 0;
 };

@@ -24,7 +24,7 @@ constexpr int UnitLeft = 209;
 constexpr int UnitWidth = 20;
 constexpr int RightEdge = 355;
 constexpr int ButtonWidth = 75;
-constexpr int DetailsRows = 7;
+constexpr int DetailsRows = 8;
 constexpr int DetailsHeight = DetailsRows * RowStep - (RowStep - RowHeight);
 
 constexpr Extended MillisecondsPerSecond = 1000;
@@ -127,6 +127,14 @@ void TEstimatorForm::SetupDetails() {
              FieldWidth, Tab++);
     edtSetupTime.AccessibleName = "Set-up delay in seconds";
     SetupUnit(lblSetupTimeUnit, "lblSetupTimeUnit", "s", Top);
+    Top += RowStep;
+    // The other letters of "set-up round trips" are taken.
+    SetupRow(lblSetupRoundTrips, "lblSetupRoundTrips", "Set-up e&xchanges:", edtSetupRoundTrips,
+             "edtSetupRoundTrips", Top, FieldWidth, Tab++);
+    edtSetupRoundTrips.AccessibleName = "Set-up round trips";
+    edtSetupRoundTrips.AccessibleDescription =
+        "Round trips that the set-up waits for before the data flows: a connection's "
+        "handshake, a protocol's greeting, logging in";
 
     const int Added = Tab - btnHelp.TabOrder;
     for (TControl* Control :
@@ -147,7 +155,8 @@ void TEstimatorForm::BindDetails() {
     btnMeasureRoundTrip.OnClick = [this] { btnMeasureRoundTripClick(); };
     cbTransferMethod.OnChange = [this] { cbTransferMethodChange(); };
     for (TNumericField* Number :
-         {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes, &edtSetupTime}) {
+         {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes, &edtSetupTime,
+          &edtSetupRoundTrips}) {
         Number->OnChange = [this] { TransferNumberChange(); };
     }
 }
@@ -162,7 +171,8 @@ std::vector<TControl*> TEstimatorForm::DetailsControls() {
             &lblPerFileTime,     &edtPerFileTime,
             &lblPerFileTimeUnit, &lblFramingBytes,
             &edtFramingBytes,    &lblSetupTime,
-            &edtSetupTime,       &lblSetupTimeUnit};
+            &edtSetupTime,       &lblSetupTimeUnit,
+            &lblSetupRoundTrips, &edtSetupRoundTrips};
 }
 
 void TEstimatorForm::PlaceDetails() {
@@ -202,6 +212,7 @@ void TEstimatorForm::ShowTransferWay(TTransferWay Way) {
             edtPerFileTime.SetValue(M.PerFileSeconds * MillisecondsPerSecond);
             edtFramingBytes.SetValue(M.FramingBytesPerFile);
             edtSetupTime.SetValue(M.SetupSeconds);
+            edtSetupRoundTrips.SetValue(M.SetupRoundTrips);
             if (PaddingChanged) {
                 Calculate();
             }
@@ -278,6 +289,7 @@ TTransferPlan TEstimatorForm::TransferPlan(std::uint64_t Bytes, Extended BytesPe
     Plan.Method.FramingBytesPerFile = std::nearbyint(edtFramingBytes.Value());
     Plan.Method.SetupSeconds = edtSetupTime.Value();
     Plan.Method.PadToBlock = FPadToBlock;
+    Plan.Method.SetupRoundTrips = edtSetupRoundTrips.Value();
     return Plan;
 }
 
@@ -308,6 +320,19 @@ std::string MillisecondsText(Extended Ms) {
     return Number + (Number == "1" ? " millisecond" : " milliseconds");
 }
 
+// The set-up's round trips beside its fixed time, when it waits for any:
+// " (1.4 seconds + 11 round trips)".
+std::string SetupRoundTripsText(const TTransferPlan& Plan) {
+    const TTransferMethod& M = Plan.Method;
+    if (!(M.SetupRoundTrips > 0 && Plan.RoundTripSeconds > 0)) {
+        return {};
+    }
+    const std::string Count = FormatFloat(DecimalsFormat(M.SetupRoundTrips), M.SetupRoundTrips);
+    const std::string Waits = Count + (Count == "1" ? " round trip" : " round trips");
+    return " (" + (M.SetupSeconds > 0 ? PartText(M.SetupSeconds) + " + " : std::string()) +
+           Waits + ")";
+}
+
 } // namespace
 
 std::string TEstimatorForm::TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const {
@@ -326,7 +351,7 @@ std::string TEstimatorForm::TimePartsText(const TTransferTime& Time, const TTran
         Text += "; slow start: " + PartText(Time.SlowStart);
     }
     if (Time.Setup != 0) {
-        Text += "; set-up: " + PartText(Time.Setup);
+        Text += "; set-up: " + PartText(Time.Setup) + SetupRoundTripsText(Plan);
     }
     return Text;
 }

@@ -63,7 +63,8 @@ TEstimatorForm::TEstimatorForm(const TEstimatorServices& Services)
       edtRoundTripsPerFile(Services.Locale, TValueKind::Whole, 0),
       edtPerFileTime(Services.Locale, TValueKind::Real, 2),
       edtFramingBytes(Services.Locale, TValueKind::Whole, 0),
-      edtSetupTime(Services.Locale, TValueKind::Real, 2), FServices(Services) {
+      edtSetupTime(Services.Locale, TValueKind::Real, 2),
+      edtSetupRoundTrips(Services.Locale, TValueKind::Real, 1), FServices(Services) {
     SetupControls();
     SetupDetails();
     BindEvents();
@@ -452,9 +453,9 @@ std::string TEstimatorForm::HelpText(TMultiples Multiples) {
         "Details: Files is the number of files, Round trip the time a message takes to the other "
         "end and back (\"Measure...\" times a few connections to a host; a download measurement "
         "sets it too), and Moved as the way the files travel: a tar stream, rsync, rsync or scp "
-        "over SSH, HTTP on one connection or a connection per file. Each way is four numbers, "
-        "which you can change: round trips per file, time per file, framing bytes per file and "
-        "set-up time. The ETA then adds the time per file, TCP slow start and the set-up to the "
+        "over SSH, HTTP on one connection or a connection per file. Each way is five numbers, "
+        "which you can change: round trips per file, time per file, framing bytes per file, "
+        "set-up time and the round trips the set-up waits for (set-up exchanges). The ETA then adds the time per file, TCP slow start and the set-up to the "
         "time of the data itself, and its hint shows each part.",
 
         UnitsParagraph,

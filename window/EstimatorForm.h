@@ -150,6 +150,8 @@ public:
     TLabel lblSetupTime;
     TNumericField edtSetupTime; // seconds
     TLabel lblSetupTimeUnit;
+    TLabel lblSetupRoundTrips;
+    TNumericField edtSetupRoundTrips; // may hold a half: a last byte's way there
 
     // Every control, menu and menu item, in the order declared above.
     std::vector<TControl*> Controls();

@@ -271,6 +271,7 @@ QWidget* TMainWindowView::DetailsPart() {
         {F.lblPerFileTime, F.edtPerFileTime, &F.lblPerFileTimeUnit},
         {F.lblFramingBytes, F.edtFramingBytes, nullptr},
         {F.lblSetupTime, F.edtSetupTime, &F.lblSetupTimeUnit},
+        {F.lblSetupRoundTrips, F.edtSetupRoundTrips, nullptr},
     };
     int Row = 0;
     for (const TDetailRow& R : Rows) {

@@ -68,7 +68,8 @@ void TWin32MainWindow::Build() {
                         &F.lblRoundTripUnit, &F.btnMeasureRoundTrip, &F.lblTransferMethod,
                         &F.cbTransferMethod, &F.lblRoundTripsPerFile, &F.edtRoundTripsPerFile,
                         &F.lblPerFileTime, &F.edtPerFileTime, &F.lblPerFileTimeUnit,
-                        &F.lblFramingBytes, &F.edtFramingBytes, &F.lblSetupTime, &F.edtSetupTime,
+                        &F.lblFramingBytes, &F.edtFramingBytes, &F.lblSetupRoundTrips,
+                        &F.edtSetupRoundTrips, &F.lblSetupTime, &F.edtSetupTime,
                         &F.lblSetupTimeUnit});
     FBinder->AfterEvent = [this] {
         if (FForm.ClientHeight != FPlacedHeight) {

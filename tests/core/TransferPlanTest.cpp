@@ -1,5 +1,6 @@
 // The time of a transfer plan: data with framing and padding, the time per
-// file, slow start and set-up, alone and together, worked out by hand.
+// file, slow start and set-up with its round trips, alone and together,
+// worked out by hand.
 #include "core/TransferPlan.h"
 
 #include <cmath>
@@ -30,8 +31,9 @@ TFileSizeHistogram Histogram(const std::vector<std::pair<std::uint64_t, std::uin
 
 TTransferMethod Custom(Extended RoundTripsPerFile, Extended PerFileSeconds,
                        Extended FramingBytes = 0, Extended SetupSeconds = 0,
-                       std::uint32_t PadToBlock = 0) {
-    return {RoundTripsPerFile, PerFileSeconds, FramingBytes, SetupSeconds, PadToBlock};
+                       std::uint32_t PadToBlock = 0, Extended SetupRoundTrips = 0) {
+    return {RoundTripsPerFile, PerFileSeconds, FramingBytes, SetupSeconds, PadToBlock,
+            SetupRoundTrips};
 }
 
 struct TCase {
@@ -47,17 +49,24 @@ TEST(TransferPlan, HandWorkedCases) {
         {"data alone", {1448000, SegmentRate, 1, {}, 0, {}}, {1, 0, 0, 0, 1}},
         // 4000 bytes pad to 4096: 96 bytes a file, with a 512-byte header.
         {"tar framing and padding, equal files",
-         {8000000, 1000000, 2000, {}, 0, TransferWayMethod(TTransferWay::TarStream)},
+         {8000000, 1000000, 2000, {}, 0, Custom(0, 0.03e-3L, 512, 0, 512)},
          {9.216L, 0.06L, 0, 0, 9.216L}},
         {"one round trip per file, kept connection",
          {10000, 1000000, 1000, {}, 0.02L, Custom(1, 0.5e-3L)},
          {0.01L, 20.5L, 0, 0, 20.51L}},
         {"per-file work overlaps a stream when it is the smaller",
-         {8000000, 1000000, 100000, {}, 0, TransferWayMethod(TTransferWay::Rsync)},
+         {8000000, 1000000, 100000, {}, 0, Custom(0, 0.09e-3L)},
          {8, 9, 0, 0, 9}},
         {"set-up once",
-         {1000000, 1000000, 1, {}, 0, TransferWayMethod(TTransferWay::RsyncOverSsh)},
+         {1000000, 1000000, 1, {}, 0, Custom(0, 0.22e-3L, 0, 1.4L)},
          {1, 0.22e-3L, 0, 1.4L, 2.4L}},
+        // 1.4 s and 11 round trips of 0.1 s; a stream's slow start as below.
+        {"set-up's round trips once",
+         {14480000, SegmentRate, 3, {}, TenthSecond, Custom(0, 0, 0, 1.4L, 0, 11)},
+         {10, 0, 0.25L, 2.5L, 12.75L}},
+        {"set-up's round trips without a round trip",
+         {1000000, 1000000, 1, {}, 0, Custom(0, 0, 0, 0, 0, 11)},
+         {1, 0, 0, 0, 1}},
         {"slow start once for a stream",
          {14480000, SegmentRate, 1, {}, TenthSecond, {}},
          {10, 0, 0.25L, 0, 10.25L}},
@@ -66,8 +75,7 @@ TEST(TransferPlan, HandWorkedCases) {
          {204800, SegmentRate, 1, {}, TenthSecond, Custom(2, 0)},
          {204800 / SegmentRate, 0.2L, 0.23L, 0, 204800 / SegmentRate + 0.43L}},
         {"slow start of 1000 files of 50 KB, a connection each",
-         {51200000, SegmentRate, 1000, {}, TenthSecond,
-          TransferWayMethod(TTransferWay::HttpConnectionPerFile)},
+         {51200000, SegmentRate, 1000, {}, TenthSecond, Custom(2, 1.3e-3L)},
          {51200000 / SegmentRate, 201.3L, 170, 0, 51200000 / SegmentRate + 371.3L}},
         // From the histogram: 4 KB files fit the first window, 100 KB files
         // lose 230 ms each. Taken as equal (52 KB each) they would lose 170.
@@ -118,10 +126,18 @@ TEST(TransferPlan, HistogramThatDisagreesWithTheFilesOrBytesIsNotUsed) {
 }
 
 TEST(TransferPlan, InputsWithoutMeaningCountAsNone) {
-    TTransferPlan Plan{1000, 1000, 0, {}, -1, Custom(-2, -1, -512, std::nan(""))};
-    const TTransferTime T = EstimateTransferTime(Plan);
+    TTransferPlan Plan{1000, 1000, 0, {}, -1, Custom(-2, -1, -512, std::nan(""), 0, 5)};
+    TTransferTime T = EstimateTransferTime(Plan);
     EXPECT_EQ(T.Total, 1);
     EXPECT_EQ(T.Files + T.SlowStart + T.Setup, 0);
+    // A round trip that counts, with set-up round trips that do not.
+    Plan.RoundTripSeconds = 0.5L;
+    for (const Extended SetupRoundTrips : {-3.0L, static_cast<Extended>(std::nan(""))}) {
+        Plan.Method.SetupRoundTrips = SetupRoundTrips;
+        T = EstimateTransferTime(Plan);
+        EXPECT_EQ(T.Setup, 0) << static_cast<double>(SetupRoundTrips);
+        EXPECT_EQ(T.Total, 1) << static_cast<double>(SetupRoundTrips);
+    }
 }
 
 TEST(TransferPlan, TotalOutOfTheExtendedRangeIsARangeError) {
@@ -137,11 +153,11 @@ TEST(TransferPlan, PresetsOfEveryWay) {
     };
     const TPreset Presets[] = {
         {TTransferWay::DataOnly, {}},
-        {TTransferWay::TarStream, {0, 0.03e-3L, 512, 0, 512}},
-        {TTransferWay::Rsync, {0, 0.09e-3L, 0, 0, 0}},
-        {TTransferWay::RsyncOverSsh, {0, 0.22e-3L, 0, 1.4L, 0}},
-        {TTransferWay::HttpOneConnection, {1, 0.5e-3L, 0, 0, 0}},
-        {TTransferWay::HttpConnectionPerFile, {2, 1.3e-3L, 0, 0, 0}},
+        {TTransferWay::TarStream, {0, 0.1e-3L, 512, 0.02L, 512, 1.5L}},
+        {TTransferWay::Rsync, {0, 0.08e-3L, 78, 0.14L, 0, 11.4L}},
+        {TTransferWay::RsyncOverSsh, {0, 0.09e-3L, 78, 0.38L, 0, 17.5L}},
+        {TTransferWay::HttpOneConnection, {1, 0.4e-3L, 574, 0.02L, 0, 1}},
+        {TTransferWay::HttpConnectionPerFile, {2, 0.71e-3L, 586, 0.02L, 0, 0}},
         {TTransferWay::Custom, {}},
     };
     for (const TPreset& P : Presets) {

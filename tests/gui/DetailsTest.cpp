@@ -32,7 +32,7 @@ private:
     QString FirstTipLine(const char* Name) { return Tip(Name).section(QLatin1Char('\n'), 0, 0); }
     QStringList WayNumbers() {
         return {Text("edtRoundTripsPerFile"), Text("edtPerFileTime"), Text("edtFramingBytes"),
-                Text("edtSetupTime")};
+                Text("edtSetupTime"), Text("edtSetupRoundTrips")};
     }
     // 8 MB at 16 Mbps in decimal units and 100 %: 4 seconds of data.
     void Estimate() {
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(Place("edtFiles").left(), Place("edtDataSize").left());
         for (const char* Name : {"edtFiles", "edtRoundTrip", "btnMeasureRoundTrip",
                                  "cbTransferMethod", "edtRoundTripsPerFile", "edtPerFileTime",
-                                 "edtFramingBytes", "edtSetupTime"}) {
+                                 "edtFramingBytes", "edtSetupTime", "edtSetupRoundTrips"}) {
             QVERIFY2(Find(Name)->isVisible(), Name);
             QVERIFY2(Window().rect().contains(Place(Name)), Name);
         }
@@ -116,13 +116,13 @@ private slots:
     void choosingEachWayFillsItsNumbersAndEditingMakesItCustom_data() {
         QTest::addColumn<QString>("Way");
         QTest::addColumn<QStringList>("Numbers");
-        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.03", "512", "0.00"};
-        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.09", "0", "0.00"};
-        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.22", "0", "1.40"};
-        QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.50", "0", "0.00"};
+        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.10", "512", "0.02", "1.5"};
+        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.08", "78", "0.14", "11.4"};
+        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.09", "78", "0.38", "17.5"};
+        QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.40", "574", "0.02", "1.0"};
         QTest::newRow("http per file")
-            << "HTTP, a connection per file" << QStringList{"2", "1.30", "0", "0.00"};
-        QTest::newRow("data only") << "Data only" << QStringList{"0", "0.00", "0", "0.00"};
+            << "HTTP, a connection per file" << QStringList{"2", "0.71", "586", "0.02", "0.0"};
+        QTest::newRow("data only") << "Data only" << QStringList{"0", "0.00", "0", "0.00", "0.0"};
     }
     void choosingEachWayFillsItsNumbersAndEditingMakesItCustom() {
         QFETCH(QString, Way);
@@ -172,10 +172,12 @@ private slots:
         Type("edtRoundTrip", QStringLiteral("20"));
         Choose("cbTransferMethod", QStringLiteral("HTTP, one connection"));
         Type("edtSetupTime", QStringLiteral("1.4"));
-        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("46 seconds"));
+        Type("edtSetupRoundTrips", QStringLiteral("3"));
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("47 seconds"));
         QCOMPARE(FirstTipLine("edtEstimatedTime"),
-                 QStringLiteral("Data: 4 seconds; files: 41 seconds (2,000 \u00d7 20.5 "
-                                "milliseconds); slow start: 0.02 seconds; set-up: 1.4 seconds"));
+                 QStringLiteral("Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 "
+                                "milliseconds); slow start: 0.02 seconds; set-up: 1.46 seconds "
+                                "(1.4 seconds + 3 round trips)"));
         // The arrival time follows on a line of its own.
         QVERIFY(Tip("edtEstimatedTime").section(QLatin1Char('\n'), 1).startsWith("Finishes "));
 

@@ -21,10 +21,10 @@ namespace {
 using test::TMainWindow;
 using test::UserClick;
 
-// The four numbers of the way as the fields show them.
+// The five numbers of the way as the fields show them.
 std::vector<std::string> WayNumbers(const TEstimatorForm& F) {
     return {F.edtRoundTripsPerFile.Text(), F.edtPerFileTime.Text(), F.edtFramingBytes.Text(),
-            F.edtSetupTime.Text()};
+            F.edtSetupTime.Text(), F.edtSetupRoundTrips.Text()};
 }
 
 // The part of the ETA's hint before its first line break: the parts of the
@@ -66,12 +66,12 @@ TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
                                         "HTTP, one connection", "HTTP, a connection per file",
                                         "Custom"}));
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Data only");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00", "0.0"}));
 
     OpenDetails();
     EXPECT_TRUE(F.pnlDetails.Visible());
-    EXPECT_EQ(F.ClientHeight, 433);
-    EXPECT_EQ(F.btnClear.Top, 404);
+    EXPECT_EQ(F.ClientHeight, 460);
+    EXPECT_EQ(F.btnClear.Top, 431);
     UserClick(W.Boxes, F.btnDetails);
     EXPECT_FALSE(F.pnlDetails.Visible());
     EXPECT_EQ(F.ClientHeight, 244);
@@ -84,12 +84,12 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
         std::vector<std::string> Numbers;
     };
     const TCase Cases[] = {
-        {"tar stream", {"0", "0.03", "512", "0.00"}},
-        {"rsync", {"0", "0.09", "0", "0.00"}},
-        {"rsync or scp over SSH", {"0", "0.22", "0", "1.40"}},
-        {"HTTP, one connection", {"1", "0.50", "0", "0.00"}},
-        {"HTTP, a connection per file", {"2", "1.30", "0", "0.00"}},
-        {"Data only", {"0", "0.00", "0", "0.00"}},
+        {"tar stream", {"0", "0.10", "512", "0.02", "1.5"}},
+        {"rsync", {"0", "0.08", "78", "0.14", "11.4"}},
+        {"rsync or scp over SSH", {"0", "0.09", "78", "0.38", "17.5"}},
+        {"HTTP, one connection", {"1", "0.40", "574", "0.02", "1.0"}},
+        {"HTTP, a connection per file", {"2", "0.71", "586", "0.02", "0.0"}},
+        {"Data only", {"0", "0.00", "0", "0.00", "0.0"}},
     };
     for (const TCase& C : Cases) {
         W.Choose(F.cbTransferMethod, C.Way);
@@ -99,8 +99,8 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
 }
 
 TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
-    for (TNumericField* Number :
-         {&F.edtRoundTripsPerFile, &F.edtPerFileTime, &F.edtFramingBytes, &F.edtSetupTime}) {
+    for (TNumericField* Number : {&F.edtRoundTripsPerFile, &F.edtPerFileTime, &F.edtFramingBytes,
+                                  &F.edtSetupTime, &F.edtSetupRoundTrips}) {
         W.Choose(F.cbTransferMethod, "rsync");
         W.Type(*Number, "3");
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom") << Number->Name;
@@ -109,7 +109,7 @@ TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
     W.Choose(F.cbTransferMethod, "Custom");
     EXPECT_EQ(WayNumbers(F), Typed);
     W.Choose(F.cbTransferMethod, "tar stream");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.03", "512", "0.00"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.10", "512", "0.02", "1.5"}));
     EXPECT_TRUE(W.Boxes.Messages.empty());
 }
 
@@ -123,7 +123,8 @@ TEST_F(DetailsTest, EveryChangeRecalculatesAtOnce) {
     };
     for (const TEdit& E : {TEdit{F.edtFiles, "2000"}, TEdit{F.edtRoundTrip, "20"},
                            TEdit{F.edtRoundTripsPerFile, "2"}, TEdit{F.edtPerFileTime, "0.7"},
-                           TEdit{F.edtFramingBytes, "100"}, TEdit{F.edtSetupTime, "1.4"}}) {
+                           TEdit{F.edtFramingBytes, "100"}, TEdit{F.edtSetupTime, "1.4"},
+                           TEdit{F.edtSetupRoundTrips, "3"}}) {
         const std::string Before = F.edtEstimatedTime.Hint();
         W.ResetCounts();
         W.Type(E.Field, E.Text);
@@ -151,9 +152,11 @@ TEST_F(DetailsTest, ChoosingTheWayOfTheSameNumbersRecalculatesItsPadding) {
     EXPECT_EQ(FirstHintLine(F).substr(0, 18), "Data: 4.61 seconds");
 }
 
-// 8 MB at 16 Mbps take 4 seconds; 2,000 requests on a kept connection wait
-// a round trip of 20 ms each, plus 0.5 ms; slow start loses 12.76 and
-// 5.52 ms before the window holds the 40,000 bytes of a round trip.
+// 8 MB at 16 Mbps take 4 seconds, and 574 bytes of headers a file 0.57 more;
+// 2,000 requests on a kept connection wait a round trip of 20 ms each, plus
+// 0.4 ms; slow start loses 12.76 and 5.52 ms before the window holds the
+// 40,000 bytes of a round trip; the set-up takes 0.02 seconds and a
+// handshake.
 TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
     Estimate("8000000", "16");
     OpenDetails();
@@ -162,22 +165,35 @@ TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
     W.Choose(F.cbTransferMethod, "HTTP, one connection");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "45 seconds");
     EXPECT_EQ(FirstHintLine(F),
-              "Data: 4 seconds; files: 41 seconds (2,000 \u00d7 20.5 milliseconds); slow start: "
-              "0.02 seconds");
+              "Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 milliseconds); slow "
+              "start: 0.02 seconds; set-up: 0.04 seconds (0.02 seconds + 1 round trip)");
 
     W.Type(F.edtSetupTime, "1.4");
     F.btnEta.Click();
-    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.42 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.81 seconds");
     EXPECT_EQ(FirstHintLine(F),
-              "Data: 4 seconds; files: 41 seconds (2,000 \u00d7 20.5 milliseconds); slow start: "
-              "0.02 seconds; set-up: 1.4 seconds");
+              "Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 milliseconds); slow "
+              "start: 0.02 seconds; set-up: 1.42 seconds (1.4 seconds + 1 round trip)");
 
-    // A stream: the files' time runs alongside the data.
+    // Two round trips more before the data flows: 40 ms; without the fixed
+    // time the round trips alone.
+    W.Type(F.edtSetupRoundTrips, "3");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.85 seconds");
+    EXPECT_NE(FirstHintLine(F).find("; set-up: 1.46 seconds (1.4 seconds + 3 round trips)"),
+              std::string::npos)
+        << FirstHintLine(F);
+    W.Type(F.edtSetupTime, "0");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "45.45 seconds");
+    EXPECT_NE(FirstHintLine(F).find("; set-up: 0.06 seconds (3 round trips)"), std::string::npos)
+        << FirstHintLine(F);
+
+    // A stream: the files' time runs alongside the data. Without a round
+    // trip the set-up is its fixed time alone.
     W.Type(F.edtRoundTrip, "0");
     W.Choose(F.cbTransferMethod, "tar stream");
-    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.06 seconds (2,000 \u00d7 0.03 "
-                                "milliseconds, alongside the data)");
-    EXPECT_EQ(F.edtEstimatedTime.Text(), "4.61 seconds");
+    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.2 seconds (2,000 \u00d7 0.1 "
+                                "milliseconds, alongside the data); set-up: 0.02 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "4.63 seconds");
 
     // Nothing beyond the data: no parts.
     W.Choose(F.cbTransferMethod, "Data only");
@@ -234,7 +250,7 @@ TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     EXPECT_EQ(F.edtFiles.Text(), "1");
     EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "0", "0.00"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.14", "11.4"}));
     EXPECT_TRUE(F.btnDetails.Pressed());
 }
 
@@ -382,16 +398,16 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         TEstimatorForm F(Services);
         EXPECT_TRUE(F.btnDetails.Pressed());
         EXPECT_TRUE(F.pnlDetails.Visible());
-        EXPECT_EQ(F.ClientHeight, 433);
+        EXPECT_EQ(F.ClientHeight, 460);
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
-        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.22", "0", "1.40"}));
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "78", "0.38", "17.5"}));
         EXPECT_EQ(F.edtFiles.Text(), "1");
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
     EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::Custom);
     TEstimatorForm F(Services);
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00", "0.0"}));
 }
 
 } // namespace
