@@ -1,7 +1,7 @@
 // The Windows directory walk against a plain recursive FindFirstFileW
 // walker on one tree, run alternately; prints the median time of each, the
 // ratio walk/plain (below 1.0 the walk is faster) and checks that both
-// found the same bytes. Run under Wine by bench/windows_walk.sh.
+// found the same bytes and files. Run under Wine by bench/windows_walk.sh.
 //
 //   zovorad_windows_walk_bench FOLDER [RUNS] [THREADS]
 //   zovorad_windows_walk_bench --make FOLDER FILES
@@ -25,14 +25,18 @@ namespace {
 
 using namespace zovorad;
 
+struct TTotals {
+    std::uint64_t Bytes = 0;
+    std::uint64_t Files = 0;
+};
+
 // The reference: one thread, FindFirstFileW on "folder\*", every
 // sub-folder that is no reparse point entered.
-std::uint64_t PlainWalk(const std::wstring& Folder) {
-    std::uint64_t Bytes = 0;
+void PlainWalk(const std::wstring& Folder, TTotals& Totals) {
     WIN32_FIND_DATAW Entry;
     const HANDLE Find = FindFirstFileW((Folder + L"\\*").c_str(), &Entry);
     if (Find == INVALID_HANDLE_VALUE) {
-        return 0;
+        return;
     }
     do {
         const std::wstring Name = Entry.cFileName;
@@ -41,13 +45,13 @@ std::uint64_t PlainWalk(const std::wstring& Folder) {
         }
         if ((Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             !(Entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            Bytes += PlainWalk(Folder + L"\\" + Name);
+            PlainWalk(Folder + L"\\" + Name, Totals);
         } else {
-            Bytes += (std::uint64_t{Entry.nFileSizeHigh} << 32) | Entry.nFileSizeLow;
+            Totals.Bytes += (std::uint64_t{Entry.nFileSizeHigh} << 32) | Entry.nFileSizeLow;
+            ++Totals.Files;
         }
     } while (FindNextFileW(Find, &Entry));
     FindClose(Find);
-    return Bytes;
 }
 
 void MakeFile(const std::wstring& Path, std::int64_t Size) {
@@ -110,28 +114,33 @@ int main(int argc, char** argv) {
         const std::wstring Wide = WideFromUtf8(Folder);
         std::vector<double> WalkTimes;
         std::vector<double> PlainTimes;
-        std::int64_t WalkBytes = 0;
-        std::uint64_t PlainBytes = 0;
+        TDirectorySize Walked;
+        TTotals Plain;
         using Clock = std::chrono::steady_clock;
         for (int Run = 0; Run < Runs; ++Run) {
             auto Start = Clock::now();
-            WalkBytes = WindowsDirectorySize(Folder, "*", Options).Bytes;
+            Walked = WindowsDirectorySize(Folder, "*", Options);
             WalkTimes.push_back(std::chrono::duration<double>(Clock::now() - Start).count());
             Start = Clock::now();
-            PlainBytes = PlainWalk(Wide);
+            Plain = TTotals();
+            PlainWalk(Wide, Plain);
             PlainTimes.push_back(std::chrono::duration<double>(Clock::now() - Start).count());
         }
-        const double Walk = Median(WalkTimes);
-        const double Plain = Median(PlainTimes);
-        std::printf("walk  %.3f s (median of %d)\nplain %.3f s\nratio walk/plain %.3f\n", Walk,
-                    Runs, Plain, Walk / Plain);
-        if (static_cast<std::uint64_t>(WalkBytes) != PlainBytes) {
-            std::printf("byte totals differ: walk %lld, plain %llu\n",
-                        static_cast<long long>(WalkBytes),
-                        static_cast<unsigned long long>(PlainBytes));
+        const double WalkTime = Median(WalkTimes);
+        const double PlainTime = Median(PlainTimes);
+        std::printf("walk  %.3f s (median of %d)\nplain %.3f s\nratio walk/plain %.3f\n",
+                    WalkTime, Runs, PlainTime, WalkTime / PlainTime);
+        if (static_cast<std::uint64_t>(Walked.Bytes) != Plain.Bytes ||
+            static_cast<std::uint64_t>(Walked.Files) != Plain.Files ||
+            Walked.Sizes.Files() != Plain.Files) {
+            std::printf("totals differ: walk %lld bytes in %lld files, plain %llu in %llu\n",
+                        static_cast<long long>(Walked.Bytes), static_cast<long long>(Walked.Files),
+                        static_cast<unsigned long long>(Plain.Bytes),
+                        static_cast<unsigned long long>(Plain.Files));
             return 1;
         }
-        std::printf("bytes %lld (both)\n", static_cast<long long>(WalkBytes));
+        std::printf("bytes %lld in %lld files (both)\n", static_cast<long long>(Walked.Bytes),
+                    static_cast<long long>(Walked.Files));
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "%s\n", Error.what());
         return 1;

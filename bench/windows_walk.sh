@@ -2,7 +2,8 @@
 # Times the Windows directory walk (WindowsDirectorySize, mask "*", its
 # default threads) against a plain recursive FindFirstFileW walker under
 # Wine, on a generated tree on Wine's C: drive, and prints the ratio
-# walk/plain (below 1.0 the walk is faster). Both must find the same bytes.
+# walk/plain (below 1.0 the walk is faster). Both must find the same bytes
+# and files.
 #
 #   bench/windows_walk.sh                   # 20,000 files, 5 runs each
 #   FILES=50000 RUNS=9 bench/windows_walk.sh

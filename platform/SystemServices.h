@@ -14,6 +14,7 @@
 #include "platform/windows/WindowsFileSystem.h"
 #include "platform/windows/WindowsNetworkCards.h"
 #include "platform/windows/WindowsVolumes.h"
+#include "platform/windows/WinsockRoundTripProbe.h"
 #else
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/DirectoryWalk.h"
@@ -31,6 +32,7 @@ using TSystemVolumeServices = TWindowsVolumeServices;
 using TSystemHttpClient = TWinHttpClient;
 using TSystemHttpClientFactory = TWinHttpClientFactory;
 using TSystemNetworkCardSource = TWindowsNetworkCardSource;
+using TSystemRoundTripProbe = TWinsockRoundTripProbe;
 
 inline TDirectorySize SystemDirectorySize(const std::string& Directory, const std::string& Mask,
                                           const TWalkOptions& Options) {

@@ -3,7 +3,9 @@
 
 #include "core/TransferPlan.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zovorad {
 
@@ -36,5 +38,42 @@ public:
     // keeps nothing, silently.
     virtual void Save(const TChoices& Choices) = 0;
 };
+
+// The names under which a store keeps the choices, the same in every
+// store: one a yes-or-no choice,
+struct TChoiceKey {
+    const char* Key;
+    bool TChoices::*Choice;
+};
+inline constexpr TChoiceKey ChoiceKeys[] = {
+    {"DecimalUnits", &TChoices::DecimalUnits},
+    {"ShortEta", &TChoices::ShortEta},
+    {"ConvertAutomatically", &TChoices::ConvertAutomatically},
+    {"UseTheSameMultiple", &TChoices::UseTheSameMultiple},
+    {"SetMaximumEfficiency", &TChoices::SetMaximumEfficiency},
+    {"DetailsOpen", &TChoices::DetailsOpen},
+};
+// and the others.
+inline constexpr const char* FolderKey = "DirectoryFolder";
+inline constexpr const char* MaskKey = "DirectoryMask";
+inline constexpr const char* SecondsKey = "MeasureSeconds";
+inline constexpr const char* TransferWayKey = "TransferWay";
+// The longest measurement that a store's seconds may ask for.
+inline constexpr int MaxMeasureSeconds = 600;
+
+// The way the data moves, by a name of its own that no reordering of the
+// list changes.
+inline constexpr const char* TransferWayNames[TransferWayCount] = {
+    "DataOnly",          "TarStream",   "Rsync", "RsyncOverSsh", "HttpOneConnection",
+    "HttpConnectionPerFile", "Custom",
+};
+inline std::optional<TTransferWay> TransferWayNamed(std::string_view Name) {
+    for (int I = 0; I < TransferWayCount; ++I) {
+        if (Name == TransferWayNames[I]) {
+            return static_cast<TTransferWay>(I);
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace zovorad

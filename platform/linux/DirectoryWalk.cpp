@@ -1,27 +1,22 @@
 #include "platform/linux/DirectoryWalk.h"
 
-#include "core/Errors.h"
 #include "platform/linux/StatRing.h"
+#include "sizesources/WalkScheduler.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <dirent.h>
-#include <exception>
 #include <fcntl.h>
 #include <limits>
 #include <linux/magic.h>
 #include <memory>
-#include <mutex>
 #include <sched.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zovorad {
@@ -35,9 +30,6 @@ constexpr int OpenDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O
 // with two threads, 5.6 s with four, 3.1 s with eight and no less with 16 or
 // 32. With warm caches the processor time is the same for any count.
 constexpr int DefaultThreads = 8;
-
-// Entries between two looks at the cancel flag and the clock.
-constexpr unsigned PollEvery = 256;
 
 constexpr std::size_t ListingBufferBytes = 64 * 1024;
 
@@ -98,16 +90,6 @@ bool IsPseudoFileSystem(int Fd) {
     }
 }
 
-std::uint64_t SaturatingAdd(std::uint64_t A, std::uint64_t B) {
-    std::uint64_t Sum;
-    return __builtin_add_overflow(A, B, &Sum) ? std::numeric_limits<std::uint64_t>::max() : Sum;
-}
-
-std::int64_t ClampToSigned(std::uint64_t Value) {
-    constexpr auto Max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    return static_cast<std::int64_t>(std::min(Value, Max));
-}
-
 // A folder gone or replaced during the walk, rather than one that cannot be
 // read.
 bool Vanished(int Error) {
@@ -123,9 +105,6 @@ std::string JoinPath(const std::string& Folder, std::string_view Name) {
     return Path;
 }
 
-// Ends a walker because another one failed; never leaves the walk.
-struct TStopped {};
-
 // A folder that one walker measures with everything below it.
 struct TJob {
     int Fd = -1; // owned by the job
@@ -133,97 +112,40 @@ struct TJob {
     std::vector<TDirId> Ancestors; // from the top folder down to its parent
     std::string Path;
     bool Top = false; // the folder the user named
+
+    TJob() = default;
+    TJob(TJob&& Other) noexcept
+        : Fd(std::exchange(Other.Fd, -1)), Id(Other.Id), Ancestors(std::move(Other.Ancestors)),
+          Path(std::move(Other.Path)), Top(Other.Top) {}
+    TJob& operator=(TJob&& Other) noexcept {
+        if (this != &Other) {
+            CloseFd(Fd);
+            Fd = std::exchange(Other.Fd, -1);
+            Id = Other.Id;
+            Ancestors = std::move(Other.Ancestors);
+            Path = std::move(Other.Path);
+            Top = Other.Top;
+        }
+        return *this;
+    }
+    ~TJob() { CloseFd(Fd); }
 };
 
-class TWalker;
+using TScheduler = TWalkScheduler<TJob>;
 
-// What the walkers of one measurement share: the queue of folders waiting
-// for a walker, the running totals and the first failure.
-//
-// A walker that sees others waiting hands them sub-folders it has not
-// entered yet, so that every thread keeps a read in flight until the tree is
-// done. The queue never holds more jobs than twice the walkers.
-struct TShared {
-    TShared(const TFileMasks& AMask, const TWalkOptions& AOptions, std::size_t Threads)
-        : Mask(AMask), Options(AOptions),
-          // Each walker holds its job's handle, OpenLevels more and up to two
-          // while it reopens a folder; the queue up to two per walker.
-          OpenLevels(std::max<std::size_t>(4, WalkHandleLimit / Threads - 5)) {}
-    TShared(const TShared&) = delete;
-    TShared& operator=(const TShared&) = delete;
-    ~TShared() {
-        for (TJob& Job : Jobs) {
-            CloseFd(Job.Fd);
-        }
-    }
-
-    const TFileMasks& Mask;
-    const TWalkOptions& Options;
-    const std::size_t OpenLevels; // handles a walker keeps open below its job's folder
-
-    // Running totals for the progress report.
-    std::atomic<std::int64_t> Files{0};
-    std::atomic<std::uint64_t> Bytes{0};
-
-    std::atomic<bool> Stop{false};
-    // Set by the walker of the top folder when it cannot read it.
-    std::atomic<bool> TopUnreadable{false};
-
-    bool Hungry() const {
-        return Waiting.load(std::memory_order_relaxed) > Queued.load(std::memory_order_relaxed);
-    }
-
-    void Give(TJob&& Job) {
-        {
-            std::lock_guard<std::mutex> Guard(Lock);
-            Jobs.push_back(std::move(Job));
-            Queued = Jobs.size();
-        }
-        Changed.notify_one();
-    }
-
-    // Waits for a job; false when the tree is done or the walk stopped. The
-    // reporter keeps polling while it waits.
-    bool Take(TJob& Job, TWalker* Reporter);
-
-    void Finish() {
-        std::lock_guard<std::mutex> Guard(Lock);
-        if (--Busy == 0 && Jobs.empty()) {
-            Changed.notify_all();
-        }
-    }
-
-    void Fail(std::exception_ptr E) {
-        std::lock_guard<std::mutex> Guard(Lock);
-        if (!Error) {
-            Error = std::move(E);
-        }
-        Stop = true;
-        Changed.notify_all();
-    }
-
-    std::exception_ptr FirstError() {
-        std::lock_guard<std::mutex> Guard(Lock);
-        return Error;
-    }
-
-private:
-    std::mutex Lock;
-    std::condition_variable Changed;
-    std::deque<TJob> Jobs;
-    std::size_t Busy = 0; // walkers holding a job
-    std::atomic<std::size_t> Waiting{0};
-    std::atomic<std::size_t> Queued{0};
-    std::exception_ptr Error;
-};
-
+// Walks a job's folder depth first. A walker that sees others waiting hands
+// them sub-folders it has not entered yet, from the shallowest open level
+// (their sub-trees are the largest), so that every thread keeps a read in
+// flight until the tree is done. The queue never holds more jobs than twice
+// the walkers.
 class TWalker {
 public:
-    // Folder: what the reporter shows until it reads a folder.
-    TWalker(TShared& Shared, bool Reporter, std::string Folder)
-        : FShared(Shared), FReporter(Reporter), FShownFolder(std::move(Folder)),
-          FBuffer(std::make_unique<std::uint64_t[]>(ListingBufferBytes / sizeof(std::uint64_t))),
-          FLastReport(std::chrono::steady_clock::now()) {}
+    // OpenLevels: handles the walker keeps open below its job's folder.
+    TWalker(TScheduler& Scheduler, TWalkWorker& Worker, std::size_t OpenLevels)
+        : FScheduler(Scheduler), FWorker(Worker), FOpenLevels(OpenLevels),
+          FBuffer(std::make_unique<std::uint64_t[]>(ListingBufferBytes / sizeof(std::uint64_t))) {
+        FWorker.ShowFolder(&FPath);
+    }
     TWalker(const TWalker&) = delete;
     TWalker& operator=(const TWalker&) = delete;
     ~TWalker() {
@@ -232,32 +154,17 @@ public:
         }
     }
 
-    std::uint64_t Bytes() const { return FBytes; }
-    const TFileSizeHistogram& Sizes() const { return FSizes; }
-    std::int64_t LeftOutFolders() const { return FLeftOut; }
-    const std::string& FirstLeftOut() const { return FFirstLeftOut; }
-
-    // Takes jobs until the tree is done; a failure stops every walker and is
-    // kept for the caller. A walker on a thread of its own gives itself a
-    // working folder of its own first (see StatFolder); the reporter runs on
-    // the calling thread, whose working folder stays the process's.
-    void Run() {
-        FOwnWorkingFolder = !FReporter && unshare(CLONE_FS) == 0;
-        try {
-            TJob Job;
-            while (FShared.Take(Job, FReporter ? this : nullptr)) {
-                WalkJob(Job);
-                FShared.Finish();
-            }
-            Flush();
-        } catch (const TStopped&) {
-        } catch (...) {
-            FShared.Fail(std::current_exception());
+    // Measures the job's folder with everything below it. A walker on a
+    // thread of its own gives itself a working folder of its own first (see
+    // StatFolder); the reporter runs on the calling thread, whose working
+    // folder stays the process's.
+    void Walk(TJob& Job) {
+        if (!FStarted) {
+            FStarted = true;
+            FOwnWorkingFolder = !FWorker.Reporter() && unshare(CLONE_FS) == 0;
         }
+        WalkJob(Job);
     }
-
-    // Reports progress and looks at the cancel and stop flags.
-    void Poll();
 
 private:
     struct TLevel {
@@ -290,31 +197,15 @@ private:
     void Leave();
     void Reopen(std::size_t Index, int ChildFd);
     void Donate();
-    void LeaveOut(std::string Path) {
-        ++FLeftOut;
-        if (FFirstLeftOut.empty() || Path < FFirstLeftOut) {
-            FFirstLeftOut = std::move(Path);
-        }
-    }
-    void Add(off_t Size) {
-        const std::uint64_t Bytes = Size > 0 ? static_cast<std::uint64_t>(Size) : 0;
-        FBytes = SaturatingAdd(FBytes, Bytes);
-        ++FFiles;
-        FSizes.Add(Bytes);
-    }
-    void Flush() {
-        FShared.Files += FFiles - FFlushedFiles;
-        FShared.Bytes += FBytes - FFlushedBytes;
-        FFlushedFiles = FFiles;
-        FFlushedBytes = FBytes;
-    }
+    void Add(off_t Size) { FWorker.Add(Size > 0 ? static_cast<std::uint64_t>(Size) : 0); }
 
-    TShared& FShared;
-    const bool FReporter;
+    TScheduler& FScheduler;
+    TWalkWorker& FWorker;
+    const std::size_t FOpenLevels;
+    bool FStarted = false;
     bool FOwnWorkingFolder = false; // this thread's working folder is its own
     int FStatFolder = -1;           // what sizes are read relative to; -1: not chosen yet
     std::string FPath;              // the folder being read
-    std::string FShownFolder;
     std::vector<TDirId> FJobAncestors; // of the job's folder
     std::vector<TLevel> FStack;        // the job's folder at the bottom
     std::size_t FFirstOpen = 1;        // levels from 1 up to it are parked
@@ -323,80 +214,14 @@ private:
     bool FRingTried = false;
     std::vector<const char*> FPending; // matching entries of the listing buffer
     std::vector<TStatRing::TResult> FResults;
-    std::uint64_t FBytes = 0;
-    std::int64_t FFiles = 0;
-    TFileSizeHistogram FSizes; // of the files counted
-    std::uint64_t FFlushedBytes = 0;
-    std::int64_t FFlushedFiles = 0;
-    std::int64_t FLeftOut = 0;
-    std::string FFirstLeftOut;
-    unsigned FSincePoll = 0;
-    std::chrono::steady_clock::time_point FLastReport;
 };
-
-bool TShared::Take(TJob& Job, TWalker* Reporter) {
-    std::unique_lock<std::mutex> Guard(Lock);
-    ++Waiting;
-    struct TDone {
-        std::atomic<std::size_t>& Waiting;
-        ~TDone() { --Waiting; }
-    } Done{Waiting};
-    for (;;) {
-        if (Stop) {
-            return false;
-        }
-        if (!Jobs.empty()) {
-            Job = std::move(Jobs.front());
-            Jobs.pop_front();
-            Queued = Jobs.size();
-            ++Busy;
-            return true;
-        }
-        if (Busy == 0) {
-            return false; // nobody holds a job that could give more
-        }
-        if (Reporter) {
-            Changed.wait_for(Guard, std::chrono::milliseconds(5));
-            Guard.unlock();
-            Reporter->Poll();
-            Guard.lock();
-        } else {
-            Changed.wait(Guard);
-        }
-    }
-}
-
-void TWalker::Poll() {
-    FSincePoll = 0;
-    if (FShared.Options.Cancel && FShared.Options.Cancel->load(std::memory_order_relaxed)) {
-        throw EAbort();
-    }
-    if (FShared.Stop.load(std::memory_order_relaxed)) {
-        throw TStopped();
-    }
-    Flush();
-    if (FReporter && FShared.Options.OnProgress) {
-        const auto Now = std::chrono::steady_clock::now();
-        if (Now - FLastReport >= FShared.Options.ProgressInterval) {
-            FLastReport = Now;
-            if (!FPath.empty()) {
-                FShownFolder = FPath; // while waiting for a job, the last one
-            }
-            TWalkProgress Progress;
-            Progress.Folder = FShownFolder;
-            Progress.Files = FShared.Files.load();
-            Progress.Bytes = ClampToSigned(FShared.Bytes.load());
-            FShared.Options.OnProgress(Progress);
-        }
-    }
-}
 
 // Measures the files of the folder Fd and appends the names of its
 // sub-folders to SubDirs, each ended by a NUL. False when the folder could
 // not be read in full: its listing failed, or the sizes of its entries
 // could not be read.
 bool TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
-    const TFileMasks& Mask = FShared.Mask;
+    const TFileMasks& Mask = FWorker.Mask();
     char* const Buffer = reinterpret_cast<char*>(FBuffer.get());
     bool Complete = true;
     FStatFolder = -1;
@@ -421,9 +246,7 @@ bool TWalker::ReadDirectory(int Fd, std::string& SubDirs) {
             if (Name[0] == '.' && (Name[1] == 0 || (Name[1] == '.' && Name[2] == 0))) {
                 continue;
             }
-            if (++FSincePoll >= PollEvery) {
-                Poll();
-            }
+            FWorker.Entry();
             const std::size_t NameLength = std::strlen(Name);
             struct stat S;
             if (Entry->d_type == DT_DIR) {
@@ -482,12 +305,12 @@ bool TWalker::StatPending(int Fd) {
         }
     };
     std::size_t First = 0;
-    bool Batch = FShared.Options.Batched && FPending.size() >= MinBatch;
-    if (Batch && FShared.Options.BatchAfter.count() > 0) {
+    bool Batch = FWorker.Options().Batched && FPending.size() >= MinBatch;
+    if (Batch && FWorker.Options().BatchAfter.count() > 0) {
         // The first size tells whether the records are cached.
         const auto Start = std::chrono::steady_clock::now();
         StatOne(FPending[First++]);
-        Batch = std::chrono::steady_clock::now() - Start >= FShared.Options.BatchAfter;
+        Batch = std::chrono::steady_clock::now() - Start >= FWorker.Options().BatchAfter;
     }
     if (Batch && !FRingTried) {
         FRingTried = true;
@@ -532,7 +355,7 @@ bool TWalker::OpenChild(std::size_t Parent, const std::string& Name, int& Fd, TD
     Fd = openat(Level.Fd, Name.c_str(), OpenDirFlags);
     if (Fd < 0) {
         if (!Vanished(errno)) {
-            LeaveOut(JoinPath(FPath.substr(0, Level.PathEnd), Name));
+            FWorker.Unreadable(JoinPath(FPath.substr(0, Level.PathEnd), Name), false);
         }
         return false;
     }
@@ -554,16 +377,12 @@ void TWalker::WalkJob(TJob& Job) {
     Level.PathEnd = FPath.size();
     FStack.push_back(std::move(Level));
     FFirstOpen = 1;
-    Poll();
+    FWorker.Poll();
     if (!ReadDirectory(FStack[0].Fd, FStack[0].SubDirs)) {
-        if (Job.Top) {
-            FShared.TopUnreadable = true;
-        } else {
-            LeaveOut(FPath);
-        }
+        FWorker.Unreadable(FPath, Job.Top);
     }
     while (!FStack.empty()) {
-        if (FShared.Hungry()) {
+        if (FScheduler.Hungry()) {
             Donate();
         }
         TLevel& Top = FStack.back();
@@ -576,7 +395,7 @@ void TWalker::WalkJob(TJob& Job) {
 }
 
 void TWalker::Enter(const std::string& Name) {
-    Poll();
+    FWorker.Poll();
     int Fd;
     TDirId Id;
     if (!OpenChild(FStack.size() - 1, Name, Fd, Id)) {
@@ -590,12 +409,12 @@ void TWalker::Enter(const std::string& Name) {
     FPath = JoinPath(FPath, Name);
     Level.PathEnd = FPath.size();
     FStack.push_back(std::move(Level));
-    while (FStack.size() - FFirstOpen > FShared.OpenLevels) {
+    while (FStack.size() - FFirstOpen > FOpenLevels) {
         CloseFd(FStack[FFirstOpen].Fd); // parked: opened again on the way back
         ++FFirstOpen;
     }
     if (!ReadDirectory(FStack.back().Fd, FStack.back().SubDirs)) {
-        LeaveOut(FPath);
+        FWorker.Unreadable(FPath, false);
     }
 }
 
@@ -649,7 +468,7 @@ void TWalker::Donate() {
     for (std::size_t I = 0; I < FStack.size(); ++I) {
         TLevel& Level = FStack[I];
         while (Level.Fd >= 0 && Level.HasWork()) {
-            if (!FShared.Hungry()) {
+            if (!FScheduler.Hungry()) {
                 return;
             }
             TJob Job;
@@ -662,7 +481,7 @@ void TWalker::Donate() {
                 Job.Ancestors.push_back(FStack[J].Id);
             }
             Job.Path = JoinPath(FPath.substr(0, Level.PathEnd), Name);
-            FShared.Give(std::move(Job));
+            FScheduler.Give(std::move(Job));
         }
     }
 }
@@ -672,70 +491,29 @@ void TWalker::Donate() {
 TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::string& Mask,
                                   const TWalkOptions& Options) {
     const TFileMasks FileMask(Mask);
-    TDirectorySize Result;
     // The named folder may be a link to a folder: it is what the user chose.
     TJob Top;
     Top.Top = true;
     Top.Fd = open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     if (Top.Fd < 0 || !IdentityOf(Top.Fd, Top.Id)) {
-        CloseFd(Top.Fd);
-        Result.Readable = false;
-        return Result;
+        TDirectorySize Unreadable;
+        Unreadable.Readable = false;
+        return Unreadable;
     }
     Top.Path = Directory;
     while (Top.Path.size() > 1 && Top.Path.back() == '/') {
         Top.Path.pop_back();
     }
-
-    const std::size_t Threads = static_cast<std::size_t>(
-        std::clamp(Options.Threads > 0 ? Options.Threads : DefaultThreads, 1, MaxWalkThreads));
-    TShared Shared(FileMask, Options, Threads);
     const std::string TopPath = Top.Path;
-    Shared.Give(std::move(Top));
 
-    // Every walker takes folders from the shared queue; the calling thread's
-    // one also reports progress and watches the cancel flag.
-    std::vector<std::unique_ptr<TWalker>> Walkers;
-    for (std::size_t I = 0; I < Threads; ++I) {
-        Walkers.push_back(std::make_unique<TWalker>(Shared, I == 0, TopPath));
-    }
-    Walkers[0]->Poll(); // the first report, and a walk cancelled already
-    std::vector<std::thread> Helpers;
-    for (std::size_t I = 1; I < Threads; ++I) {
-        try {
-            Helpers.emplace_back([&Walker = *Walkers[I]] { Walker.Run(); });
-        } catch (const std::system_error&) {
-            break; // no thread: the others take its share
-        }
-    }
-    Walkers[0]->Run();
-    for (std::thread& Helper : Helpers) {
-        Helper.join();
-    }
-    if (const std::exception_ptr Error = Shared.FirstError()) {
-        std::rethrow_exception(Error);
-    }
-    // Cancelled while the other walkers finished the tree: no result either.
-    if (Options.Cancel && Options.Cancel->load()) {
-        throw EAbort();
-    }
-    if (Shared.TopUnreadable) {
-        Result.Readable = false;
-        return Result;
-    }
-    std::uint64_t Total = 0;
-    for (const auto& Walker : Walkers) {
-        Total = SaturatingAdd(Total, Walker->Bytes());
-        Result.Sizes.Merge(Walker->Sizes());
-        Result.LeftOutFolders += Walker->LeftOutFolders();
-        const std::string& First = Walker->FirstLeftOut();
-        if (!First.empty() && (Result.FirstLeftOut.empty() || First < Result.FirstLeftOut)) {
-            Result.FirstLeftOut = First;
-        }
-    }
-    Result.Bytes = ClampToSigned(Total);
-    Result.Files = Shared.Files.load();
-    return Result;
+    TScheduler Scheduler(FileMask, Options, DefaultThreads, TWalkOrder::OldestFirst);
+    // Each walker holds its job's handle, OpenLevels more and up to two while
+    // it reopens a folder; the queue up to two per walker.
+    const std::size_t OpenLevels =
+        std::max<std::size_t>(4, WalkHandleLimit / Scheduler.Threads() - 5);
+    return Scheduler.Run(std::move(Top), TopPath, [&](TWalkWorker& Worker) {
+        return std::make_unique<TWalker>(Scheduler, Worker, OpenLevels);
+    });
 }
 
 } // namespace zovorad

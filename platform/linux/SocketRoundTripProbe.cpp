@@ -20,10 +20,6 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// How long one wait for the handshake lasts at most: the delay between a
-// press of Cancel and the end of the probe.
-constexpr std::chrono::milliseconds CancelPoll{100};
-
 struct TAddressListFree {
     void operator()(addrinfo* List) const { freeaddrinfo(List); }
 };
@@ -56,36 +52,17 @@ std::string NumericText(const addrinfo& Address) {
     return inet_ntop(Address.ai_family, Raw, Text, sizeof Text) ? std::string(Text) : std::string();
 }
 
-// "example.com (192.0.2.7) port 22", or "127.0.0.1 port 22" for an address.
-std::string PlaceText(const std::string& Host, const addrinfo& Address, std::uint16_t Port) {
-    const std::string Numeric = NumericText(Address);
-    const std::string Where =
-        Numeric.empty() || Numeric == Host ? Host : Host + " (" + Numeric + ")";
-    return Where + " port " + std::to_string(Port);
-}
-
-std::string SecondsText(std::chrono::milliseconds Time) {
-    if (Time.count() % 1000 == 0) {
-        const long long Seconds = Time.count() / 1000;
-        return std::to_string(Seconds) + (Seconds == 1 ? " second" : " seconds");
-    }
-    return std::to_string(Time.count()) + " milliseconds";
-}
-
 EProbeError ConnectError(int Error, const std::string& Place) {
     switch (Error) {
     case ECONNREFUSED:
-        return EProbeError(TProbeFailure::Refused, "The connection to " + Place +
-                                                       " was refused: nothing listens there.");
+        return ProbeRefused(Place);
     case ENETUNREACH:
     case EHOSTUNREACH:
-        return EProbeError(TProbeFailure::Unreachable,
-                           Place + " can not be reached: " + std::strerror(Error) + ".");
+        return ProbeUnreachable(Place, std::strerror(Error));
     case ETIMEDOUT:
-        return EProbeError(TProbeFailure::TimedOut, "No answer from " + Place + ".");
+        return ProbeNoAnswer(Place);
     default:
-        return EProbeError(TProbeFailure::Other,
-                           "Can not connect to " + Place + ": " + std::strerror(Error) + ".");
+        return ProbeConnectFailed(Place, std::strerror(Error));
     }
 }
 
@@ -106,41 +83,30 @@ double TimedConnect(const addrinfo& Address, const std::string& Place, TClock::t
     if (errno != EINPROGRESS) {
         throw ConnectError(errno, Place);
     }
-    for (;;) {
-        if (Cancel) {
-            throw EAbort();
-        }
-        const TClock::time_point Now = TClock::now();
-        if (Now >= Deadline) {
-            throw EProbeError(TProbeFailure::TimedOut, "No answer from " + Place + " within " +
-                                                           SecondsText(Timeout) + ".");
-        }
-        const auto Wait = std::min<TClock::duration>(Deadline - Now, CancelPoll);
-        pollfd Poll{Socket.Handle(), POLLOUT, 0};
-        const int Ready = ::poll(
-            &Poll, 1,
-            static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(Wait).count()));
-        const TClock::time_point Done = TClock::now();
-        if (Ready < 0) {
-            if (errno == EINTR) {
-                continue;
+    return AwaitHandshake(
+        Start, Deadline, Timeout, Place, Cancel,
+        [&](TClock::duration Wait) -> std::optional<TClock::time_point> {
+            pollfd Poll{Socket.Handle(), POLLOUT, 0};
+            const int Ready = ::poll(
+                &Poll, 1,
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(Wait).count()));
+            const TClock::time_point Done = TClock::now();
+            if (Ready < 0 && errno != EINTR) {
+                throw ConnectError(errno, Place);
             }
-            throw ConnectError(errno, Place);
-        }
-        if (Ready == 0) {
-            continue;
-        }
-        int Error = 0;
-        socklen_t Length = sizeof Error;
-        if (::getsockopt(Socket.Handle(), SOL_SOCKET, SO_ERROR, &Error, &Length) != 0) {
-            Error = errno;
-        }
-        if (Error != 0) {
-            throw ConnectError(Error, Place);
-        }
-        return std::chrono::duration<double>(Done - Start).count();
-    }
+            if (Ready <= 0) {
+                return std::nullopt;
+            }
+            int Error = 0;
+            socklen_t Length = sizeof Error;
+            if (::getsockopt(Socket.Handle(), SOL_SOCKET, SO_ERROR, &Error, &Length) != 0) {
+                Error = errno;
+            }
+            if (Error != 0) {
+                throw ConnectError(Error, Place);
+            }
+            return Done;
+        });
 }
 
 } // namespace
@@ -160,31 +126,16 @@ double TSocketRoundTripProbe::Handshake(const std::string& Host, std::uint16_t P
     const TAddressList Addresses(Found);
     if (Resolved != 0 || Found == nullptr) {
         if (Resolved == EAI_SYSTEM) {
-            throw EProbeError(TProbeFailure::Other, "Can not look up the host \"" + Host +
-                                                        "\": " + std::strerror(errno) + ".");
+            throw ProbeLookupFailed(Host, std::strerror(errno));
         }
-        const std::string Reason = Resolved == 0 ? "no address" : ::gai_strerror(Resolved);
-        throw EProbeError(TProbeFailure::UnknownHost,
-                          "The host \"" + Host + "\" is not known (" + Reason + ").");
+        throw ProbeUnknownHost(Host, Resolved == 0 ? "no address" : ::gai_strerror(Resolved));
     }
-    // One time-out for the whole call; the first address's failure is the
-    // one told when none takes the connection.
-    const TClock::time_point Deadline = TClock::now() + FTimeout;
-    std::optional<EProbeError> First;
-    for (const addrinfo* Address = Found; Address != nullptr; Address = Address->ai_next) {
-        try {
-            return TimedConnect(*Address, PlaceText(Host, *Address, Port), Deadline, FTimeout,
-                                Cancel);
-        } catch (const EProbeError& Error) {
-            if (!First) {
-                First = Error;
-            }
-            if (TClock::now() >= Deadline) {
-                break;
-            }
-        }
-    }
-    throw *First;
+    // One time-out for the whole call.
+    const TClock::time_point Deadline = TClock::now() + Timeout();
+    return HandshakeWithFirstThatAnswers(Found, Deadline, [&](const addrinfo& Address) {
+        return TimedConnect(Address, ProbePlaceText(Host, NumericText(Address), Port), Deadline,
+                            Timeout(), Cancel);
+    });
 }
 
 } // namespace zovorad

@@ -4,23 +4,14 @@
 
 #include "core/RoundTripProbe.h"
 
-#include <chrono>
-
 namespace zovorad {
 
-class TSocketRoundTripProbe : public IRoundTripProbe {
+class TSocketRoundTripProbe : public TTimedRoundTripProbe {
 public:
-    static constexpr std::chrono::milliseconds DefaultTimeout{5000};
-
-    // Timeout: how long one address may take to answer a connect.
-    explicit TSocketRoundTripProbe(std::chrono::milliseconds Timeout = DefaultTimeout)
-        : FTimeout(Timeout) {}
+    using TTimedRoundTripProbe::TTimedRoundTripProbe;
 
     double Handshake(const std::string& Host, std::uint16_t Port,
                      const std::atomic<bool>& Cancel) override;
-
-private:
-    std::chrono::milliseconds FTimeout;
 };
 
 } // namespace zovorad

@@ -11,40 +11,11 @@ namespace zovorad {
 
 namespace {
 
-// One key a choice, in the file's [General] section.
-struct TChoiceKey {
-    const char* Key;
-    bool TChoices::*Choice;
-};
-
-const TChoiceKey ChoiceKeys[] = {
-    {"DecimalUnits", &TChoices::DecimalUnits},
-    {"ShortEta", &TChoices::ShortEta},
-    {"ConvertAutomatically", &TChoices::ConvertAutomatically},
-    {"UseTheSameMultiple", &TChoices::UseTheSameMultiple},
-    {"SetMaximumEfficiency", &TChoices::SetMaximumEfficiency},
-    {"DetailsOpen", &TChoices::DetailsOpen},
-};
-constexpr const char* FolderKey = "DirectoryFolder";
-constexpr const char* MaskKey = "DirectoryMask";
-constexpr const char* SecondsKey = "MeasureSeconds";
-
-// The way the data moves, by a name of its own that no reordering of the
-// list changes.
-constexpr const char* TransferWayKey = "TransferWay";
-const char* const TransferWayNames[TransferWayCount] = {
-    "DataOnly",          "TarStream",   "Rsync", "RsyncOverSsh", "HttpOneConnection",
-    "HttpConnectionPerFile", "Custom",
-};
-
+// One key a choice, in the file's [General] section, by the names of
+// window/Settings.h.
 std::optional<TTransferWay> ReadTransferWay(const QSettings& Settings) {
-    const QString Text = Settings.value(QString::fromLatin1(TransferWayKey)).toString();
-    for (int I = 0; I < TransferWayCount; ++I) {
-        if (Text == QLatin1String(TransferWayNames[I])) {
-            return static_cast<TTransferWay>(I);
-        }
-    }
-    return std::nullopt;
+    return TransferWayNamed(
+        Settings.value(QString::fromLatin1(TransferWayKey)).toString().toStdString());
 }
 
 // The configuration file, found without reading any file of the program's:
@@ -120,7 +91,7 @@ TChoices TQtSettings::Load() {
     }
     bool Number = false;
     const int Seconds = Settings->value(QString::fromLatin1(SecondsKey)).toString().toInt(&Number);
-    if (Number && Seconds >= 1 && Seconds <= 600) {
+    if (Number && Seconds >= 1 && Seconds <= MaxMeasureSeconds) {
         Choices.MeasureSeconds = Seconds;
     }
     if (Settings->contains(QString::fromLatin1(TransferWayKey))) {

@@ -41,7 +41,7 @@ struct TZovoradOptions {
     IClock* Clock = nullptr;             // nullptr: the system clock
     ILocalCalendar* Calendar = nullptr;  // nullptr: the user's locale and time zone
     // How long the round-trip probe waits for one handshake.
-    std::chrono::milliseconds ProbeTimeout = TSocketRoundTripProbe::DefaultTimeout;
+    std::chrono::milliseconds ProbeTimeout = TSystemRoundTripProbe::DefaultTimeout;
 };
 
 // Everything one run of the program is made of. The members are built in

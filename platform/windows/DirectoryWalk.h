@@ -9,7 +9,8 @@
 namespace zovorad {
 
 // The sum of the sizes of the files under Directory, at any depth, whose
-// names match Mask (see TFileMask), as the Linux walk has it:
+// names match Mask (see TFileMasks), with their number and their sizes in a
+// histogram, as the Linux walk has it:
 //
 // - Directory itself may be a junction or a symbolic link to a folder;
 //   below it no reparse point is followed (junctions, symbolic links,

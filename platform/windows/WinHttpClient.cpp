@@ -594,7 +594,9 @@ TGetResult TWinHttpClient::Get(const std::string& Url, IHttpBodySink& Sink,
     if (!Outcome.EndedBySink && !IsSuccess(Outcome.Response.Status)) {
         ThrowStatus(Outcome.Response);
     }
-    return TGetResult{Outcome.Response.Status, Outcome.EndedBySink};
+    // The handshake's time is left unknown: WinHTTP tells it only in the
+    // request timings of recent Windows 10 releases, which are not read here.
+    return TGetResult{Outcome.Response.Status, Outcome.EndedBySink, std::nullopt};
 }
 
 } // namespace zovorad

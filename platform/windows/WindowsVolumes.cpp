@@ -159,6 +159,11 @@ bool TWindowsVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t&
     return true;
 }
 
+bool TWindowsVolumeServices::UsedFileEntries(const std::string& /*Key*/,
+                                             std::uint64_t& /*Used*/) {
+    return false;
+}
+
 bool TWindowsVolumeServices::VolumeLabel(const std::string& Key, std::string& Label) {
     const std::wstring Root = DriveRootOf(Key);
     if (Root.empty()) {

@@ -30,6 +30,13 @@ public:
     // is not asked again. No system dialog for a drive without a medium.
     bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
                        std::int64_t& Total) override;
+    // Unknown on every drive, as on a Linux file system without counts: no
+    // call open to a user tells the file entries in use. NTFS keeps them in
+    // the bitmap of its master file table, which only a privileged backup
+    // read can see; FSCTL_GET_NTFS_VOLUME_DATA needs an administrator and
+    // gives only the table's initialised records, free ones among them; FAT,
+    // exFAT and ReFS keep no count.
+    bool UsedFileEntries(const std::string& Key, std::uint64_t& Used) override;
     // GetVolumeInformationW's volume name.
     bool VolumeLabel(const std::string& Key, std::string& Label) override;
     // The shell's display name of the drive ("Local Disk (C:)"), without the

@@ -1,9 +1,8 @@
-// The socket probe against listeners of the test's own on the loopback
-// interface: a handshake made, a refused one, one without an answer, and
-// Cancel while it waits.
-#include "platform/linux/SocketRoundTripProbe.h"
-
+// The system's round-trip probe against listeners of the test's own on the
+// loopback interface: a handshake made, a refused one, one without an
+// answer, and Cancel while it waits.
 #include "core/Errors.h"
+#include "platform/SystemServices.h"
 #include "tests/platform/HttpTestServer.h"
 #include "tests/platform/LoopbackListener.h"
 
@@ -24,7 +23,7 @@ double SecondsSince(std::chrono::steady_clock::time_point Start) {
 // A loopback handshake takes some microseconds; well below a tenth of a
 // second on any machine.
 TEST(SocketRoundTripProbe, TimesAHandshakeOverIpv4AndIpv6) {
-    TSocketRoundTripProbe Probe;
+    TSystemRoundTripProbe Probe;
     const std::atomic<bool> Never{false};
     const TLoopbackListener V4(AF_INET);
     const double Seconds = Probe.Handshake("127.0.0.1", V4.Port(), Never);
@@ -43,7 +42,7 @@ TEST(SocketRoundTripProbe, TimesAHandshakeOverIpv4AndIpv6) {
 }
 
 TEST(SocketRoundTripProbe, ARefusedConnectionSaysSo) {
-    TSocketRoundTripProbe Probe;
+    TSystemRoundTripProbe Probe;
     const std::atomic<bool> Never{false};
     const TClosedLoopbackPort Closed;
     const auto Port = static_cast<std::uint16_t>(Closed.Port());
@@ -63,7 +62,7 @@ TEST(SocketRoundTripProbe, ARefusedConnectionSaysSo) {
 TEST(SocketRoundTripProbe, NoAnswerEndsAtTheTimeOut) {
     TLoopbackListener Full(AF_INET, 0);
     Full.FillAcceptQueue();
-    TSocketRoundTripProbe Probe(300ms);
+    TSystemRoundTripProbe Probe(300ms);
     const std::atomic<bool> Never{false};
     const auto Start = std::chrono::steady_clock::now();
     try {
@@ -82,7 +81,7 @@ TEST(SocketRoundTripProbe, NoAnswerEndsAtTheTimeOut) {
 TEST(SocketRoundTripProbe, CancelEndsTheWait) {
     TLoopbackListener Full(AF_INET, 0);
     Full.FillAcceptQueue();
-    TSocketRoundTripProbe Probe; // five seconds
+    TSystemRoundTripProbe Probe; // five seconds
     std::atomic<bool> Cancel{false};
     std::thread User([&] {
         std::this_thread::sleep_for(200ms);

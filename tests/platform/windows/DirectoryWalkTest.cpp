@@ -38,21 +38,43 @@ protected:
     TWindowsTempTree Tree;
 };
 
-TEST_P(WindowsWalkTreeTest, SumsTheMatchingFilesOfEveryFolder) {
+TEST_P(WindowsWalkTreeTest, SumsAndCountsTheMatchingFilesOfEveryFolder) {
     const struct {
         const char* Mask;
         std::int64_t Bytes;
+        std::int64_t Files;
     } Cases[] = {
-        {"*", 6011111}, {"*.txt", 10101},  {"*.*", 6010111},       {"?.dat", 10},
-        {"[a-c].*", 111}, {"", 0},        {"f5?.bin", 1000000},
+        {"*", 6011111, 65},      {"*.txt", 10101, 3},   {"*.*", 6010111, 64},
+        {"?.dat", 10, 1},        {"[a-c].*", 111, 3},   {"", 0, 0},
+        {"f5?.bin", 1000000, 10}, {"*.txt; *.dat", 10111, 4},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Mask);
         const TDirectorySize Result = Walk(Case.Mask);
         EXPECT_TRUE(Result.Readable);
         EXPECT_EQ(Result.Bytes, Case.Bytes);
+        EXPECT_EQ(Result.Files, Case.Files);
+        EXPECT_EQ(Result.Sizes.Files(), static_cast<std::uint64_t>(Case.Files));
         EXPECT_EQ(Result.LeftOutFolders, 0);
     }
+}
+
+// The sizes of the files, as the ETA model takes them: each in the bucket of
+// its magnitude, whichever thread counted it.
+TEST_P(WindowsWalkTreeTest, KeepsTheSizesOfTheMatchingFiles) {
+    TFileSizeHistogram Expected;
+    for (const std::uint64_t Size : {1, 10, 100, 1000, 10000}) {
+        Expected.Add(Size);
+    }
+    for (int I = 0; I < 60; ++I) {
+        Expected.Add(100000);
+    }
+    EXPECT_TRUE(Walk("*").Sizes == Expected);
+    TFileSizeHistogram Text;
+    for (const std::uint64_t Size : {1, 100, 10000}) {
+        Text.Add(Size);
+    }
+    EXPECT_TRUE(Walk("*.txt").Sizes == Text);
 }
 
 TEST_P(WindowsWalkTreeTest, InvalidMaskRaisesAtTheFirstFile) {
@@ -103,6 +125,7 @@ TEST(WindowsWalkTest, JunctionLoopIsNotFollowed) {
         Options.Threads = Threads;
         const TDirectorySize Result = WindowsDirectorySize(Top, "*", Options);
         EXPECT_EQ(Result.Bytes, 7);
+        EXPECT_EQ(Result.Files, 2); // x.bin, and the link as an entry of its own
         EXPECT_EQ(Result.LeftOutFolders, 0);
     }
     // The link named by the user is entered.

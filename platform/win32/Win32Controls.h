@@ -1,0 +1,217 @@
+// Binds the control models of forms/Controls.h to native Windows controls.
+//
+// A binding goes both ways, as the Qt one does:
+//  - the user's actions on a control reach the model through its User*
+//    calls (or Click), each run through TWin32Binder::Dispatch, so that a
+//    failure shows the default error box and the program goes on;
+//  - every change of the model redraws the control (text, selection, checked
+//    and pressed states, enabled, visible, hint as tooltip). A redraw never
+//    calls back into the model.
+//
+// The binder creates each control as a child of its window, named after the
+// model (Find), in the order of the Bind calls: that order is the order of
+// the Tab key, and a label bound just before its control gives that control
+// its Alt letter and its name for screen readers. The window procedure of
+// the parent hands WM_COMMAND and WM_NOTIFY to HandleCommand and
+// HandleNotify. The models must outlive the binder; the binder goes with its
+// window.
+#pragma once
+
+#include "forms/Controls.h"
+
+#include "platform/win32/Win32Api.h"
+
+#include <commctrl.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zovorad {
+
+// From the models' places (pixels at 96 dpi for a font 13 pixels high) to
+// one window's pixels: across by X, down by Y.
+struct TWin32Scale {
+    static constexpr int ReferenceFontHeight = 13;
+    double X = 1;
+    double Y = 1;
+    int Dpi = USER_DEFAULT_SCREEN_DPI;
+    int Across(int Pixels) const;
+    int Down(int Pixels) const;
+};
+
+// The system's message font at Dpi (the caller deletes it), and the height
+// of a line of it in pixels.
+HFONT CreateMessageFont(int Dpi);
+int LineHeight(HFONT Font);
+// The width in pixels of Text in Font; with Prefix, "&" marks a letter as
+// a label's caption does ("&&" is one "&").
+int TextWidth(HFONT Font, const std::wstring& Text, bool Prefix = false);
+
+// UTF-8 of the models and UTF-16 of the system.
+std::wstring Wide(const std::string& Text);
+std::string Narrow(const std::wstring& Text);
+std::wstring WindowText(HWND Window);
+
+class TWin32Binder;
+
+// The scale of a window of Controls in Font at Dpi: down by the font's
+// height against the design font's, across as much and more where a label's
+// or check box's caption needs it to fit its place.
+TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi);
+
+// Binds the controls of a window among Controls that the binder knows
+// (labels, fields, lists, buttons, check boxes, report lists) in their focus
+// order, each label just before its control; then the remaining labels.
+// The order of creation is the order of Tab, of the Alt letters and of the
+// screen readers' names.
+void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Controls);
+
+class TWin32Binder {
+public:
+    TWin32Binder(IMessageBoxes& Boxes, HWND Parent);
+    TWin32Binder(const TWin32Binder&) = delete;
+    TWin32Binder& operator=(const TWin32Binder&) = delete;
+    ~TWin32Binder();
+
+    IMessageBoxes& Boxes() const { return FBoxes; }
+    HWND Parent() const { return FParent; }
+
+    // Runs a user event: an exception is shown by the default error box and
+    // goes no further. AfterEvent runs afterwards in every case.
+    void Dispatch(const std::function<void()>& Handler);
+    std::function<void()> AfterEvent;
+
+    // The picture of a button by TButton::Picture index, at a size in
+    // pixels; the binder deletes what it is given.
+    std::function<HBITMAP(int Index, int Size)> ButtonPictures;
+
+    // --- Controls ---------------------------------------------------------------
+
+    HWND Bind(TLabel& Model);
+    // An edit control that checks each change by the model (TNumericField::
+    // UserEdit) and takes it back, with its cursor, when the model refuses
+    // it; pasting goes through UserPaste; leaving the field or Enter
+    // (FinishEditing) runs UserFinishEdit. A model with an Increment gets
+    // up/down arrows, and the arrow keys and the wheel step it, the wheel
+    // only while it has the focus. Receiving the focus, a click, and a text
+    // replaced from code while it has the focus select the whole text when
+    // the model says so.
+    HWND Bind(TNumericField& Model);
+    HWND Bind(TEdit& Model);
+    // Read-only; the tooltip is the hint when the model shows its hint. The
+    // start of a long text stays in view.
+    HWND Bind(TResultField& Model);
+    // A drop-down list; the wheel over it chooses only while it has the
+    // focus.
+    HWND Bind(TComboBox& Model);
+    HWND Bind(TCheckBox& Model);
+    // A push button; a model with a DropdownMenu opens that menu below it,
+    // a flat one is a two-state button that shows the model's Pressed state.
+    // The Default button answers Enter, the Cancel button Escape.
+    HWND Bind(TButton& Model);
+    // A horizontal line along the top edge of the model's place.
+    HWND BindLine(TControl& Model);
+    // A report list: columns, rows, selection and double click follow the
+    // model. Groups are asked for; a system that refuses them (Wine) shows
+    // the rows without their headers.
+    HWND Bind(TListView& Model);
+    // The binding of Model's own kind; nullptr for a kind without a
+    // control (a plain TControl, a menu).
+    HWND BindAny(TControl& Model);
+    // Model only shows or hides the controls Inside: each of them shows
+    // while both it and Model are visible.
+    void BindPanel(TControl& Model, const std::vector<TControl*>& Inside);
+
+    // --- Places -------------------------------------------------------------------
+
+    // Places every bound control at its model's place, scaled, in Font;
+    // labels are as wide as their captions and centred on their row.
+    void Place(const TWin32Scale& Scale, HFONT Font);
+    const TWin32Scale& Scale() const { return FScale; }
+    HFONT Font() const { return FFont; }
+
+    // --- Messages of the parent ---------------------------------------------------
+
+    // True when the message belonged to a bound control.
+    bool HandleCommand(WPARAM WParam, LPARAM LParam);
+    bool HandleNotify(LPARAM LParam, LRESULT& Result);
+    // Enter: finishes the numeric field with the focus, then clicks the
+    // Default button, if any. Escape clicks the Cancel button. True when a
+    // button was there.
+    bool Enter();
+    bool Escape();
+    // Finishes the numeric field that has the keyboard focus, if any.
+    void FinishEditing();
+
+    // --- Finding ---------------------------------------------------------------------
+
+    // The control of the model of that name (a menu button, for a menu's
+    // name), or nullptr.
+    HWND Find(const std::string& Name) const;
+    TControl* ModelOf(HWND Control) const;
+    // The command of a menu item of that name (WM_COMMAND chooses it), or 0.
+    UINT CommandOf(const std::string& ItemName) const;
+    // The tooltip that the control shows now; empty: none.
+    std::string TooltipOf(HWND Control) const;
+    // The menu as it opens now: OnPopup runs, then the shown items become
+    // its entries (commands as CommandOf). The caller destroys it.
+    HMENU BuildMenu(TPopupMenu& Menu);
+    // Opens the drop-down menu of a menu button below it.
+    void OpenMenu(TButton& Button);
+    // Closes a tooltip that shows (before a menu opens, say).
+    void HideTooltip();
+
+private:
+    struct TBound;
+    struct TNumeric;
+    TBound& Add(TControl& Model, HWND Control);
+    HWND Create(const wchar_t* Class, DWORD Style, DWORD ExStyle = 0);
+    // Registers Redraw as the model's view and runs it once.
+    void Observe(TControl& Model, std::function<void()> Redraw);
+    void RedrawCommon(const TControl& Model, HWND Control, bool HintAsTooltip = true);
+    // Gives the control the model's names for screen readers.
+    void Describe(const TControl& Model, HWND Control);
+    void SetTooltip(HWND Control, const std::wstring& Text);
+    void PlaceOne(TBound& Bound);
+    static LRESULT CALLBACK NumericProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
+                                        UINT_PTR Id, DWORD_PTR Data);
+    static LRESULT CALLBACK WheelNeedsFocusProc(HWND Window, UINT Message, WPARAM WParam,
+                                                LPARAM LParam, UINT_PTR Id, DWORD_PTR Data);
+    void NumericChanged(TNumeric& N, const std::wstring& Before, DWORD Selection);
+    void NumericPaste(TNumeric& N);
+    void NumericStep(TNumeric& N, int Steps);
+    void RedrawNumeric(TNumeric& N);
+    void RedrawList(TListView& Model, HWND Control);
+    // Runs the views of the controls bound to Model.
+    void RedrawBound(const TControl& Model);
+
+    IMessageBoxes& FBoxes;
+    HWND FParent;
+    HWND FTooltip = nullptr;
+    void* FAccessibility = nullptr; // the system's IAccPropServices, once asked for
+    TWin32Scale FScale;
+    HFONT FFont = nullptr;
+    int FNextId = 1000;
+    // The height of the row controls: a list's when it cannot be as low
+    // as a field.
+    int FRowHeight = 0;
+    UINT FNextCommand = 0x6000;
+    std::vector<std::unique_ptr<TBound>> FBound;
+    std::vector<std::unique_ptr<TNumeric>> FNumerics;
+    std::map<HWND, TBound*> FByWindow;
+    std::map<UINT, TMenuItem*> FCommands;
+    std::map<const TControl*, TControl*> FPanelOf;
+    std::vector<HIMAGELIST> FImageLists;
+    TButton* FDefaultButton = nullptr;
+    TButton* FCancelButton = nullptr;
+    // Set while a view redraws: the notifications it causes are not the
+    // user's.
+    bool FRedrawing = false;
+    // Cleared when the binder goes: the models' views then do nothing.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+} // namespace zovorad

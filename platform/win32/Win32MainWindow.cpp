@@ -1,0 +1,264 @@
+#include "platform/win32/Win32MainWindow.h"
+
+#include "platform/win32/Win32Pictures.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace zovorad {
+
+namespace {
+
+constexpr const wchar_t* WindowClass = L"Zovorad.Estimator";
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                              WS_CLIPCHILDREN;
+constexpr DWORD WindowExStyle = WS_EX_CONTROLPARENT;
+
+void RegisterWindowClass() {
+    WNDCLASSEXW Class{};
+    Class.cbSize = sizeof(Class);
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), WindowClass, &Class)) {
+        return;
+    }
+    Class.cbSize = sizeof(Class);
+    Class.lpfnWndProc = DefWindowProcW; // replaced at creation
+    Class.hInstance = GetModuleHandleW(nullptr);
+    Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    Class.lpszClassName = WindowClass;
+    // The program's icon, when the program file has one.
+    Class.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    RegisterClassExW(&Class);
+}
+
+} // namespace
+
+TWin32MainWindow::TWin32MainWindow(TEstimatorForm& Form, IMessageBoxes& Boxes, bool QuitOnClose)
+    : FForm(Form), FBoxes(Boxes), FQuitOnClose(QuitOnClose) {
+    RegisterWindowClass();
+    FWindow = CreateWindowExW(WindowExStyle, WindowClass, Wide(Form.Caption).c_str(), WindowStyle,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    Build();
+}
+
+TWin32MainWindow::~TWin32MainWindow() {
+    if (FWindow && IsWindow(FWindow)) {
+        FQuitOnClose = false;
+        DestroyWindow(FWindow);
+    }
+    FBinder.reset();
+    if (FFont) {
+        DeleteObject(FFont);
+    }
+}
+
+void TWin32MainWindow::Build() {
+    FBinder = std::make_unique<TWin32Binder>(FBoxes, FWindow);
+    FBinder->ButtonPictures = DrawButtonPicture;
+    // The part of the details follows its toggle; the window grows and
+    // shrinks with it once the event is done.
+    TEstimatorForm& F = FForm;
+    FBinder->BindPanel(F.pnlDetails,
+                       {&F.lblFiles, &F.edtFiles, &F.lblRoundTrip, &F.edtRoundTrip,
+                        &F.lblRoundTripUnit, &F.btnMeasureRoundTrip, &F.lblTransferMethod,
+                        &F.cbTransferMethod, &F.lblRoundTripsPerFile, &F.edtRoundTripsPerFile,
+                        &F.lblPerFileTime, &F.edtPerFileTime, &F.lblPerFileTimeUnit,
+                        &F.lblFramingBytes, &F.edtFramingBytes, &F.lblSetupRoundTrips,
+                        &F.edtSetupRoundTrips, &F.lblSetupTime, &F.edtSetupTime,
+                        &F.lblSetupTimeUnit});
+    FBinder->AfterEvent = [this] {
+        if (FForm.ClientHeight != FPlacedHeight) {
+            FBinder->Place(FBinder->Scale(), FFont);
+            Resize();
+        }
+    };
+
+    // The lines are no controls of the focus order: after the rest.
+    const std::vector<TControl*> All = FForm.Controls();
+    BindInFocusOrder(*FBinder, All);
+    FBinder->BindLine(FForm.lineInputs);
+    FBinder->BindLine(FForm.lineResults);
+    Layout(static_cast<int>(GetDpiForWindow(FWindow)));
+    // The first field has the focus when the window first shows.
+    const std::vector<TControl*> Order = FForm.TabOrder();
+    if (!Order.empty()) {
+        FFocus = FBinder->Find(Order.front()->Name);
+    }
+}
+
+void TWin32MainWindow::Layout(int Dpi) {
+    HFONT Font = CreateMessageFont(Dpi);
+    const TWin32Scale Scale = ScaleFor(FForm.Controls(), Font, Dpi);
+    FBinder->Place(Scale, Font);
+    if (FFont) {
+        DeleteObject(FFont);
+    }
+    FFont = Font;
+    Resize();
+}
+
+SIZE TWin32MainWindow::ClientSize() const {
+    return {FBinder->Scale().Across(FForm.ClientWidth), FBinder->Scale().Down(FForm.ClientHeight)};
+}
+
+void TWin32MainWindow::Resize() {
+    FPlacedHeight = FForm.ClientHeight;
+    const SIZE Client = ClientSize();
+    RECT Frame{0, 0, Client.cx, Client.cy};
+    AdjustWindowRectExForDpi(&Frame, WindowStyle, FALSE, WindowExStyle,
+                             static_cast<UINT>(FBinder->Scale().Dpi));
+    SetWindowPos(FWindow, nullptr, 0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32MainWindow::CenterOnScreen() {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(FWindow, MONITOR_DEFAULTTOPRIMARY), &Monitor)) {
+        return;
+    }
+    RECT Frame{};
+    GetWindowRect(FWindow, &Frame);
+    const RECT& Work = Monitor.rcWork;
+    const int Width = Frame.right - Frame.left;
+    const int Height = Frame.bottom - Frame.top;
+    const int Left = std::max(Work.left, Work.left + (Work.right - Work.left - Width) / 2);
+    const int Top = std::max(Work.top, Work.top + (Work.bottom - Work.top - Height) / 2);
+    SetWindowPos(FWindow, nullptr, Left, Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool TWin32MainWindow::PreTranslate(MSG& Message) {
+    if (Message.hwnd != FWindow && !IsChild(FWindow, Message.hwnd)) {
+        return false;
+    }
+    if (Message.message == WM_KEYDOWN) {
+        const bool Control = GetKeyState(VK_CONTROL) < 0;
+        const bool Shift = GetKeyState(VK_SHIFT) < 0;
+        const bool Alt = GetKeyState(VK_MENU) < 0;
+        if (Message.wParam == VK_F1 && !Control && !Shift && !Alt) {
+            FBinder->Dispatch([this] { FForm.btnHelp.Click(); });
+            return true;
+        }
+        if (Message.wParam == 'C' && Control && Shift && !Alt) {
+            CopySummary();
+            return true;
+        }
+    }
+    return IsDialogMessageW(FWindow, &Message) != FALSE;
+}
+
+void TWin32MainWindow::CopySummary() {
+    const std::wstring Summary = Wide(FForm.SummaryText());
+    if (Summary.empty() || !OpenClipboard(FWindow)) {
+        return;
+    }
+    EmptyClipboard();
+    const std::size_t Bytes = (Summary.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, Bytes)) {
+        if (void* Chars = GlobalLock(Memory)) {
+            std::copy_n(Summary.c_str(), Summary.size() + 1, static_cast<wchar_t*>(Chars));
+            GlobalUnlock(Memory);
+            if (!SetClipboardData(CF_UNICODETEXT, Memory)) {
+                GlobalFree(Memory);
+            }
+        } else {
+            GlobalFree(Memory);
+        }
+    }
+    CloseClipboard();
+}
+
+int TWin32MainWindow::TextWidth(const std::string& Text) const {
+    return zovorad::TextWidth(FFont, Wide(Text));
+}
+
+int TWin32MainWindow::InnerWidth(const TControl& Field) const {
+    HWND Control = FBinder->Find(Field.Name);
+    if (!Control) {
+        return std::numeric_limits<int>::max();
+    }
+    RECT Client{};
+    GetClientRect(Control, &Client);
+    const auto Margins = static_cast<DWORD>(SendMessageW(Control, EM_GETMARGINS, 0, 0));
+    // The edit keeps a pixel of its own on each side besides its margins.
+    return std::max(0, static_cast<int>(Client.right - LOWORD(Margins) - HIWORD(Margins)) - 2);
+}
+
+LRESULT CALLBACK TWin32MainWindow::WindowProc(HWND Window, UINT Message, WPARAM WParam,
+                                              LPARAM LParam) {
+    auto* Self = reinterpret_cast<TWin32MainWindow*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+    if (!Self) {
+        return DefWindowProcW(Window, Message, WParam, LParam);
+    }
+    return Self->Handle(Message, WParam, LParam);
+}
+
+LRESULT TWin32MainWindow::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
+    switch (Message) {
+    case WM_COMMAND:
+        if (FBinder && FBinder->HandleCommand(WParam, LParam)) {
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        LRESULT Result = 0;
+        if (FBinder && FBinder->HandleNotify(LParam, Result)) {
+            return Result;
+        }
+        break;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(WParam) == WA_INACTIVE) {
+            HWND Focus = GetFocus();
+            if (Focus && IsChild(FWindow, Focus)) {
+                FFocus = Focus;
+            }
+        } else if (FFocus && IsWindow(FFocus)) {
+            SetFocus(FFocus);
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED: {
+        Layout(HIWORD(WParam));
+        const auto* Suggested = reinterpret_cast<const RECT*>(LParam);
+        SetWindowPos(FWindow, nullptr, Suggested->left, Suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(FWindow);
+        return 0;
+    case WM_DESTROY:
+        if (FQuitOnClose) {
+            PostQuitMessage(0);
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(FWindow, Message, WParam, LParam);
+}
+
+// ---------------------------------------------------------------------------
+// TWin32TextMeasure
+
+int TWin32TextMeasure::TextWidth(const std::string& Text) {
+    return FWindow ? FWindow->TextWidth(Text) : 0;
+}
+
+int TWin32TextMeasure::EstimatedTimeInnerWidth() {
+    return FWindow ? FWindow->InnerWidth(FWindow->Form().edtEstimatedTime)
+                   : std::numeric_limits<int>::max();
+}
+
+int TWin32TextMeasure::ContentLengthInnerWidth() {
+    return FWindow ? FWindow->InnerWidth(FWindow->Form().edtContentLength)
+                   : std::numeric_limits<int>::max();
+}
+
+} // namespace zovorad

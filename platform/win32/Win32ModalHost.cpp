@@ -1,0 +1,199 @@
+#include "platform/win32/Win32ModalHost.h"
+
+#include "speedsources/PresetsDlg.h"
+#include "speedsources/ProtocolOverheadDlg.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zovorad {
+
+namespace {
+
+// Posted to a dialog once its message loop runs.
+constexpr UINT ShownMessage = WM_APP + 1;
+
+constexpr DWORD DialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// What the dialog procedure needs while the dialog is made.
+struct TStart {
+    TWin32ModalHost* Host;
+    TForm* Form;
+    std::vector<TControl*> Controls;
+    IMessageBoxes* Boxes;
+    std::function<void(TWin32Dialog&)> OnShown;
+};
+
+// A dialog template with no controls: the binder makes them.
+std::vector<WORD> EmptyTemplate() {
+    std::vector<WORD> Words(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3, 0);
+    auto* Template = reinterpret_cast<DLGTEMPLATE*>(Words.data());
+    Template->style = DialogStyle;
+    Template->dwExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+    Template->cdit = 0;
+    // Then no menu, the standard class and an empty title (set later).
+    return Words;
+}
+
+} // namespace
+
+TWin32Dialog::TWin32Dialog(TForm& Form, HWND Window, IMessageBoxes& Boxes)
+    : FForm(Form), FWindow(Window), FBinder(Boxes, Window) {
+    FBinder.AfterEvent = [this] { CloseIfDone(); };
+}
+
+TWin32Dialog::~TWin32Dialog() {
+    if (FFont) {
+        DeleteObject(FFont);
+    }
+}
+
+void TWin32Dialog::Build(const std::vector<TControl*>& Controls) {
+    FControls = Controls;
+    SetWindowTextW(FWindow, Wide(FForm.Caption).c_str());
+    BindInFocusOrder(FBinder, Controls);
+    Layout(static_cast<int>(GetDpiForWindow(FWindow)));
+}
+
+void TWin32Dialog::Layout(int Dpi) {
+    HFONT Font = CreateMessageFont(Dpi);
+    const TWin32Scale Scale = ScaleFor(FControls, Font, Dpi);
+    FBinder.Place(Scale, Font);
+    if (FFont) {
+        DeleteObject(FFont);
+    }
+    FFont = Font;
+    RECT Frame{0, 0, Scale.Across(FForm.ClientWidth), Scale.Down(FForm.ClientHeight)};
+    AdjustWindowRectExForDpi(&Frame, DialogStyle, FALSE, WS_EX_DLGMODALFRAME,
+                             static_cast<UINT>(Dpi));
+    const int Width = Frame.right - Frame.left;
+    const int Height = Frame.bottom - Frame.top;
+    // Over the middle of its owner, inside the owner's monitor's work area.
+    HWND Owner = GetWindow(FWindow, GW_OWNER);
+    RECT Over{};
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    GetMonitorInfoW(MonitorFromWindow(Owner ? Owner : FWindow, MONITOR_DEFAULTTOPRIMARY), &Monitor);
+    if (!Owner || !GetWindowRect(Owner, &Over) || !IsWindowVisible(Owner)) {
+        Over = Monitor.rcWork;
+    }
+    const RECT& Work = Monitor.rcWork;
+    int Left = (Over.left + Over.right - Width) / 2;
+    int Top = (Over.top + Over.bottom - Height) / 2;
+    Left = std::max(static_cast<int>(Work.left), std::min(Left, static_cast<int>(Work.right) - Width));
+    Top = std::max(static_cast<int>(Work.top), std::min(Top, static_cast<int>(Work.bottom) - Height));
+    SetWindowPos(FWindow, nullptr, Left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Dialog::CloseIfDone() {
+    if (FForm.ModalResult != TModalResult::None) {
+        EndDialog(FWindow, static_cast<INT_PTR>(FForm.ModalResult));
+    }
+}
+
+TModalResult TWin32ModalHost::ShowModal(TForm& Form) {
+    auto View = FViews.find(std::type_index(typeid(Form)));
+    if (View == FViews.end()) {
+        throw std::runtime_error("The window \"" + Form.Caption +
+                                 "\" is not part of this version of Zovorad for Windows yet.");
+    }
+    Form.ModalResult = TModalResult::None;
+    TStart Start{this, &Form, View->second(Form), &FBoxes, OnDialogShown};
+    HWND Owner = GetActiveWindow();
+    if (!Owner) {
+        Owner = FOwner;
+    }
+    std::vector<WORD> Template = EmptyTemplate();
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                            reinterpret_cast<const DLGTEMPLATE*>(Template.data()), Owner,
+                            DialogProc, reinterpret_cast<LPARAM>(&Start));
+    return Form.ModalResult == TModalResult::None ? TModalResult::Cancel : Form.ModalResult;
+}
+
+INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM WParam,
+                                             LPARAM LParam) {
+    auto* Dialog = reinterpret_cast<TWin32Dialog*>(GetWindowLongPtrW(Window, DWLP_USER));
+    switch (Message) {
+    case WM_INITDIALOG: {
+        auto& Start = *reinterpret_cast<TStart*>(LParam);
+        Dialog = new TWin32Dialog(*Start.Form, Window, *Start.Boxes);
+        SetWindowLongPtrW(Window, DWLP_USER, reinterpret_cast<LONG_PTR>(Dialog));
+        Dialog->Build(Start.Controls);
+        if (Start.OnShown) {
+            // Kept with the dialog until its loop runs.
+            auto* Shown = new std::function<void(TWin32Dialog&)>(Start.OnShown);
+            PostMessageW(Window, ShownMessage, 0, reinterpret_cast<LPARAM>(Shown));
+        }
+        // The first control of the focus order has the focus.
+        HWND First = GetNextDlgTabItem(Window, nullptr, FALSE);
+        if (First) {
+            SetFocus(First);
+        }
+        return FALSE;
+    }
+    case ShownMessage: {
+        std::unique_ptr<std::function<void(TWin32Dialog&)>> Shown(
+            reinterpret_cast<std::function<void(TWin32Dialog&)>*>(LParam));
+        if (Dialog) {
+            (*Shown)(*Dialog);
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (!Dialog) {
+            break;
+        }
+        if (Dialog->Binder().HandleCommand(WParam, LParam)) {
+            return TRUE;
+        }
+        if (LOWORD(WParam) == IDCANCEL) {
+            // Escape without a cancel button.
+            Dialog->Form().ModalResult = TModalResult::Cancel;
+            Dialog->CloseIfDone();
+            return TRUE;
+        }
+        break;
+    case WM_NOTIFY:
+        if (Dialog) {
+            LRESULT Result = 0;
+            if (Dialog->Binder().HandleNotify(LParam, Result)) {
+                SetWindowLongPtrW(Window, DWLP_MSGRESULT, Result);
+                return TRUE;
+            }
+        }
+        break;
+    case WM_CLOSE:
+        if (Dialog) {
+            Dialog->Form().ModalResult = TModalResult::Cancel;
+            Dialog->CloseIfDone();
+        }
+        return TRUE;
+    case WM_DPICHANGED:
+        if (Dialog) {
+            Dialog->Layout(HIWORD(WParam));
+        }
+        return TRUE;
+    case WM_NCDESTROY:
+        delete Dialog;
+        SetWindowLongPtrW(Window, DWLP_USER, 0);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+void RegisterDialogViews(TWin32ModalHost& Host) {
+    Host.Register<TPresetsDialog>([](TPresetsDialog& F) {
+        return std::vector<TControl*>{&F.ListView, &F.btnOk, &F.btnCancel};
+    });
+    Host.Register<TProtocolOverheadDialog>([](TProtocolOverheadDialog& F) {
+        return std::vector<TControl*>{&F.lblMtu,      &F.edtMtu,       &F.lblIpVersion,
+                                      &F.cbIpVersion, &F.chkTcpTimestamps, &F.lblTunnel,
+                                      &F.cbTunnel,    &F.lblEfficiencyCaption, &F.lblEfficiency,
+                                      &F.lblFrame,    &F.lblApplied,   &F.btnOk,
+                                      &F.btnCancel};
+    });
+}
+
+} // namespace zovorad

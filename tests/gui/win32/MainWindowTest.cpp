@@ -1,0 +1,485 @@
+// The native estimator window driven through its controls with window
+// messages, as a user drives it: typing, choosing units, clicking, reading
+// what the window shows.
+#include "tests/gui/win32/Win32Driver.h"
+#include "tests/window/MainWindowTabOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zovorad;
+using test::TWin32Session;
+using test::TWindowDriver;
+
+namespace {
+
+const auto* const Environment = ::testing::AddGlobalTestEnvironment(new test::TWin32TestEnvironment);
+
+// The hint of the estimated time without the arrival time, which the
+// window adds by the wall clock.
+std::string EtaTipWithoutArrival(TWin32Session& S) {
+    std::string Tip = S.Tip("edtEstimatedTime");
+    const auto Finishes = Tip.find("Finishes ");
+    if (Finishes != std::string::npos) {
+        Tip.erase(Finishes);
+    }
+    while (!Tip.empty() && (Tip.back() == '\n' || Tip.back() == '\r')) {
+        Tip.pop_back();
+    }
+    return Tip;
+}
+
+std::string LastLine(const std::string& Text) {
+    const auto Break = Text.find_last_of('\n');
+    return Break == std::string::npos ? Text : Text.substr(Break + 1);
+}
+
+} // namespace
+
+TEST(Win32MainWindow, StartsInItsDesignState) {
+    TWin32Session S;
+    EXPECT_EQ(Narrow(WindowText(S.Main())), "Zovorad");
+    const auto Style = GetWindowLongPtrW(S.Main(), GWL_STYLE);
+    EXPECT_FALSE(Style & WS_THICKFRAME); // cannot be resized
+    EXPECT_FALSE(Style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(Style & WS_MINIMIZEBOX);
+
+    const std::pair<const char*, const char*> Texts[] = {
+        {"edtDataSize", "0.00"},       {"cbSizeUnit", "MB"},
+        {"edtTransferSpeed", "0.00"},  {"cbTransferUnit", "KB/s"},
+        {"edtBandwidth", "0.000"},     {"cbBandwidthUnit", "Mbps"},
+        {"edtNetworkEfficiency", "95"}, {"lblEfficiency", "&Network efficiency:"},
+        {"btnEta", "&ETA:"},           {"btnHelp", "&Help"},
+    };
+    for (const auto& [Name, Text] : Texts) {
+        EXPECT_EQ(S.Text(Name), Text) << Name;
+    }
+    for (const char* Button : {"btn50", "btn80", "btn85", "btn90"}) {
+        EXPECT_TRUE(S.Enabled(Button)) << Button;
+    }
+    EXPECT_FALSE(S.Enabled("btn95"));
+    for (const char* Result : {"edtActualSpeed", "edtContentLength", "edtEstimatedTime"}) {
+        EXPECT_EQ(S.Text(Result), "") << Result;
+        EXPECT_EQ(S.Tip(Result), "") << Result;
+        EXPECT_TRUE(GetWindowLongPtrW(S.Find(Result), GWL_STYLE) & ES_READONLY) << Result;
+    }
+    EXPECT_FALSE(S.Checked("btnEta"));
+    EXPECT_EQ(S.Tip("btnEta"), "Press to change ETA format");
+    EXPECT_EQ(S.Tip("btnDataSize"), "Get data size");
+    EXPECT_EQ(S.Tip("btnClear"), "Null inputs and set default units");
+    EXPECT_EQ(SendMessageW(S.Find("cbSizeUnit"), CB_GETCOUNT, 0, 0), 7);
+    // A picture button still has its name as its text, for screen readers.
+    EXPECT_EQ(S.Text("btnDataSize"), "Get data size");
+    // The details part is closed.
+    EXPECT_TRUE(S.Shown("btnDetails"));
+    EXPECT_FALSE(S.Shown("edtFiles"));
+}
+
+struct TEstimateCase {
+    const char* Name;
+    const char* Size;
+    const char* SizeUnit;
+    const char* Bandwidth;
+    const char* BandwidthUnit;
+    const char* Efficiency;
+    bool ShortFormat;
+    const char* Speed;
+    const char* Length;
+    const char* LengthHint; // the last line of the byte count's hint
+    const char* Eta;        // "*": not the point of the case
+    bool EtaHint;           // the whole ETA is its hint: it does not fit
+};
+
+// The same table as the Qt window's: both views show one model.
+const TEstimateCase EstimateCases[] = {
+    {"700 MB at 8 Mbps", "700", "MB", "8", "Mbps", "100", false, "1 MB/s", "734,003,200 Bytes",
+     "700 MB", "11 minutes, 40 seconds", false},
+    {"1 GB at 1 Mbps, long", "1", "GB", "1", "Mbps", "95", false, "121.6 KB/s",
+     "1,073,741,824 Bytes", "1 GB", "2 hours, 23 minutes, 43 seconds", false},
+    {"1 GB at 1 Mbps, short", "1", "GB", "1", "Mbps", "95", true, "121.6 KB/s",
+     "1,073,741,824 Bytes", "1 GB", "2 hours, 23 minutes, 43.16 seconds", false},
+    {"1 TB at 1 bps", "1", "TB", "1", "bps", "100", false, "0.13 B/s", "1,099,511,627,776 Bytes",
+     "1 TB", "278922 years, 3 months, 1 week, 5 days, 4 hours, 50 minutes, 8 seconds", true},
+    {"efficiency 0", "10", "MB", "1", "Mbps", "0", false, "0 B/s", "10,485,760 Bytes", "10 MB",
+     "never", false},
+    {"under 1024 bytes", "1000", "B", "1", "Mbps", "100", false, "128 KB/s", "1,000 Bytes", "",
+     "immediately", false},
+    {"half a second", "64", "KB", "1", "Mbps", "100", false, "128 KB/s", "65,536 Bytes", "64 KB",
+     "less than one second (500 milliseconds)", false},
+    {"7 EB, every digit of the count", "7", "EB", "1", "Gbps", "100", false, "128 MB/s",
+     "8,070,450,532,247,928,832 Bytes", "7 EB", "*", false},
+};
+
+TEST(Win32MainWindow, TypedInputsGiveTheEstimate) {
+    for (const TEstimateCase& C : EstimateCases) {
+        SCOPED_TRACE(C.Name);
+        TWin32Session S;
+        S.Choose("cbSizeUnit", C.SizeUnit);
+        S.Type("edtDataSize", C.Size);
+        S.Choose("cbBandwidthUnit", C.BandwidthUnit);
+        S.Type("edtBandwidth", C.Bandwidth);
+        S.Type("edtNetworkEfficiency", C.Efficiency);
+        if (C.ShortFormat) {
+            S.Click("btnEta");
+            EXPECT_TRUE(S.Checked("btnEta"));
+        }
+        EXPECT_EQ(S.Text("edtActualSpeed"), C.Speed);
+        EXPECT_EQ(S.Text("edtContentLength"), C.Length);
+        EXPECT_EQ(LastLine(S.Tip("edtContentLength")), C.LengthHint);
+        if (std::string(C.Eta) != "*") {
+            EXPECT_EQ(S.Text("edtEstimatedTime"), C.Eta);
+            EXPECT_EQ(EtaTipWithoutArrival(S), C.EtaHint ? C.Eta : "");
+        }
+        // The field shows the beginning of a text too long for it.
+        DWORD Start = 1;
+        SendMessageW(S.Find("edtEstimatedTime"), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), 0);
+        EXPECT_EQ(Start, 0u);
+        EXPECT_TRUE(S.Boxes.Messages.empty());
+    }
+}
+
+struct TTypingCase {
+    const char* Name;
+    const char* Field;
+    const char* Keys;
+    const char* Typed;    // before leaving the field
+    const char* Finished; // after leaving it
+};
+
+TEST(Win32MainWindow, TypingFollowsTheFieldRules) {
+    const TTypingCase Cases[] = {
+        {"decimals beyond the field's are dropped", "edtDataSize", "700.123", "700.12", "700.12"},
+        {"letters are dropped", "edtDataSize", "1x2", "12", "12.00"},
+        {"a negative number becomes 0", "edtDataSize", "-5", "0.00", "0.00"},
+        {"over the limit becomes the limit", "edtNetworkEfficiency", "150", "100", "100"},
+        {"a whole number field rounds a typed fraction", "edtNetworkEfficiency", "5.5", "5.5", "6"},
+        {"an empty field reads as 0", "edtBandwidth", "", "", "0.000"},
+        {"exponent notation", "edtBandwidth", "1e3", "1e3", "1000.000"},
+    };
+    TWin32Session S;
+    for (const TTypingCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        S.Type(C.Field, C.Keys, false);
+        EXPECT_EQ(S.Text(C.Field), C.Typed);
+        S.Tab();
+        EXPECT_EQ(S.Text(C.Field), C.Finished);
+    }
+}
+
+TEST(Win32MainWindow, RefusedKeyKeepsTheTextAndTheCursor) {
+    TWin32Session S;
+    S.Type("edtDataSize", "1234", false);
+    HWND Field = S.Find("edtDataSize");
+    SendMessageW(Field, EM_SETSEL, 2, 2);
+    SendMessageW(Field, WM_CHAR, L'q', 1);
+    EXPECT_EQ(S.Text("edtDataSize"), "1234");
+    DWORD Start = 0;
+    DWORD End = 0;
+    SendMessageW(Field, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    EXPECT_EQ(Start, 2u);
+    EXPECT_EQ(End, 2u);
+    SendMessageW(Field, WM_CHAR, L'5', 1);
+    EXPECT_EQ(S.Text("edtDataSize"), "12534");
+}
+
+TEST(Win32MainWindow, EnteringAZeroFieldSelectsItsText) {
+    TWin32Session S;
+    // At 0 the whole text is selected: a typed 7 replaces it.
+    S.Focus("edtBandwidth");
+    S.Focus("edtDataSize");
+    SendMessageW(S.Find("edtDataSize"), WM_CHAR, L'7', 1);
+    EXPECT_EQ(S.Text("edtDataSize"), "7");
+    // Any other number is edited where the cursor is.
+    S.Tab();
+    S.Focus("edtDataSize");
+    SendMessageW(S.Find("edtDataSize"), EM_SETSEL, 0, 0);
+    SendMessageW(S.Find("edtDataSize"), WM_CHAR, L'1', 1);
+    EXPECT_EQ(S.Text("edtDataSize"), "17.00");
+}
+
+TEST(Win32MainWindow, PastedNumberWithAUnitChoosesTheUnit) {
+    TWin32Session S;
+    S.Type("edtBandwidth", "8");
+    ASSERT_TRUE(OpenClipboard(S.Main()));
+    EmptyClipboard();
+    const std::wstring Text = L" 1,536.5 kb\r\n";
+    HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, (Text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(Text.c_str(), Text.size() + 1, static_cast<wchar_t*>(GlobalLock(Memory)));
+    GlobalUnlock(Memory);
+    SetClipboardData(CF_UNICODETEXT, Memory);
+    CloseClipboard();
+
+    S.Focus("edtDataSize");
+    SendMessageW(S.Find("edtDataSize"), EM_SETSEL, 0, -1);
+    SendMessageW(S.Find("edtDataSize"), WM_PASTE, 0, 0);
+    EXPECT_EQ(S.Text("cbSizeUnit"), "KB");
+    EXPECT_EQ(S.Text("edtDataSize"), "1536.5");
+    EXPECT_EQ(S.Text("edtContentLength"), "1,573,376 Bytes");
+    // Ctrl+V reaches the same paste, at the cursor.
+    S.Type("edtDataSize", "2", false);
+    SendMessageW(S.Find("edtDataSize"), WM_CHAR, 0x16, 1);
+    EXPECT_EQ(S.Text("edtDataSize"), "21536.5");
+    // Text that holds no number changes nothing.
+    ASSERT_TRUE(OpenClipboard(S.Main()));
+    EmptyClipboard();
+    const std::wstring Word = L"fast";
+    Memory = GlobalAlloc(GMEM_MOVEABLE, (Word.size() + 1) * sizeof(wchar_t));
+    std::copy_n(Word.c_str(), Word.size() + 1, static_cast<wchar_t*>(GlobalLock(Memory)));
+    GlobalUnlock(Memory);
+    SetClipboardData(CF_UNICODETEXT, Memory);
+    CloseClipboard();
+    SendMessageW(S.Find("edtDataSize"), WM_PASTE, 0, 0);
+    EXPECT_EQ(S.Text("edtDataSize"), "21536.5");
+}
+
+TEST(Win32MainWindow, EfficiencyStepsByKeysAndArrowsWithinItsLimits) {
+    TWin32Session S;
+    HWND Field = S.Find("edtNetworkEfficiency");
+    S.Focus("edtNetworkEfficiency");
+    TWin32Session::Key(Field, VK_UP);
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "96");
+    EXPECT_TRUE(S.Enabled("btn95"));
+    for (int I = 0; I < 10; ++I) {
+        TWin32Session::Key(Field, VK_UP);
+    }
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "100");
+    // The arrows beside the field: down by one.
+    HWND Arrows = GetWindow(Field, GW_HWNDNEXT);
+    NMUPDOWN Down{};
+    Down.hdr.hwndFrom = Arrows;
+    Down.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(Arrows));
+    Down.hdr.code = UDN_DELTAPOS;
+    Down.iDelta = -1;
+    EXPECT_EQ(SendMessageW(S.Main(), WM_NOTIFY, Down.hdr.idFrom, reinterpret_cast<LPARAM>(&Down)), TRUE);
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "99");
+    // The size field has no steps.
+    S.Focus("edtDataSize");
+    TWin32Session::Key(S.Find("edtDataSize"), VK_UP);
+    EXPECT_EQ(S.Text("edtDataSize"), "0.00");
+}
+
+TEST(Win32MainWindow, PercentButtonsSetTheEfficiency) {
+    TWin32Session S;
+    S.Type("edtDataSize", "700");
+    S.Type("edtBandwidth", "8");
+    S.Click("btn80");
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "80");
+    EXPECT_FALSE(S.Enabled("btn80"));
+    EXPECT_TRUE(S.Enabled("btn95"));
+    EXPECT_EQ(S.Text("edtActualSpeed"), "819.2 KB/s");
+}
+
+TEST(Win32MainWindow, RangeErrorIsReportedAndLosesNoInput) {
+    TWin32Session S;
+    S.Type("edtBandwidth", "1");
+    S.Type("edtDataSize", "8");
+    S.Choose("cbSizeUnit", "EB");
+    ASSERT_EQ(S.Boxes.Messages.size(), 1u);
+    EXPECT_EQ(S.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
+    EXPECT_EQ(S.Boxes.Messages[0].Caption, "Zovorad");
+    EXPECT_EQ(S.Text("edtDataSize"), "8.00");
+    EXPECT_EQ(S.Text("edtContentLength"), "");
+}
+
+TEST(Win32MainWindow, ClearRestoresTheDefaults) {
+    TWin32Session S;
+    S.Choose("cbSizeUnit", "GB");
+    S.Type("edtDataSize", "3");
+    S.Type("edtBandwidth", "10");
+    S.Click("btn50");
+    S.Click("btnClear");
+    EXPECT_EQ(S.Text("edtDataSize"), "0.00");
+    EXPECT_EQ(S.Text("cbSizeUnit"), "MB");
+    EXPECT_EQ(S.Text("edtBandwidth"), "0.000");
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "95");
+    EXPECT_EQ(S.Text("edtEstimatedTime"), "");
+}
+
+TEST(Win32MainWindow, DetailsOpenBelowTheResultsAndAddToTheTime) {
+    TWin32Session S;
+    S.Type("edtDataSize", "10");
+    S.Type("edtBandwidth", "100");
+    RECT Closed{};
+    GetWindowRect(S.Main(), &Closed);
+    const RECT HelpClosed = test::PlaceIn(S.Main(), S.Find("btnHelp"));
+
+    S.Click("btnDetails");
+    EXPECT_TRUE(S.Checked("btnDetails"));
+    EXPECT_TRUE(S.Shown("edtFiles"));
+    EXPECT_TRUE(S.Shown("cbTransferMethod"));
+    RECT Open{};
+    GetWindowRect(S.Main(), &Open);
+    EXPECT_GT(Open.bottom - Open.top, Closed.bottom - Closed.top);
+    // The bottom row moved below the part.
+    const RECT SetUp = test::PlaceIn(S.Main(), S.Find("edtSetupTime"));
+    EXPECT_GE(test::PlaceIn(S.Main(), S.Find("btnHelp")).top, SetUp.bottom);
+
+    const std::string DataOnly = S.Text("edtEstimatedTime");
+    S.Type("edtFiles", "1000");
+    S.Choose("cbTransferMethod", "HTTP, a connection per file");
+    S.Type("edtRoundTrip", "50");
+    EXPECT_NE(S.Text("edtEstimatedTime"), DataOnly);
+    EXPECT_NE(S.Tip("edtEstimatedTime").find("files:"), std::string::npos);
+
+    S.Click("btnDetails");
+    EXPECT_FALSE(S.Shown("edtFiles"));
+    EXPECT_EQ(test::PlaceIn(S.Main(), S.Find("btnHelp")).top, HelpClosed.top);
+    EXPECT_EQ(S.Text("edtEstimatedTime"), DataOnly);
+}
+
+// The captions of a menu as it opens now; "-" for a separator, "[x]"
+// after a checked item.
+std::vector<std::string> ShownCaptions(TWin32Session& S, TPopupMenu& Model) {
+    HMENU Menu = S.Binder().BuildMenu(Model);
+    std::vector<std::string> Captions;
+    for (int I = 0; I < GetMenuItemCount(Menu); ++I) {
+        const UINT State = GetMenuState(Menu, static_cast<UINT>(I), MF_BYPOSITION);
+        wchar_t Caption[64] = {};
+        GetMenuStringW(Menu, static_cast<UINT>(I), Caption, 64, MF_BYPOSITION);
+        Captions.push_back((State & MF_SEPARATOR) ? "-"
+                                                  : Narrow(Caption) + (State & MF_CHECKED ? " [x]" : ""));
+    }
+    DestroyMenu(Menu);
+    return Captions;
+}
+
+TEST(Win32MainWindow, TransferMenuShowsTheCommandOnlyWhenItIsUseful) {
+    TWin32Session S;
+    TPopupMenu& Menu = S.Program->Form().TransferMenu;
+    const std::vector<std::string> Options = {
+        "Convert automatically [x]", "Use the same multiple [x]", "Set maximum efficiency [x]"};
+    auto With = [](std::vector<std::string> Head, const std::vector<std::string>& Tail) {
+        Head.insert(Head.end(), Tail.begin(), Tail.end());
+        return Head;
+    };
+    EXPECT_EQ(ShownCaptions(S, Menu), With({"Time to speed...", "-"}, Options));
+
+    // Automatic conversion off: typing converts nothing until asked.
+    S.ChooseCommand("miConvertAutomatically");
+    S.Type("edtTransferSpeed", "100");
+    EXPECT_EQ(S.Text("edtBandwidth"), "0.000");
+    EXPECT_EQ(ShownCaptions(S, Menu),
+              With({"Convert to bandwidth", "-", "Time to speed...", "-", "Convert automatically"},
+                   {Options[1], Options[2]}));
+    S.ChooseCommand("miConvertToBandwidth");
+    EXPECT_EQ(S.Text("edtBandwidth"), "800.00");
+    EXPECT_EQ(S.Text("cbBandwidthUnit"), "Kbps");
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "100");
+
+    // An emptied speed field hides the command.
+    S.Type("edtTransferSpeed", "");
+    EXPECT_EQ(ShownCaptions(S, Menu).front(), "Time to speed...");
+    EXPECT_EQ(ShownCaptions(S, S.Program->Form().SizeMenu),
+              (std::vector<std::string>{"Local file...", "Remote file...", "-", "Volume...",
+                                        "Directory..."}));
+}
+
+// A screen reader names each control by the label before it or its own
+// text; a picture button by the text that its picture stands for. (The
+// names that the models give explicitly are set through the system's
+// accessibility annotations, which Wine does not read back.)
+TEST(Win32MainWindow, ScreenReadersNameTheControls) {
+    TWin32Session S;
+    const std::pair<const char*, const char*> Names[] = {
+        {"edtBandwidth", "Bandwidth:"},   // its label
+        {"edtDataSize", "Data size:"},    // its label, Alt letter and all
+        {"btnClear", "Clear"},            // its caption
+        {"btnDataSize", "Get data size"}, // a picture
+    };
+    for (const auto& [Name, Said] : Names) {
+        EXPECT_EQ(S.AccessibleName(Name), Said) << Name;
+    }
+}
+
+TEST(Win32MainWindow, TabFollowsTheRowsAndPassesTheClosedDetails) {
+    TWin32Session S;
+    // btn95 is disabled at 95 and takes no focus; choose 50 instead.
+    S.Click("btn50");
+    std::vector<std::string> Expected;
+    for (const std::string& Name : test::MainWindowTabOrder) {
+        if (Name != "btn50" && S.Shown(Name)) {
+            Expected.push_back(Name);
+        }
+    }
+    ASSERT_LT(Expected.size(), test::MainWindowTabOrder.size() - 5); // the details are closed
+    S.Focus("edtDataSize");
+    std::vector<std::string> Visited;
+    for (std::size_t I = 0; I < Expected.size(); ++I) {
+        const TControl* Model = S.Binder().ModelOf(GetFocus());
+        Visited.push_back(Model ? Model->Name : "?");
+        S.Tab();
+    }
+    EXPECT_EQ(Visited, Expected);
+    // Alt and a label's letter reach the label's field.
+    EXPECT_EQ(GetNextDlgTabItem(S.Main(), S.Find("lblBandwidth"), FALSE), S.Find("edtBandwidth"));
+}
+
+TEST(Win32MainWindow, HelpKeyAndCopySummary) {
+    TWin32Session S;
+    S.Type("edtDataSize", "700");
+    S.Type("edtBandwidth", "8");
+    MSG F1{S.Find("edtDataSize"), WM_KEYDOWN, VK_F1, 1, 0, {}};
+    EXPECT_TRUE(S.Window().PreTranslate(F1));
+    ASSERT_EQ(S.Boxes.Messages.size(), 1u);
+    EXPECT_EQ(S.Boxes.Messages[0].Caption, "Help");
+
+    S.Window().CopySummary();
+    ASSERT_TRUE(OpenClipboard(S.Main()));
+    const auto* Chars = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+    const std::string Copied = Chars ? Narrow(Chars) : std::string();
+    GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+    CloseClipboard();
+    EXPECT_EQ(Copied, S.Program->Form().SummaryText());
+    EXPECT_EQ(Copied.rfind("700", 0), 0u) << Copied;
+}
+
+// Nothing is clipped at 96 and 144 dpi: every label ends before its field,
+// every caption fits its control, the lists are as tall as the fields, and
+// the window holds every control.
+TEST(Win32MainWindow, LayoutFitsItsTextsAtEveryScale) {
+    TWin32Session S;
+    S.Click("btnDetails"); // every control shown
+    for (int Dpi : {96, 144}) {
+        SCOPED_TRACE(Dpi);
+        S.Window().Layout(Dpi);
+        HFONT Font = S.Binder().Font();
+        RECT Client{};
+        GetClientRect(S.Main(), &Client);
+        TEstimatorForm& F = S.Program->Form();
+        for (TControl* Control : F.Controls()) {
+            HWND Window = S.Binder().Find(Control->Name);
+            if (!Window || dynamic_cast<TMenuItem*>(Control) || dynamic_cast<TPopupMenu*>(Control)) {
+                continue;
+            }
+            const RECT Box = test::PlaceIn(S.Main(), Window);
+            EXPECT_LE(Box.right, Client.right) << Control->Name;
+            EXPECT_LE(Box.bottom, Client.bottom) << Control->Name;
+            if (auto* Label = dynamic_cast<TLabel*>(Control)) {
+                EXPECT_GE(Box.right - Box.left, TextWidth(Font, Wide(Label->Caption), true))
+                    << Control->Name;
+                if (Label->FocusControl && Label->FocusControl->Left > Label->Left) {
+                    const RECT Field = test::PlaceIn(S.Main(), S.Find(Label->FocusControl->Name));
+                    EXPECT_LE(Box.right, Field.left) << Control->Name;
+                }
+            }
+            if (auto* Check = dynamic_cast<TCheckBox*>(Control)) {
+                EXPECT_GE(Box.right - Box.left, TextWidth(Font, Wide(Check->Caption), true) + 13)
+                    << Control->Name;
+            }
+        }
+        const RECT Edit = test::PlaceIn(S.Main(), S.Find("edtDataSize"));
+        for (const char* List : {"cbSizeUnit", "cbTransferMethod"}) {
+            const RECT Box = test::PlaceIn(S.Main(), S.Find(List));
+            EXPECT_EQ(Box.bottom - Box.top, Edit.bottom - Edit.top) << List;
+        }
+    }
+    RECT At96{};
+    S.Window().Layout(96);
+    GetClientRect(S.Main(), &At96);
+    RECT At144{};
+    S.Window().Layout(144);
+    GetClientRect(S.Main(), &At144);
+    EXPECT_NEAR(At144.right, At96.right * 1.5, At96.right * 0.1);
+}
