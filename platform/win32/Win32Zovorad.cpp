@@ -11,8 +11,8 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     : FBoxes(Options.Boxes ? *Options.Boxes : FOwnBoxes),
       FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
       FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
-                     FSteadyClock, FHttp, FNoBackgroundWork, FNoBackgroundWork,
-                     FNoBackgroundWork}),
+                     FSteadyClock, FHttp, FNoBackgroundWork /*Probe*/,
+                     FNoBackgroundWork /*Runner*/}),
       FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,
                               Options.Clock ? Options.Clock : &FOwnClock,
@@ -34,14 +34,8 @@ namespace {
 
 } // namespace
 
-void TWin32Zovorad::TNoBackgroundWork::Run(TRateMeter&,
-                                           const std::function<void(const TMeasureFlags&)>&) {
-    NotYet();
-}
-
-void TWin32Zovorad::TNoBackgroundWork::Run(
-    const std::string&, int,
-    const std::function<void(const std::atomic<bool>&, const TProbeReport&)>&) {
+void TWin32Zovorad::TNoBackgroundWork::Run(const TWorkView&,
+                                           const std::function<void(TWorkContext&)>&) {
     NotYet();
 }
 

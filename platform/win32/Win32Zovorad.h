@@ -9,6 +9,7 @@
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Services.h"
 #include "platform/win32/Win32Settings.h"
+#include "forms/WorkRunner.h"
 #include "core/RoundTripProbe.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/RoundTripDlg.h"
@@ -50,11 +51,9 @@ private:
     // The work that runs beside the window (measured downloads and round
     // trips) has no window of its own here yet: its dialogs say so when
     // opened, before any of this is reached.
-    class TNoBackgroundWork : public IMeasureRunner, public IProbeRunner, public IRoundTripProbe {
+    class TNoBackgroundWork : public IWorkRunner, public IRoundTripProbe {
     public:
-        void Run(TRateMeter&, const std::function<void(const TMeasureFlags&)>&) override;
-        void Run(const std::string&, int,
-                 const std::function<void(const std::atomic<bool>&, const TProbeReport&)>&) override;
+        void Run(const TWorkView&, const std::function<void(TWorkContext&)>&) override;
         double Handshake(const std::string&, std::uint16_t, const std::atomic<bool>&) override;
     };
 
