@@ -134,6 +134,7 @@ TTransferMethod TransferWayMethod(TTransferWay Way) {
         M.FramingBytesPerFile = 78;
         M.SetupSeconds = 0.284L;
         M.SetupRoundTrips = 18.1L;
+        M.PerByteSeconds = 8e-9L;
         break;
     case TTransferWay::HttpOneConnection:
         M.RoundTripsPerFile = 1;
@@ -172,6 +173,7 @@ TTransferTime EstimateTransferTime(const TTransferPlan& Plan) {
     ForEachGroup(Plan, Files, [&](const TFileGroup& G) { Padded += Padding(G, M.PadToBlock); });
     const Extended Wire = static_cast<Extended>(Plan.Bytes) + FileCount * Framing + Padded;
     T.Data = Wire / Rate;
+    T.Processing = Wire * Amount(M.PerByteSeconds);
 
     T.Files = FileCount * (Amount(M.PerFileSeconds) + RoundTripsPerFile * RoundTrip);
 
@@ -196,7 +198,7 @@ TTransferTime EstimateTransferTime(const TTransferPlan& Plan) {
     }
     const Extended Transfer =
         FilesOverlapData(M) ? std::max(T.Data, T.Files) : T.Data + T.Files;
-    T.Total = SnapToWholeSecond(Transfer + T.SlowStart + T.Setup);
+    T.Total = SnapToWholeSecond(Transfer + T.Processing + T.SlowStart + T.Setup);
     if (!std::isfinite(T.Total)) {
         throw ERangeError();
     }

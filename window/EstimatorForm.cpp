@@ -50,7 +50,8 @@ TEstimatorForm::TEstimatorForm(const TEstimatorServices& Services)
       edtPerFileTime(Services.Locale, TValueKind::Real, 2),
       edtFramingBytes(Services.Locale, TValueKind::Whole, 0),
       edtSetupTime(Services.Locale, TValueKind::Real, 3),
-      edtSetupRoundTrips(Services.Locale, TValueKind::Real, 1), FServices(Services) {
+      edtSetupRoundTrips(Services.Locale, TValueKind::Real, 1),
+      edtWorkPerByte(Services.Locale, TValueKind::Real, 1), FServices(Services) {
     SetupControls();
     SetupDetails();
     BindEvents();

@@ -152,6 +152,9 @@ public:
     TLabel lblSetupTimeUnit;
     TLabel lblSetupRoundTrips;
     TNumericField edtSetupRoundTrips; // may hold a half: a last byte's way there
+    TLabel lblWorkPerByte;
+    TNumericField edtWorkPerByte; // nanoseconds
+    TLabel lblWorkPerByteUnit;
 
     // Every control, menu and menu item, in the order declared above.
     std::vector<TControl*> Controls();

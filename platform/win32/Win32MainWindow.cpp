@@ -70,7 +70,8 @@ void TWin32MainWindow::Build() {
                         &F.lblPerFileTime, &F.edtPerFileTime, &F.lblPerFileTimeUnit,
                         &F.lblFramingBytes, &F.edtFramingBytes, &F.lblSetupRoundTrips,
                         &F.edtSetupRoundTrips, &F.lblSetupTime, &F.edtSetupTime,
-                        &F.lblSetupTimeUnit});
+                        &F.lblSetupTimeUnit, &F.lblWorkPerByte, &F.edtWorkPerByte,
+                        &F.lblWorkPerByteUnit});
     FBinder->AfterEvent = [this] {
         if (FForm.ClientHeight != FPlacedHeight) {
             FBinder->Place(FBinder->Scale(), FFont);

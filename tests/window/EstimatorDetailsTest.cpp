@@ -21,10 +21,10 @@ namespace {
 using test::TMainWindow;
 using test::UserClick;
 
-// The five numbers of the way as the fields show them.
+// The six numbers of the way as the fields show them.
 std::vector<std::string> WayNumbers(const TEstimatorForm& F) {
     return {F.edtRoundTripsPerFile.Text(), F.edtPerFileTime.Text(), F.edtFramingBytes.Text(),
-            F.edtSetupTime.Text(), F.edtSetupRoundTrips.Text()};
+            F.edtSetupTime.Text(),         F.edtSetupRoundTrips.Text(), F.edtWorkPerByte.Text()};
 }
 
 // The part of the ETA's hint before its first line break: the parts of the
@@ -66,12 +66,12 @@ TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
                                         "HTTP, one connection", "HTTP, a connection per file",
                                         "Custom"}));
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Data only");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
 
     OpenDetails();
     EXPECT_TRUE(F.pnlDetails.Visible());
-    EXPECT_EQ(F.ClientHeight, 460);
-    EXPECT_EQ(F.btnClear.Top, 431);
+    EXPECT_EQ(F.ClientHeight, 487);
+    EXPECT_EQ(F.btnClear.Top, 458);
     UserClick(W.Boxes, F.btnDetails);
     EXPECT_FALSE(F.pnlDetails.Visible());
     EXPECT_EQ(F.ClientHeight, 244);
@@ -84,12 +84,12 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
         std::vector<std::string> Numbers;
     };
     const TCase Cases[] = {
-        {"tar stream", {"0", "0.09", "512", "0.014", "1.5"}},
-        {"rsync", {"0", "0.07", "78", "0.129", "11.5"}},
-        {"rsync or scp over SSH", {"0", "0.08", "78", "0.284", "18.1"}},
-        {"HTTP, one connection", {"1", "0.05", "511", "0.022", "1.0"}},
-        {"HTTP, a connection per file", {"2", "0.13", "523", "0.022", "0.0"}},
-        {"Data only", {"0", "0.00", "0", "0.000", "0.0"}},
+        {"tar stream", {"0", "0.09", "512", "0.014", "1.5", "0.0"}},
+        {"rsync", {"0", "0.07", "78", "0.129", "11.5", "0.0"}},
+        {"rsync or scp over SSH", {"0", "0.08", "78", "0.284", "18.1", "8.0"}},
+        {"HTTP, one connection", {"1", "0.05", "511", "0.022", "1.0", "0.0"}},
+        {"HTTP, a connection per file", {"2", "0.13", "523", "0.022", "0.0", "0.0"}},
+        {"Data only", {"0", "0.00", "0", "0.000", "0.0", "0.0"}},
     };
     for (const TCase& C : Cases) {
         W.Choose(F.cbTransferMethod, C.Way);
@@ -100,7 +100,7 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
 
 TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
     for (TNumericField* Number : {&F.edtRoundTripsPerFile, &F.edtPerFileTime, &F.edtFramingBytes,
-                                  &F.edtSetupTime, &F.edtSetupRoundTrips}) {
+                                  &F.edtSetupTime, &F.edtSetupRoundTrips, &F.edtWorkPerByte}) {
         W.Choose(F.cbTransferMethod, "rsync");
         W.Type(*Number, "3");
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom") << Number->Name;
@@ -109,7 +109,7 @@ TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
     W.Choose(F.cbTransferMethod, "Custom");
     EXPECT_EQ(WayNumbers(F), Typed);
     W.Choose(F.cbTransferMethod, "tar stream");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "512", "0.014", "1.5"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "512", "0.014", "1.5", "0.0"}));
     EXPECT_TRUE(W.Boxes.Messages.empty());
 }
 
@@ -124,7 +124,7 @@ TEST_F(DetailsTest, EveryChangeRecalculatesAtOnce) {
     for (const TEdit& E : {TEdit{F.edtFiles, "2000"}, TEdit{F.edtRoundTrip, "20"},
                            TEdit{F.edtRoundTripsPerFile, "2"}, TEdit{F.edtPerFileTime, "0.7"},
                            TEdit{F.edtFramingBytes, "100"}, TEdit{F.edtSetupTime, "1.4"},
-                           TEdit{F.edtSetupRoundTrips, "3"}}) {
+                           TEdit{F.edtSetupRoundTrips, "3"}, TEdit{F.edtWorkPerByte, "20"}}) {
         const std::string Before = F.edtEstimatedTime.Hint();
         W.ResetCounts();
         W.Type(E.Field, E.Text);
@@ -195,6 +195,14 @@ TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
                                 "milliseconds, alongside the data); set-up: 0.01 seconds");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "4.62 seconds");
 
+    // Work on every byte crossing, headers and padding too, comes after the
+    // data: 9,216,000 bytes at 10 ns.
+    W.Type(F.edtWorkPerByte, "10");
+    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.18 seconds (2,000 \u00d7 0.09 "
+                                "milliseconds, alongside the data); work on the bytes: 0.09 "
+                                "seconds; set-up: 0.01 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "4.71 seconds");
+
     // Nothing beyond the data: no parts.
     W.Choose(F.cbTransferMethod, "Data only");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "4 seconds");
@@ -250,7 +258,7 @@ TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     EXPECT_EQ(F.edtFiles.Text(), "1");
     EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.07", "78", "0.129", "11.5"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.07", "78", "0.129", "11.5", "0.0"}));
     EXPECT_TRUE(F.btnDetails.Pressed());
 }
 
@@ -395,16 +403,16 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         TEstimatorForm F(Services);
         EXPECT_TRUE(F.btnDetails.Pressed());
         EXPECT_TRUE(F.pnlDetails.Visible());
-        EXPECT_EQ(F.ClientHeight, 460);
+        EXPECT_EQ(F.ClientHeight, 487);
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
-        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.284", "18.1"}));
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.284", "18.1", "8.0"}));
         EXPECT_EQ(F.edtFiles.Text(), "1");
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
     EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::Custom);
     TEstimatorForm F(Services);
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
 }
 
 } // namespace
