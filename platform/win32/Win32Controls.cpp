@@ -1078,6 +1078,45 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
             SendMessageW(Bound->Control, EM_SCROLLCARET, 0, 0);
         }
     }
+    PushDownBelowWrappedLabels();
+}
+
+void TWin32Binder::PushDownBelowWrappedLabels() {
+    FExtraHeight = 0;
+    const auto PlaceOf = [this](HWND Control) {
+        RECT Box{};
+        GetWindowRect(Control, &Box);
+        MapWindowPoints(nullptr, FParent, reinterpret_cast<POINT*>(&Box), 2);
+        return Box;
+    };
+    for (auto& Wrapped : FBound) {
+        if (Wrapped->Kind != TKind::Label) {
+            continue;
+        }
+        const auto& Label = static_cast<const TLabel&>(*Wrapped->Model);
+        if (!WrapsInItsPlace(Label, FFont, FScale.X)) {
+            continue;
+        }
+        const RECT Box = PlaceOf(Wrapped->Control);
+        const int Bottom = Label.Top + Label.Height;
+        const int Extra = static_cast<int>(Box.bottom) - FScale.Down(Bottom) - FExtraHeight;
+        if (Extra <= 0) {
+            continue;
+        }
+        FExtraHeight += Extra;
+        for (auto& Below : FBound) {
+            if (Below->Model->Top < Bottom) {
+                continue;
+            }
+            for (HWND Control : {Below->Control, Below->UpDown}) {
+                if (Control) {
+                    const RECT Place = PlaceOf(Control);
+                    SetWindowPos(Control, nullptr, Place.left, Place.top + Extra, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            }
+        }
+    }
 }
 
 void TWin32Binder::PlaceOne(TBound& Bound) {

@@ -142,6 +142,10 @@ public:
     void Place(const TWin32Scale& Scale, HFONT Font);
     const TWin32Scale& Scale() const { return FScale; }
     HFONT Font() const { return FFont; }
+    // How much taller than its place the window has to be: labels that
+    // wrapped onto more lines than their places hold push what is below
+    // them down.
+    int ExtraHeight() const { return FExtraHeight; }
 
     // --- Messages of the parent ---------------------------------------------------
 
@@ -187,6 +191,7 @@ private:
     // Gives the control the model's names for screen readers.
     void Describe(const TControl& Model, HWND Control);
     void PlaceOne(TBound& Bound);
+    void PushDownBelowWrappedLabels();
     static LRESULT CALLBACK NumericProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
                                         UINT_PTR Id, DWORD_PTR Data);
     static LRESULT CALLBACK WheelNeedsFocusProc(HWND Window, UINT Message, WPARAM WParam,
@@ -209,6 +214,7 @@ private:
     // The height of the row controls: a list's when it cannot be as low
     // as a field.
     int FRowHeight = 0;
+    int FExtraHeight = 0;
     UINT FNextCommand = 0x6000;
     std::vector<std::unique_ptr<TBound>> FBound;
     std::vector<std::unique_ptr<TNumeric>> FNumerics;

@@ -65,7 +65,8 @@ void TWin32Dialog::Layout(int Dpi) {
         DeleteObject(FFont);
     }
     FFont = Font;
-    RECT Frame{0, 0, Scale.Across(FForm.ClientWidth), Scale.Down(FForm.ClientHeight)};
+    RECT Frame{0, 0, Scale.Across(FForm.ClientWidth),
+               Scale.Down(FForm.ClientHeight) + FBinder.ExtraHeight()};
     AdjustWindowRectExForDpi(&Frame, DialogStyle, FALSE, WS_EX_DLGMODALFRAME,
                              static_cast<UINT>(Dpi));
     const int Width = Frame.right - Frame.left;

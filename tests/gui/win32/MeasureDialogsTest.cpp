@@ -93,6 +93,15 @@ TEST(Win32MeasureDialogs, RoundTripAgainstLoopback) {
     S.OnNextDialog([&](TWin32Dialog& Dialog, TWindowDriver& D) {
         EXPECT_EQ(Narrow(WindowText(Dialog.Handle())), "Measure round trip");
         EXPECT_FALSE(D.Enabled("btnOk")); // no host yet
+        // The explanation wraps in its place, and what is below it makes
+        // room for as many lines as it takes.
+        RECT Client{};
+        GetClientRect(Dialog.Handle(), &Client);
+        const RECT Explanation = test::PlaceIn(Dialog.Handle(), D.Find("lblExplanation"));
+        const RECT Ok = test::PlaceIn(Dialog.Handle(), D.Find("btnOk"));
+        EXPECT_LE(Explanation.right, Client.right);
+        EXPECT_LE(Explanation.bottom, Ok.top);
+        EXPECT_LE(Ok.bottom, Client.bottom);
         const std::pair<std::string, const char*> Failures[] = {
             {"127.0.0.1:" + std::to_string(Closed.Port()), "was refused: nothing listens there."},
             {"127.0.0.1:" + std::to_string(Full.Port()), "within 300 milliseconds."},
