@@ -213,3 +213,25 @@ TEST(Win32Worker, WaitsUnderAWaitCursorBeforeTheWindowComes) {
     EXPECT_EQ(GetCursor(), Arrow);
     EXPECT_FALSE(Shown);
 }
+
+// The program told to quit while work runs: the work is cancelled and
+// waited for, no result is taken, and the quit goes on to the program's
+// own loop.
+TEST(Win32Worker, AQuitWhileWorkRunsCancelsItAndIsPassedOn) {
+    test::TRecordingMessageBoxes Boxes;
+    TWin32WorkerOptions Options;
+    Options.ShowDelay = 0ms;
+    TWin32Worker Worker(Boxes, Options);
+    Worker.OnWindowShown = [](TWin32WorkWindow&) { PostQuitMessage(7); };
+    bool Cancelled = false;
+    EXPECT_THROW(Worker.Run(TWorkView{},
+                            [&](TWorkContext& Context) {
+                                WaitInWork([&] { return Context.Cancelled(); });
+                                Cancelled = Context.Cancelled();
+                            }),
+                 EAbort);
+    EXPECT_TRUE(Cancelled);
+    MSG Quit{};
+    ASSERT_TRUE(PeekMessageW(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(Quit.wParam, 7u);
+}
