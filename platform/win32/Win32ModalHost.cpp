@@ -22,6 +22,7 @@ struct TStart {
     std::vector<TControl*> Controls;
     IMessageBoxes* Boxes;
     std::function<void(TWin32Dialog&)> OnShown;
+    TWin32ModalHost::TPrepare Prepare;
 };
 
 // A dialog template with no controls: the binder makes them.
@@ -98,7 +99,10 @@ TModalResult TWin32ModalHost::ShowModal(TForm& Form) {
                                  "\" is not part of this version of Zovorad for Windows yet.");
     }
     Form.ModalResult = TModalResult::None;
-    TStart Start{this, &Form, View->second(Form), &FBoxes, OnDialogShown};
+    TStart Start{this, &Form, View->second(Form), &FBoxes, OnDialogShown, {}};
+    if (auto Prepare = FPrepares.find(std::type_index(typeid(Form))); Prepare != FPrepares.end()) {
+        Start.Prepare = Prepare->second;
+    }
     HWND Owner = GetActiveWindow();
     if (!Owner) {
         Owner = FOwner;
@@ -118,6 +122,9 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
         auto& Start = *reinterpret_cast<TStart*>(LParam);
         Dialog = new TWin32Dialog(*Start.Form, Window, *Start.Boxes);
         SetWindowLongPtrW(Window, DWLP_USER, reinterpret_cast<LONG_PTR>(Dialog));
+        if (Start.Prepare) {
+            Start.Prepare(*Start.Form, Dialog->Binder());
+        }
         Dialog->Build(Start.Controls);
         if (Start.OnShown) {
             // Kept with the dialog until its loop runs.
@@ -160,6 +167,12 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
                 SetWindowLongPtrW(Window, DWLP_MSGRESULT, Result);
                 return TRUE;
             }
+        }
+        break;
+    case WM_DRAWITEM:
+        if (Dialog && Dialog->Binder().HandleDrawItem(LParam)) {
+            SetWindowLongPtrW(Window, DWLP_MSGRESULT, TRUE);
+            return TRUE;
         }
         break;
     case WM_CLOSE:

@@ -9,8 +9,11 @@
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Services.h"
 #include "platform/win32/Win32Settings.h"
+#include "platform/win32/Win32SizeSources.h"
 #include "forms/WorkRunner.h"
 #include "core/RoundTripProbe.h"
+#include "sizesources/SizeSources.h"
+#include "sizesources/WorkDirectoryMeasure.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/RoundTripDlg.h"
 #include "speedsources/SpeedSources.h"
@@ -32,6 +35,9 @@ struct TWin32ZovoradOptions {
     ILocalCalendar* Calendar = nullptr;      // nullptr: the user's time zone and locale
     bool QuitOnClose = false;                // closing the window ends the message loop
     INetworkCardSource* Cards = nullptr;     // nullptr: the system's network cards
+    IWorkRunner* Runner = nullptr;           // nullptr: the program's own, for the size commands
+    THttpClientOptions Http;
+    IFilePicker* FilePicker = nullptr;       // nullptr: the system's file-open dialog
 };
 
 // Everything one run is made of. The members are built in the order they
@@ -69,6 +75,14 @@ private:
     TSystemHttpClientFactory FHttp;
     TNoBackgroundWork FNoBackgroundWork;
     TSpeedSources FSpeedSources;
+
+    // The size commands: files, directory trees, volumes, remote files.
+    TSystemFileSystem FFileSystem;
+    TSystemVolumeServices FVolumes;
+    TWorkDirectoryMeasure FMeasure;
+    TWin32FolderPicker FFolderPicker;
+    TWin32FilePicker FFilePicker;
+    TSizeSources FSizeSources;
 
     TWin32Settings FOwnSettings;
     TWin32Clock FOwnClock;
