@@ -475,14 +475,16 @@ if [ -n "${CASES:-}" ]; then
     PROFILES=("$mbit $delay")
     read -r -a "CASES_$mbit" <<<"$CASES"
 elif [ "$CALIBRATE" = 1 ]; then
-    # Set-up from one file, per-file time from 2,000 files of 100 bytes,
-    # on the fast link; estimated with neither, so that the difference
-    # shows them. The one file again on the slow link shows how much of the
+    # Set-up from one file, per-file time from many small files, on the
+    # fast link; estimated with neither, so that the difference shows them.
+    # The streams take files of 100 bytes, since the data of larger files
+    # hides their work per file; HTTP takes files of 4 KB, the responses of
+    # a few packets that small files are. The one file again on the slow link shows how much of the
     # set-up grows with the round trip: the round trips it waits for.
     PROFILES=("100 1" "5 40")
     CASES_100=(200kb:tar 100bx2000:tar 200kb:rsync 100bx2000:rsync 200kb:rsync-ssh
-        100bx2000:rsync-ssh 200kb:http-kept 100bx2000:http-kept 200kb:http-per-file
-        100bx500:http-per-file)
+        100bx2000:rsync-ssh 200kb:http-kept 4kx2000:http-kept 200kb:http-per-file
+        4kx500:http-per-file)
     CASES_5=(200kb:tar 200kb:rsync 200kb:rsync-ssh 200kb:http-kept 200kb:http-per-file)
     ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0 setup-round-trips=0)
 elif [ "$QUICK" = 1 ]; then

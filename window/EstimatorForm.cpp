@@ -49,7 +49,7 @@ TEstimatorForm::TEstimatorForm(const TEstimatorServices& Services)
       edtRoundTripsPerFile(Services.Locale, TValueKind::Whole, 0),
       edtPerFileTime(Services.Locale, TValueKind::Real, 2),
       edtFramingBytes(Services.Locale, TValueKind::Whole, 0),
-      edtSetupTime(Services.Locale, TValueKind::Real, 2),
+      edtSetupTime(Services.Locale, TValueKind::Real, 3),
       edtSetupRoundTrips(Services.Locale, TValueKind::Real, 1), FServices(Services) {
     SetupControls();
     SetupDetails();

@@ -148,7 +148,7 @@ public:
     TLabel lblFramingBytes;
     TNumericField edtFramingBytes;
     TLabel lblSetupTime;
-    TNumericField edtSetupTime; // seconds
+    TNumericField edtSetupTime; // seconds, to the millisecond
     TLabel lblSetupTimeUnit;
     TLabel lblSetupRoundTrips;
     TNumericField edtSetupRoundTrips; // may hold a half: a last byte's way there

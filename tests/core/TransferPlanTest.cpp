@@ -153,11 +153,11 @@ TEST(TransferPlan, PresetsOfEveryWay) {
     };
     const TPreset Presets[] = {
         {TTransferWay::DataOnly, {}},
-        {TTransferWay::TarStream, {0, 0.1e-3L, 512, 0.02L, 512, 1.5L}},
-        {TTransferWay::Rsync, {0, 0.08e-3L, 78, 0.14L, 0, 11.4L}},
-        {TTransferWay::RsyncOverSsh, {0, 0.09e-3L, 78, 0.38L, 0, 17.5L}},
-        {TTransferWay::HttpOneConnection, {1, 0.4e-3L, 574, 0.02L, 0, 1}},
-        {TTransferWay::HttpConnectionPerFile, {2, 0.71e-3L, 586, 0.02L, 0, 0}},
+        {TTransferWay::TarStream, {0, 0.09e-3L, 512, 0.014L, 512, 1.5L}},
+        {TTransferWay::Rsync, {0, 0.07e-3L, 78, 0.129L, 0, 11.5L}},
+        {TTransferWay::RsyncOverSsh, {0, 0.08e-3L, 78, 0.284L, 0, 18.1L}},
+        {TTransferWay::HttpOneConnection, {1, 0.05e-3L, 511, 0.022L, 0, 1}},
+        {TTransferWay::HttpConnectionPerFile, {2, 0.13e-3L, 523, 0.022L, 0, 0}},
         {TTransferWay::Custom, {}},
     };
     for (const TPreset& P : Presets) {

@@ -113,13 +113,13 @@ private slots:
     void choosingEachWayFillsItsNumbersAndEditingMakesItCustom_data() {
         QTest::addColumn<QString>("Way");
         QTest::addColumn<QStringList>("Numbers");
-        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.10", "512", "0.02", "1.5"};
-        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.08", "78", "0.14", "11.4"};
-        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.09", "78", "0.38", "17.5"};
-        QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.40", "574", "0.02", "1.0"};
+        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.09", "512", "0.014", "1.5"};
+        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.07", "78", "0.129", "11.5"};
+        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.08", "78", "0.284", "18.1"};
+        QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.05", "511", "0.022", "1.0"};
         QTest::newRow("http per file")
-            << "HTTP, a connection per file" << QStringList{"2", "0.71", "586", "0.02", "0.0"};
-        QTest::newRow("data only") << "Data only" << QStringList{"0", "0.00", "0", "0.00", "0.0"};
+            << "HTTP, a connection per file" << QStringList{"2", "0.13", "523", "0.022", "0.0"};
+        QTest::newRow("data only") << "Data only" << QStringList{"0", "0.00", "0", "0.000", "0.0"};
     }
     void choosingEachWayFillsItsNumbersAndEditingMakesItCustom() {
         QFETCH(QString, Way);
@@ -170,9 +170,9 @@ private slots:
         Choose("cbTransferMethod", QStringLiteral("HTTP, one connection"));
         Type("edtSetupTime", QStringLiteral("1.4"));
         Type("edtSetupRoundTrips", QStringLiteral("3"));
-        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("47 seconds"));
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("46 seconds"));
         QCOMPARE(FirstTipLine("edtEstimatedTime"),
-                 QStringLiteral("Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 "
+                 QStringLiteral("Data: 4.51 seconds; files: 40.10 seconds (2,000 \u00d7 20.05 "
                                 "milliseconds); slow start: 0.02 seconds; set-up: 1.46 seconds "
                                 "(1.4 seconds + 3 round trips)"));
         // The arrival time follows on a line of its own.

@@ -508,8 +508,8 @@ TEST(Win32MainWindow, SetUpExchangesAddTheirRoundTripsToTheSetUp) {
 
     S.Type("edtSetupRoundTrips", "3");
     EXPECT_EQ(S.Text("edtSetupRoundTrips"), "3.0");
-    EXPECT_EQ(S.Text("edtEstimatedTime"), "47 seconds");
-    EXPECT_EQ(FirstLine(), "Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 "
+    EXPECT_EQ(S.Text("edtEstimatedTime"), "46 seconds");
+    EXPECT_EQ(FirstLine(), "Data: 4.51 seconds; files: 40.10 seconds (2,000 \u00d7 20.05 "
                            "milliseconds); slow start: 0.02 seconds; set-up: 1.46 seconds "
                            "(1.4 seconds + 3 round trips)");
     EXPECT_TRUE(S.Boxes.Messages.empty());
