@@ -37,14 +37,4 @@ inline constexpr std::size_t WalkHandleLimit = 320;
 TDirectorySize LinuxDirectorySize(const std::string& Directory, const std::string& Mask,
                                   const TWalkOptions& Options = {});
 
-// The plain synchronous measure: runs the walk on the calling thread (with
-// its helper threads), without progress or cancellation.
-class TLinuxDirectoryMeasure : public IDirectoryMeasure {
-public:
-    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
-                                 TMultiples /*ProgressMultiples*/) override {
-        return LinuxDirectorySize(Directory, Mask);
-    }
-};
-
 } // namespace zovorad

@@ -1,6 +1,5 @@
 #include "platform/qt/QtSizeSources.h"
 
-#include "core/ByteSizeTexts.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtViewKit.h"
 
@@ -26,53 +25,10 @@ bool TQtFolderPicker::PickFolder(const std::string& Start, std::string& Chosen) 
     return true;
 }
 
-namespace {
-
-QString ByteCountText(std::int64_t Bytes, TMultiples Multiples) {
-    QString Text = QLocale().toString(static_cast<qlonglong>(Bytes)) + QStringLiteral(" bytes");
-    // A short size from one KB on: 1024 or 1000 bytes.
-    if (static_cast<Extended>(Bytes) >= UnitMultiple(1, Multiples)) {
-        Text += QStringLiteral(" (") +
-                ToQString(FormatByteSize(static_cast<std::uint64_t>(Bytes), -1, Multiples)) +
-                QStringLiteral(")");
-    }
-    return Text;
-}
-
-// The rows of the walk's progress: folder, files, bytes.
-TWorkProgress WalkProgress(const TWalkProgress& Walk, TMultiples Multiples) {
-    TWorkProgress Progress;
-    Progress.Values = {Walk.Folder,
-                       FromQString(QLocale().toString(static_cast<qlonglong>(Walk.Files))),
-                       FromQString(ByteCountText(Walk.Bytes, Multiples))};
-    return Progress;
-}
-
-} // namespace
-
 TQtDirectoryMeasure::TQtDirectoryMeasure(IWorkRunner& Runner, TWalk Walk)
-    : FRunner(Runner), FWalk(std::move(Walk)) {}
-
-TDirectorySize TQtDirectoryMeasure::DirectorySize(const std::string& Directory,
-                                                  const std::string& Mask,
-                                                  TMultiples ProgressMultiples) {
-    TWorkView View;
-    View.Message = "Measuring the directory...";
-    View.Rows = {{.Name = "lblFolder", .Caption = "Folder:", .IsPath = true},
-                 {.Name = "lblFiles", .Caption = "Files:", .IsPath = false},
-                 {.Name = "lblBytes", .Caption = "Size:", .IsPath = false}};
-    TDirectorySize Result;
-    FRunner.Run(View, [&](TWorkContext& Context) {
-        Context.Report(WalkProgress({Directory, 0, 0}, ProgressMultiples));
-        TWalkOptions Options;
-        Options.Cancel = &Context.CancelFlag();
-        Options.OnProgress = [&Context, ProgressMultiples](const TWalkProgress& Progress) {
-            Context.Report(WalkProgress(Progress, ProgressMultiples));
-        };
-        Result = FWalk(Directory, Mask, Options);
-    });
-    return Result;
-}
+    : TWorkDirectoryMeasure(Runner, std::move(Walk), [](std::int64_t Count) {
+          return FromQString(QLocale().toString(static_cast<qlonglong>(Count)));
+      }) {}
 
 bool TQtFilePicker::PickFile(std::string& FileName) {
     QFileDialog Dialog(FrontWindow(), QStringLiteral("Open"), FLastFolder);

@@ -8,6 +8,7 @@
 #include "sizesources/RemoteDlg.h"
 #include "sizesources/SizeSources.h"
 #include "sizesources/WalkOptions.h"
+#include "sizesources/WorkDirectoryMeasure.h"
 
 #include <QString>
 #include <cstdint>
@@ -30,23 +31,11 @@ public:
     bool PickFolder(const std::string& Start, std::string& Chosen) override;
 };
 
-// The directory measure of the directory dialog: the walk runs through
-// Runner, whose window shows the folder being read, the matching files
-// counted and their bytes so far. Cancel ends the walk with EAbort.
-class TQtDirectoryMeasure : public IDirectoryMeasure {
+// The directory measure of the directory dialog, its counts written as
+// the user's locale writes them.
+class TQtDirectoryMeasure : public TWorkDirectoryMeasure {
 public:
-    // The synchronous walk of the system.
-    using TWalk = std::function<TDirectorySize(
-        const std::string& Directory, const std::string& Mask, const TWalkOptions& Options)>;
-
     TQtDirectoryMeasure(IWorkRunner& Runner, TWalk Walk);
-
-    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
-                                 TMultiples ProgressMultiples) override;
-
-private:
-    IWorkRunner& FRunner;
-    TWalk FWalk;
 };
 
 // The file-open dialog: one filter (see OpenFileFilter), an existing file

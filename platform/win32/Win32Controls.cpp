@@ -178,7 +178,7 @@ void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Contro
 // ---------------------------------------------------------------------------
 // Bindings
 
-enum class TKind { Label, Numeric, Edit, Result, Combo, Check, Button, Line, List };
+enum class TKind { Label, Numeric, Edit, Result, Combo, Check, Button, Line, List, Group };
 
 struct TWin32Binder::TBound {
     TControl* Model = nullptr;
@@ -367,9 +367,17 @@ void SetTextIfChanged(HWND Control, const std::wstring& Text) {
 // Labels, lines and panels
 
 HWND TWin32Binder::Bind(TLabel& Model) {
-    HWND Control = Create(WC_STATICW, SS_LEFTNOWORDWRAP);
+    bool Group = false;
+    for (const auto& [Inside, Box] : FGroupOf) {
+        Group = Group || Box == &Model;
+    }
+    HWND Control = Group ? Create(WC_BUTTONW, BS_GROUPBOX) : Create(WC_STATICW, SS_LEFTNOWORDWRAP);
+    if (Group) {
+        // Below the controls inside it.
+        SetWindowPos(Control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     TBound& Bound = Add(Model, Control);
-    Bound.Kind = TKind::Label;
+    Bound.Kind = Group ? TKind::Group : TKind::Label;
     Observe(Model, [this, &Model, Control] {
         RedrawCommon(Model, Control);
         SetTextIfChanged(Control, Wide(Model.Caption));
@@ -401,6 +409,20 @@ void TWin32Binder::BindPanel(TControl& Model, const std::vector<TControl*>& Insi
             }
         }
     });
+}
+
+void TWin32Binder::DeclareGroup(TLabel& Box, const std::vector<TControl*>& Inside) {
+    for (TControl* Control : Inside) {
+        FGroupOf[Control] = &Box;
+    }
+}
+
+RECT TWin32Binder::PlaceOf(const TControl& Model) const {
+    RECT Place{Model.Left, Model.Top, Model.Left + Model.Width, Model.Top + Model.Height};
+    if (auto Group = FGroupOf.find(&Model); Group != FGroupOf.end()) {
+        OffsetRect(&Place, Group->second->Left, Group->second->Top);
+    }
+    return Place;
 }
 
 // ---------------------------------------------------------------------------
@@ -703,7 +725,9 @@ LRESULT CALLBACK TWin32Binder::WheelNeedsFocusProc(HWND Window, UINT Message, WP
 }
 
 HWND TWin32Binder::Bind(TComboBox& Model) {
-    HWND Control = Create(WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    const bool Pictures = EntryPictures && !Model.Pictures().empty();
+    HWND Control = Create(WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST |
+                                            (Pictures ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
     TBound& Bound = Add(Model, Control);
     Bound.Kind = TKind::Combo;
     SetWindowSubclass(Control, WheelNeedsFocusProc, 2, 0);
@@ -1122,16 +1146,19 @@ void TWin32Binder::PushDownBelowWrappedLabels() {
 void TWin32Binder::PlaceOne(TBound& Bound) {
     const TControl& M = *Bound.Model;
     const TWin32Scale& S = FScale;
-    int Left = S.Across(M.Left);
-    int Top = S.Down(M.Top);
-    int Width = S.Across(M.Left + M.Width) - Left;
-    int Height = S.Down(M.Top + M.Height) - Top;
+    const RECT Place = PlaceOf(M);
+    int Left = S.Across(Place.left);
+    int Top = S.Down(Place.top);
+    int Width = S.Across(Place.right) - Left;
+    int Height = S.Down(Place.bottom) - Top;
     const UINT Flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    // Fields, lists and buttons of a row share its height.
+    // Fields, lists and buttons of a row share its height: their own,
+    // scaled, wherever the row stands (where it starts rounds no pixel
+    // away), or the lists' when a list cannot be as low.
     constexpr int RowControlHeight = 23;
     if (Bound.Kind != TKind::Label && Bound.Kind != TKind::Line && Bound.Kind != TKind::List &&
         M.Height <= RowControlHeight) {
-        Height = std::max(Height, FRowHeight);
+        Height = std::max(S.Down(M.Height), FRowHeight);
     }
     switch (Bound.Kind) {
     case TKind::Label: {
@@ -1151,7 +1178,7 @@ void TWin32Binder::PlaceOne(TBound& Bound) {
         }
         // As wide as the caption, on the middle of its row.
         const int Line = LineHeight(FFont);
-        const int Middle = S.Down(M.Top) + S.Down(M.Height) / 2;
+        const int Middle = Top + S.Down(M.Height) / 2;
         Top = Middle - Line / 2;
         Height = Line;
         Width = TextWidth(FFont, WindowText(Bound.Control), true) + 2;
@@ -1189,6 +1216,12 @@ void TWin32Binder::PlaceOne(TBound& Bound) {
             GetWindowRect(Bound.Control, &Box);
         }
         FRowHeight = std::max(FRowHeight, static_cast<int>(Box.bottom - Box.top));
+        if (GetWindowLongPtrW(Bound.Control, GWL_STYLE) & CBS_OWNERDRAWFIXED) {
+            // The entries of the open list: a line of text, or a picture.
+            const int Entry = std::max(LineHeight(FFont), MulDiv(16, S.Dpi, USER_DEFAULT_SCREEN_DPI)) +
+                              S.Down(4);
+            SendMessageW(Bound.Control, CB_SETITEMHEIGHT, 0, Entry);
+        }
         return;
     }
     case TKind::List:
@@ -1302,6 +1335,45 @@ bool TWin32Binder::HandleNotify(LPARAM LParam, LRESULT& Result) {
         return false;
     }
     return Bound->second->OnNotify(Header, Result);
+}
+
+bool TWin32Binder::HandleDrawItem(LPARAM LParam) {
+    const auto& Draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(LParam);
+    auto Bound = FByWindow.find(Draw.hwndItem);
+    if (Draw.CtlType != ODT_COMBOBOX || Bound == FByWindow.end()) {
+        return false;
+    }
+    const auto& Model = static_cast<const TComboBox&>(*Bound->second->Model);
+    const bool Selected = (Draw.itemState & ODS_SELECTED) != 0;
+    FillRect(Draw.hDC, &Draw.rcItem, GetSysColorBrush(Selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const auto Index = static_cast<std::size_t>(Draw.itemID);
+    if (Draw.itemID == static_cast<UINT>(-1) || Index >= Model.Items().size()) {
+        return true;
+    }
+    RECT Box = Draw.rcItem;
+    Box.left += FScale.Across(2);
+    if (Index < Model.Pictures().size() && EntryPictures) {
+        // 16 pixels at 96 dpi, in the middle of the row.
+        const int Size = MulDiv(16, FScale.Dpi, USER_DEFAULT_SCREEN_DPI);
+        if (HICON Picture = EntryPictures(static_cast<int>(Index), Size)) {
+            DrawIconEx(Draw.hDC, Box.left, (Box.top + Box.bottom - Size) / 2, Picture, Size, Size, 0,
+                       nullptr, DI_NORMAL);
+            DestroyIcon(Picture);
+        }
+        Box.left += Size + FScale.Across(4);
+    }
+    const bool Enabled = (Draw.itemState & ODS_DISABLED) == 0;
+    SetBkMode(Draw.hDC, TRANSPARENT);
+    SetTextColor(Draw.hDC, GetSysColor(!Enabled  ? COLOR_GRAYTEXT
+                                       : Selected ? COLOR_HIGHLIGHTTEXT
+                                                  : COLOR_WINDOWTEXT));
+    const std::wstring Text = Wide(Model.Items()[Index]);
+    DrawTextW(Draw.hDC, Text.c_str(), static_cast<int>(Text.size()), &Box,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if ((Draw.itemState & ODS_FOCUS) && !(Draw.itemState & ODS_NOFOCUSRECT)) {
+        DrawFocusRect(Draw.hDC, &Draw.rcItem);
+    }
+    return true;
 }
 
 bool TWin32Binder::Enter() {

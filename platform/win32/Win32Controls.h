@@ -92,6 +92,11 @@ public:
     // The picture of a button by TButton::Picture index, at a size in
     // pixels; the binder deletes what it is given.
     std::function<HBITMAP(int Index, int Size)> ButtonPictures;
+    // The picture of a drop-down list's entry by its index, at a size in
+    // pixels; the binder destroys what it is given. Set before the list is
+    // bound: a list whose model has pictures (TComboBox::Pictures) then
+    // draws them before its entries.
+    std::function<HICON(int Index, int Size)> EntryPictures;
 
     // --- Controls ---------------------------------------------------------------
 
@@ -134,6 +139,10 @@ public:
     // Model only shows or hides the controls Inside: each of them shows
     // while both it and Model are visible.
     void BindPanel(TControl& Model, const std::vector<TControl*>& Inside);
+    // The label Box, once bound, is a group box around the controls
+    // Inside, whose places are given from the top left corner of Box's
+    // place. Declared before Box and those controls are bound.
+    void DeclareGroup(TLabel& Box, const std::vector<TControl*>& Inside);
 
     // --- Places -------------------------------------------------------------------
 
@@ -152,6 +161,8 @@ public:
     // True when the message belonged to a bound control.
     bool HandleCommand(WPARAM WParam, LPARAM LParam);
     bool HandleNotify(LPARAM LParam, LRESULT& Result);
+    // WM_DRAWITEM: an entry of a list with pictures.
+    bool HandleDrawItem(LPARAM LParam);
     // Enter: finishes the numeric field with the focus, then clicks the
     // Default button, if any. Escape clicks the Cancel button. True when a
     // button was there.
@@ -192,6 +203,8 @@ private:
     void Describe(const TControl& Model, HWND Control);
     void PlaceOne(TBound& Bound);
     void PushDownBelowWrappedLabels();
+    // The model's place in the window, in the models' pixels.
+    RECT PlaceOf(const TControl& Model) const;
     static LRESULT CALLBACK NumericProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
                                         UINT_PTR Id, DWORD_PTR Data);
     static LRESULT CALLBACK WheelNeedsFocusProc(HWND Window, UINT Message, WPARAM WParam,
@@ -222,6 +235,7 @@ private:
     std::map<UINT, TMenuItem*> FCommands;
     std::map<UINT_PTR, TTimer*> FTimers;
     std::map<const TControl*, TControl*> FPanelOf;
+    std::map<const TControl*, const TLabel*> FGroupOf;
     std::vector<HIMAGELIST> FImageLists;
     TButton* FDefaultButton = nullptr;
     TButton* FCancelButton = nullptr;

@@ -84,6 +84,11 @@ void TWin32MainWindow::Build() {
     BindInFocusOrder(*FBinder, All);
     FBinder->BindLine(FForm.lineInputs);
     FBinder->BindLine(FForm.lineResults);
+    for (const TResultField* Field :
+         {&FForm.edtActualSpeed, &FForm.edtContentLength, &FForm.edtEstimatedTime}) {
+        SetWindowSubclass(FBinder->Find(Field->Name), ResultFieldProc, 1,
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
     Layout(static_cast<int>(GetDpiForWindow(FWindow)));
     // The first field has the focus when the window first shows.
     const std::vector<TControl*> Order = FForm.TabOrder();
@@ -172,6 +177,59 @@ void TWin32MainWindow::CopySummary() {
         }
     }
     CloseClipboard();
+}
+
+void TWin32MainWindow::ShowResultMenu(HWND Field, POINT Where) {
+    enum : UINT { Copy = 1, SelectAll, Summary };
+    DWORD Start = 0;
+    DWORD End = 0;
+    SendMessageW(Field, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    const auto Length = static_cast<DWORD>(GetWindowTextLengthW(Field));
+    HMENU Menu = CreatePopupMenu();
+    AppendMenuW(Menu, MF_STRING | (Start != End ? MF_ENABLED : MF_GRAYED), Copy,
+                L"&Copy\tCtrl+C");
+    AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(Menu, MF_STRING | (Length > 0 && End - Start < Length ? MF_ENABLED : MF_GRAYED),
+                SelectAll, L"Select &All\tCtrl+A");
+    AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(Menu, MF_STRING | (FForm.SummaryText().empty() ? MF_GRAYED : MF_ENABLED), Summary,
+                L"Copy &summary\tCtrl+Shift+C");
+    if (Where.x == -1 && Where.y == -1) {
+        RECT Box{};
+        GetWindowRect(Field, &Box);
+        Where = {Box.left, Box.bottom};
+    }
+    FBinder->HideTooltip();
+    const auto Chosen = static_cast<UINT>(TrackPopupMenuEx(
+        Menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, Where.x, Where.y,
+        FWindow, nullptr));
+    DestroyMenu(Menu);
+    switch (Chosen) {
+    case Copy:
+        SendMessageW(Field, WM_COPY, 0, 0);
+        break;
+    case SelectAll:
+        SendMessageW(Field, EM_SETSEL, 0, -1);
+        break;
+    case Summary:
+        CopySummary();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CALLBACK TWin32MainWindow::ResultFieldProc(HWND Window, UINT Message, WPARAM WParam,
+                                                   LPARAM LParam, UINT_PTR, DWORD_PTR Data) {
+    if (Message == WM_CONTEXTMENU) {
+        reinterpret_cast<TWin32MainWindow*>(Data)->ShowResultMenu(
+            Window, {static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))});
+        return 0;
+    }
+    if (Message == WM_NCDESTROY) {
+        RemoveWindowSubclass(Window, ResultFieldProc, 1);
+    }
+    return DefSubclassProc(Window, Message, WParam, LParam);
 }
 
 int TWin32MainWindow::TextWidth(const std::string& Text) const {

@@ -37,6 +37,10 @@ public:
     // Puts the estimate's summary line on the clipboard; nothing without a
     // result.
     void CopySummary();
+    // The context menu of a result field, opened at a point of the screen
+    // (-1, -1: below the field's start, as the menu key opens it): the
+    // field's own Copy and Select All, then "Copy summary" (Ctrl+Shift+C).
+    void ShowResultMenu(HWND Field, POINT Where);
 
     // Texts as the result fields draw them.
     int TextWidth(const std::string& Text) const;
@@ -49,6 +53,8 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+    static LRESULT CALLBACK ResultFieldProc(HWND Window, UINT Message, WPARAM WParam,
+                                            LPARAM LParam, UINT_PTR Id, DWORD_PTR Data);
     LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
     void Build();
     // The client size for the form's size at the binder's scale.

@@ -25,6 +25,7 @@ struct TStart {
     std::vector<TControl*> Controls;
     IMessageBoxes* Boxes;
     std::function<void(TWin32Dialog&)> OnShown;
+    TWin32ModalHost::TPrepare Prepare;
 };
 
 } // namespace
@@ -101,7 +102,10 @@ TModalResult TWin32ModalHost::ShowModal(TForm& Form) {
                                  "\" is not part of this version of Zovorad for Windows yet.");
     }
     Form.ModalResult = TModalResult::None;
-    TStart Start{this, &Form, View->second(Form), &FBoxes, OnDialogShown};
+    TStart Start{this, &Form, View->second(Form), &FBoxes, OnDialogShown, {}};
+    if (auto Prepare = FPrepares.find(std::type_index(typeid(Form))); Prepare != FPrepares.end()) {
+        Start.Prepare = Prepare->second;
+    }
     HWND Owner = GetActiveWindow();
     if (!Owner) {
         Owner = FOwner;
@@ -121,6 +125,9 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
         auto& Start = *reinterpret_cast<TStart*>(LParam);
         Dialog = new TWin32Dialog(*Start.Form, Window, *Start.Boxes);
         SetWindowLongPtrW(Window, DWLP_USER, reinterpret_cast<LONG_PTR>(Dialog));
+        if (Start.Prepare) {
+            Start.Prepare(*Start.Form, Dialog->Binder());
+        }
         Dialog->Build(Start.Controls);
         if (Start.OnShown) {
             // Kept with the dialog until its loop runs.
@@ -167,6 +174,12 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
         break;
     case WM_TIMER:
         if (Dialog && Dialog->Binder().HandleTimer(WParam)) {
+            return TRUE;
+        }
+        break;
+    case WM_DRAWITEM:
+        if (Dialog && Dialog->Binder().HandleDrawItem(LParam)) {
+            SetWindowLongPtrW(Window, DWLP_MSGRESULT, TRUE);
             return TRUE;
         }
         break;

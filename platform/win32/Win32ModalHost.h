@@ -35,6 +35,8 @@ public:
     TForm& Form() const { return FForm; }
     HWND Handle() const { return FWindow; }
     TWin32Binder& Binder() { return FBinder; }
+    // The controls it shows, as its view lists them.
+    const std::vector<TControl*>& Controls() const { return FControls; }
 
     // Binds Controls and lays the dialog out for Dpi.
     void Build(const std::vector<TControl*>& Controls);
@@ -62,10 +64,21 @@ public:
 
     void SetOwner(HWND Owner) { FOwner = Owner; }
 
-    template <class F> void Register(std::function<std::vector<TControl*>(F& Form)> View) {
+    // What the binder of one form's dialog is told before it binds the
+    // controls (a group box around some of them).
+    using TPrepare = std::function<void(TForm& Form, TWin32Binder& Binder)>;
+
+    template <class F>
+    void Register(std::function<std::vector<TControl*>(F& Form)> View,
+                  std::function<void(F& Form, TWin32Binder& Binder)> Prepare = {}) {
         FViews[std::type_index(typeid(F))] = [View](TForm& Form) {
             return View(static_cast<F&>(Form));
         };
+        if (Prepare) {
+            FPrepares[std::type_index(typeid(F))] = [Prepare](TForm& Form, TWin32Binder& Binder) {
+                Prepare(static_cast<F&>(Form), Binder);
+            };
+        }
     }
 
     // Throws std::runtime_error for a form class with no view.
@@ -81,6 +94,7 @@ private:
     IMessageBoxes& FBoxes;
     HWND FOwner;
     std::map<std::type_index, TView> FViews;
+    std::map<std::type_index, TPrepare> FPrepares;
 };
 
 // A dialog template with no controls (a binder makes them), a title bar

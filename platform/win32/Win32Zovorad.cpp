@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Zovorad.h"
 
+#include "platform/win32/Win32DialogViews.h"
 #include "platform/win32/Win32MeasureWindow.h"
 
 #include <commctrl.h>
@@ -7,13 +8,31 @@
 
 namespace zovorad {
 
+namespace {
+
+// The user's profile folder, which "~" stands for in the directory dialog.
+std::string UserProfileFolder() {
+    wchar_t Folder[MAX_PATH + 1] = {};
+    const DWORD Length = GetEnvironmentVariableW(L"USERPROFILE", Folder, MAX_PATH + 1);
+    return Length > 0 && Length <= MAX_PATH ? Narrow(Folder) : std::string();
+}
+
+} // namespace
+
 TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     : FBoxes(Options.Boxes ? *Options.Boxes : FOwnBoxes),
       FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
       FWorker(FBoxes, Options.Workers), FHttp(Options.Http), FProbe(Options.ProbeTimeout),
       FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
                      FSteadyClock, FHttp, FProbe, FWorker}),
-      FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, &FSpeedSources,
+      FMeasure(Options.Runner ? *Options.Runner : FWorker, SystemDirectorySize,
+               [this](std::int64_t Count) {
+                   return FormatGroupedCount(static_cast<std::uint64_t>(Count), FLocale.Thousands);
+               }),
+      FSizeSources({FHost, FBoxes, FFileSystem, FMeasure, FVolumes, FFolderPicker,
+                    Options.FilePicker ? *Options.FilePicker : FFilePicker, FHttp,
+                    Options.Runner ? *Options.Runner : FWorker, UserProfileFolder()}),
+      FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,
                               Options.Clock ? Options.Clock : &FOwnClock,
                               Options.Calendar ? Options.Calendar : &FOwnCalendar}),
@@ -23,6 +42,8 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     FTextMeasure.SetWindow(&FWindow);
     FForm.Calculate();
     RegisterDialogViews(FHost);
+    RegisterSizeDialogViews(FHost);
+    RegisterTimeDialogView(FHost);
     FHost.SetOwner(FWindow.Handle());
     RegisterMeasureWindow(FWorker, FBoxes);
     FWorker.SetOwner(FWindow.Handle());

@@ -9,9 +9,12 @@
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Services.h"
 #include "platform/win32/Win32Settings.h"
+#include "platform/win32/Win32SizeSources.h"
 #include "platform/win32/Win32Worker.h"
 #include "forms/WorkRunner.h"
 #include "core/RoundTripProbe.h"
+#include "sizesources/SizeSources.h"
+#include "sizesources/WorkDirectoryMeasure.h"
 #include "speedsources/MeasureDlg.h"
 #include "speedsources/RoundTripDlg.h"
 #include "speedsources/SpeedSources.h"
@@ -38,6 +41,8 @@ struct TWin32ZovoradOptions {
     THttpClientOptions Http;
     // How long the round-trip probe waits for one handshake.
     std::chrono::milliseconds ProbeTimeout = TSystemRoundTripProbe::DefaultTimeout;
+    IWorkRunner* Runner = nullptr;           // nullptr: the program's own, for the size commands
+    IFilePicker* FilePicker = nullptr;       // nullptr: the system's file-open dialog
 };
 
 // Everything one run is made of. The members are built in the order they
@@ -69,6 +74,14 @@ private:
     TSystemHttpClientFactory FHttp;
     TSystemRoundTripProbe FProbe;
     TSpeedSources FSpeedSources;
+
+    // The size commands: files, directory trees, volumes, remote files.
+    TSystemFileSystem FFileSystem;
+    TSystemVolumeServices FVolumes;
+    TWorkDirectoryMeasure FMeasure;
+    TWin32FolderPicker FFolderPicker;
+    TWin32FilePicker FFilePicker;
+    TSizeSources FSizeSources;
 
     TWin32Settings FOwnSettings;
     TWin32Clock FOwnClock;

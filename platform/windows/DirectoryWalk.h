@@ -28,14 +28,4 @@ namespace zovorad {
 TDirectorySize WindowsDirectorySize(const std::string& Directory, const std::string& Mask,
                                     const TWalkOptions& Options = {});
 
-// The plain synchronous measure: runs the walk on the calling thread (with
-// its helper threads), without progress or cancellation.
-class TWindowsDirectoryMeasure : public IDirectoryMeasure {
-public:
-    TDirectorySize DirectorySize(const std::string& Directory, const std::string& Mask,
-                                 TMultiples /*ProgressMultiples*/) override {
-        return WindowsDirectorySize(Directory, Mask);
-    }
-};
-
 } // namespace zovorad

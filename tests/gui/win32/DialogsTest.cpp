@@ -1,6 +1,7 @@
 // The dialogs of the native program, opened from the main window's menus
 // and driven from inside their own message loops.
 #include "speedsources/PresetsDlg.h"
+#include "speedsources/TimeDlg.h"
 #include "tests/gui/win32/Win32Driver.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,141 @@ TEST(Win32Dialogs, ProtocolOverheadSetsTheEfficiency) {
 
 TEST(Win32Dialogs, ADialogWithoutAWindowYetSaysSo) {
     TWin32Session S;
-    S.ChooseCommand("miTimetoSpeed");
+    // A form that no view is registered for.
+    class TUnknownForm : public TForm {
+    public:
+        using TForm::TForm;
+    } Form(S.Program->Host());
+    S.Binder().Dispatch([&] { Form.Execute(); });
     ASSERT_EQ(S.Boxes.Messages.size(), 1u);
     EXPECT_NE(S.Boxes.Messages[0].Text.find("not part of this version"), std::string::npos);
+}
+
+TEST(Win32Dialogs, TransferTimeGivesTheSpeed) {
+    for (bool UseNewSize : {true, false}) {
+        SCOPED_TRACE(UseNewSize ? "new size taken over" : "new size not used");
+        TWin32Session S;
+        S.OnNextDialog([&](TWin32Dialog& Dialog, TWindowDriver& D) {
+            EXPECT_EQ(Narrow(WindowText(Dialog.Handle())), "Transfer time");
+            // Opened with the estimator's size: nothing to use yet, no OK.
+            EXPECT_EQ(D.Text("edtDataSize"), "0.00");
+            EXPECT_EQ(D.Text("cbSizeUnit"), "MB");
+            EXPECT_EQ(SendMessageW(D.Find("cbSizeUnit"), CB_GETCOUNT, 0, 0), 7);
+            EXPECT_FALSE(D.Enabled("chkUseNewSize"));
+            EXPECT_TRUE(D.Checked("chkUseNewSize"));
+            EXPECT_FALSE(D.Enabled("btnOk"));
+            EXPECT_EQ(GetFocus(), D.Find("edtDataSize"));
+            // The period's fields stand in the group box "Time".
+            HWND Group = D.Find("grpTime");
+            EXPECT_EQ(GetWindowLongPtrW(Group, GWL_STYLE) & BS_TYPEMASK, BS_GROUPBOX);
+            EXPECT_EQ(D.Text("grpTime"), "Time");
+            const RECT Box = test::PlaceIn(Dialog.Handle(), Group);
+            for (const char* Field : {"edtYears", "edtWeeks", "lblDays", "edtSeconds"}) {
+                const RECT Place = test::PlaceIn(Dialog.Handle(), D.Find(Field));
+                EXPECT_TRUE(Place.left > Box.left && Place.right < Box.right &&
+                            Place.top > Box.top && Place.bottom < Box.bottom)
+                    << Field;
+            }
+
+            D.Type("edtDataSize", "700");
+            EXPECT_TRUE(D.Enabled("chkUseNewSize"));
+            EXPECT_FALSE(D.Enabled("btnOk"));
+            D.Type("edtMinutes", "11");
+            D.Type("edtSeconds", "40");
+            EXPECT_TRUE(D.Enabled("btnOk"));
+            // Tab goes through the size, then the period, then the buttons.
+            const std::vector<std::string> Order = {
+                "edtDataSize", "cbSizeUnit", "chkUseNewSize", "edtYears",   "edtMonths",
+                "edtWeeks",    "edtDays",    "edtHours",      "edtMinutes", "edtSeconds",
+                "btnOk",       "btnCancel",  "edtDataSize"};
+            EXPECT_EQ(D.TabWalk("edtDataSize", Order.size()), Order);
+            if (!UseNewSize) {
+                D.Click("chkUseNewSize");
+            }
+            D.Click("btnOk");
+        });
+        S.ChooseCommand("miTimetoSpeed");
+        EXPECT_TRUE(S.DialogShown);
+        EXPECT_EQ(S.Text("edtDataSize"), UseNewSize ? "700.00" : "0.00");
+        EXPECT_EQ(S.Text("cbSizeUnit"), "MB");
+        EXPECT_EQ(S.Text("edtTransferSpeed"), "1.000");
+        EXPECT_EQ(S.Text("cbTransferUnit"), "MB/s");
+        // "Convert automatically" is on: the speed becomes the bandwidth at
+        // full efficiency.
+        EXPECT_EQ(S.Text("edtBandwidth"), "8.000");
+        EXPECT_EQ(S.Text("cbBandwidthUnit"), "Mbps");
+        EXPECT_EQ(S.Text("edtNetworkEfficiency"), "100");
+        if (UseNewSize) {
+            EXPECT_EQ(S.Text("edtEstimatedTime"), "11 minutes, 40 seconds");
+        }
+        EXPECT_TRUE(S.Boxes.Messages.empty());
+    }
+}
+
+TEST(Win32Dialogs, TransferTimeRangeErrorKeepsTheDialogOpen) {
+    TWin32Session S;
+    S.OnNextDialog([&](TWin32Dialog& Dialog, TWindowDriver& D) {
+        D.Choose("cbSizeUnit", "EB");
+        D.Type("edtDataSize", "10");
+        D.Type("edtSeconds", "1");
+        D.Click("btnOk");
+        ASSERT_EQ(S.Boxes.Messages.size(), 1u);
+        EXPECT_EQ(S.Boxes.Messages[0].Text, TTimeDialog::RangeErrorText);
+        EXPECT_EQ(S.Boxes.Messages[0].Caption, "Zovorad");
+        EXPECT_EQ(S.Boxes.Messages[0].Icon, TMsgIcon::Error);
+        // Still open, with everything as typed.
+        EXPECT_EQ(Dialog.Form().ModalResult, TModalResult::None);
+        EXPECT_EQ(D.Text("edtDataSize"), "10.00");
+        EXPECT_EQ(D.Text("cbSizeUnit"), "EB");
+        EXPECT_EQ(D.Text("edtSeconds"), "1");
+        // A smaller size goes through, with Enter.
+        D.Type("edtDataSize", "1");
+        D.Focus("edtSeconds");
+        EXPECT_TRUE(D.DialogKey(VK_RETURN));
+    });
+    S.ChooseCommand("miTimetoSpeed");
+    EXPECT_TRUE(S.DialogShown);
+    EXPECT_EQ(S.Boxes.Messages.size(), 1u);
+    EXPECT_EQ(S.Text("edtDataSize"), "1.00");
+    EXPECT_EQ(S.Text("cbSizeUnit"), "EB");
+    // 1 EB in one second, in the largest speed unit.
+    EXPECT_EQ(S.Text("cbTransferUnit"), "TB/s");
+    EXPECT_EQ(S.Text("edtTransferSpeed"), "1048576.000");
+}
+
+// Nothing of any dialog is clipped at 96 and 144 dpi, and its lists are as
+// tall as its fields.
+TEST(Win32Dialogs, DialogsFitTheirTextsAtEveryScale) {
+    struct TCase {
+        const char* Command;
+        const char* List;  // a drop-down list, or nullptr
+        const char* Field; // a field of its row, as tall as the list
+    };
+    const TCase Cases[] = {
+        {"miTimetoSpeed", "cbSizeUnit", "edtDataSize"},
+        {"miDirectory", nullptr, nullptr},
+        {"miVolume", "cbVolumes", "btnRefresh"},
+        {"miRemoteFile", nullptr, nullptr},
+        {"miPresets", nullptr, nullptr},
+        {"miProtocolOverhead", "cbIpVersion", "edtMtu"},
+    };
+    TWin32Session S;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Command);
+        S.OnNextDialog([&](TWin32Dialog& Dialog, TWindowDriver& D) {
+            for (int Dpi : {96, 144}) {
+                SCOPED_TRACE(Dpi);
+                Dialog.Layout(Dpi);
+                test::ExpectNothingClipped(Dialog.Binder(), Dialog.Controls());
+                if (C.List) {
+                    const RECT List = test::PlaceIn(Dialog.Handle(), D.Find(C.List));
+                    const RECT Field = test::PlaceIn(Dialog.Handle(), D.Find(C.Field));
+                    EXPECT_EQ(List.bottom - List.top, Field.bottom - Field.top);
+                }
+            }
+            D.Click("btnCancel");
+        });
+        S.ChooseCommand(C.Command);
+        EXPECT_TRUE(S.DialogShown);
+    }
 }

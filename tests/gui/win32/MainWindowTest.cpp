@@ -202,14 +202,7 @@ TEST(Win32MainWindow, EnteringAZeroFieldSelectsItsText) {
 TEST(Win32MainWindow, PastedNumberWithAUnitChoosesTheUnit) {
     TWin32Session S;
     S.Type("edtBandwidth", "8");
-    ASSERT_TRUE(OpenClipboard(S.Main()));
-    EmptyClipboard();
-    const std::wstring Text = L" 1,536.5 kb\r\n";
-    HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, (Text.size() + 1) * sizeof(wchar_t));
-    std::copy_n(Text.c_str(), Text.size() + 1, static_cast<wchar_t*>(GlobalLock(Memory)));
-    GlobalUnlock(Memory);
-    SetClipboardData(CF_UNICODETEXT, Memory);
-    CloseClipboard();
+    test::SetClipboardText(S.Main(), L" 1,536.5 kb\r\n");
 
     S.Focus("edtDataSize");
     SendMessageW(S.Find("edtDataSize"), EM_SETSEL, 0, -1);
@@ -222,14 +215,7 @@ TEST(Win32MainWindow, PastedNumberWithAUnitChoosesTheUnit) {
     SendMessageW(S.Find("edtDataSize"), WM_CHAR, 0x16, 1);
     EXPECT_EQ(S.Text("edtDataSize"), "21536.5");
     // Text that holds no number changes nothing.
-    ASSERT_TRUE(OpenClipboard(S.Main()));
-    EmptyClipboard();
-    const std::wstring Word = L"fast";
-    Memory = GlobalAlloc(GMEM_MOVEABLE, (Word.size() + 1) * sizeof(wchar_t));
-    std::copy_n(Word.c_str(), Word.size() + 1, static_cast<wchar_t*>(GlobalLock(Memory)));
-    GlobalUnlock(Memory);
-    SetClipboardData(CF_UNICODETEXT, Memory);
-    CloseClipboard();
+    test::SetClipboardText(S.Main(), L"fast");
     SendMessageW(S.Find("edtDataSize"), WM_PASTE, 0, 0);
     EXPECT_EQ(S.Text("edtDataSize"), "21536.5");
 }
@@ -331,16 +317,23 @@ TEST(Win32MainWindow, DetailsOpenBelowTheResultsAndAddToTheTime) {
 
 // The captions of a menu as it opens now; "-" for a separator, "[x]"
 // after a checked item.
-std::vector<std::string> ShownCaptions(TWin32Session& S, TPopupMenu& Model) {
-    HMENU Menu = S.Binder().BuildMenu(Model);
+// The captions of a menu; "-" for a separator, Mark after an item in the
+// state Marked.
+std::vector<std::string> MenuCaptions(HMENU Menu, UINT Marked, const std::string& Mark) {
     std::vector<std::string> Captions;
     for (int I = 0; I < GetMenuItemCount(Menu); ++I) {
         const UINT State = GetMenuState(Menu, static_cast<UINT>(I), MF_BYPOSITION);
         wchar_t Caption[64] = {};
         GetMenuStringW(Menu, static_cast<UINT>(I), Caption, 64, MF_BYPOSITION);
         Captions.push_back((State & MF_SEPARATOR) ? "-"
-                                                  : Narrow(Caption) + (State & MF_CHECKED ? " [x]" : ""));
+                                                  : Narrow(Caption) + (State & Marked ? Mark : ""));
     }
+    return Captions;
+}
+
+std::vector<std::string> ShownCaptions(TWin32Session& S, TPopupMenu& Model) {
+    HMENU Menu = S.Binder().BuildMenu(Model);
+    const std::vector<std::string> Captions = MenuCaptions(Menu, MF_CHECKED, " [x]");
     DestroyMenu(Menu);
     return Captions;
 }
@@ -404,14 +397,7 @@ TEST(Win32MainWindow, TabFollowsTheRowsAndPassesTheClosedDetails) {
         }
     }
     ASSERT_LT(Expected.size(), test::MainWindowTabOrder.size() - 5); // the details are closed
-    S.Focus("edtDataSize");
-    std::vector<std::string> Visited;
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        const TControl* Model = S.Binder().ModelOf(GetFocus());
-        Visited.push_back(Model ? Model->Name : "?");
-        S.Tab();
-    }
-    EXPECT_EQ(Visited, Expected);
+    EXPECT_EQ(S.TabWalk("edtDataSize", Expected.size()), Expected);
     // Alt and a label's letter reach the label's field.
     EXPECT_EQ(GetNextDlgTabItem(S.Main(), S.Find("lblBandwidth"), FALSE), S.Find("edtBandwidth"));
 }
@@ -426,13 +412,107 @@ TEST(Win32MainWindow, HelpKeyAndCopySummary) {
     EXPECT_EQ(S.Boxes.Messages[0].Caption, "Help");
 
     S.Window().CopySummary();
-    ASSERT_TRUE(OpenClipboard(S.Main()));
-    const auto* Chars = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
-    const std::string Copied = Chars ? Narrow(Chars) : std::string();
-    GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
-    CloseClipboard();
+    const std::string Copied = test::ClipboardText(S.Main());
     EXPECT_EQ(Copied, S.Program->Form().SummaryText());
     EXPECT_EQ(Copied.rfind("700", 0), 0u) << Copied;
+}
+
+// Opens the context menu of a result field as the menu key does, reads it
+// from a timer inside the menu's own loop and types Key there (0: closes it
+// without a choice). The items as shown: "-" a separator, " [off]" after a
+// disabled item.
+std::vector<std::string> UseResultMenu(TWin32Session& S, const std::string& Field, wchar_t Key) {
+    static std::vector<std::string> Shown;
+    static wchar_t Choice;
+    static HWND Owner;
+    static int Ticks;
+    Shown.clear();
+    Choice = Key;
+    Owner = S.Main();
+    Ticks = 0;
+    const UINT_PTR Timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR Id, DWORD) {
+        HWND Popup = FindWindowW(L"#32768", nullptr);
+        HMENU Menu = Popup ? reinterpret_cast<HMENU>(SendMessageW(Popup, MN_GETHMENU, 0, 0)) : nullptr;
+        if (!Menu) {
+            if (++Ticks > 500) {
+                KillTimer(nullptr, Id);
+                EndMenu();
+            }
+            return;
+        }
+        KillTimer(nullptr, Id);
+        Shown = MenuCaptions(Menu, MF_GRAYED, " [off]");
+        if (Choice) {
+            PostMessageW(Owner, WM_CHAR, Choice, 1);
+        } else {
+            EndMenu();
+        }
+    });
+    HWND Edit = S.Find(Field);
+    SendMessageW(Edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Edit), MAKELPARAM(-1, -1));
+    KillTimer(nullptr, Timer);
+    return Shown;
+}
+
+TEST(Win32MainWindow, ResultMenusOfferTheSummaryBesideTheirOwnCopy) {
+    TWin32Session S;
+    test::SetClipboardText(S.Main(), L"before");
+    // Without a result there is nothing to copy.
+    EXPECT_EQ(UseResultMenu(S, "edtEstimatedTime", 0),
+              (std::vector<std::string>{"&Copy\tCtrl+C [off]", "-", "Select &All\tCtrl+A [off]", "-",
+                                        "Copy &summary\tCtrl+Shift+C [off]"}));
+
+    // 4.7 GB at 100 Mbps and 95 %.
+    S.Choose("cbSizeUnit", "GB");
+    S.Type("edtDataSize", "4.7");
+    S.Type("edtBandwidth", "100");
+    const std::string Summary =
+        "4.70 GB at 100.000 Mbps, 95 % efficiency: 11.88 MB/s, 6 minutes, 45 seconds";
+    for (const char* Field : {"edtActualSpeed", "edtContentLength", "edtEstimatedTime"}) {
+        SCOPED_TRACE(Field);
+        test::SetClipboardText(S.Main(), L"before");
+        EXPECT_EQ(UseResultMenu(S, Field, L's'),
+                  (std::vector<std::string>{"&Copy\tCtrl+C [off]", "-", "Select &All\tCtrl+A", "-",
+                                            "Copy &summary\tCtrl+Shift+C"}));
+        EXPECT_EQ(test::ClipboardText(S.Main()), Summary);
+        // The field's own Copy takes what is selected in it.
+        UseResultMenu(S, Field, L'a');
+        EXPECT_EQ(UseResultMenu(S, Field, L'c').front(), "&Copy\tCtrl+C");
+        EXPECT_EQ(test::ClipboardText(S.Main()), S.Text(Field));
+    }
+}
+
+// The details' fifth number, the set-up round trips, adds its round trips
+// to the set-up, which the estimated time's hint shows part by part.
+TEST(Win32MainWindow, SetUpExchangesAddTheirRoundTripsToTheSetUp) {
+    TWin32Session S;
+    // 8 MB at 16 Mbps in decimal units and 100 %: 4 seconds of data.
+    S.Click("chkDecimalUnits");
+    S.Type("edtNetworkEfficiency", "100");
+    S.Type("edtDataSize", "8");
+    S.Type("edtBandwidth", "16");
+    S.Click("btnDetails");
+    EXPECT_TRUE(S.Shown("edtSetupRoundTrips"));
+    EXPECT_EQ(S.Text("lblSetupRoundTrips"), "Set-up e&xchanges:");
+    // Its label's Alt letter reaches it.
+    EXPECT_EQ(GetNextDlgTabItem(S.Main(), S.Find("lblSetupRoundTrips"), FALSE),
+              S.Find("edtSetupRoundTrips"));
+    S.Type("edtFiles", "2000");
+    S.Type("edtRoundTrip", "20");
+    S.Choose("cbTransferMethod", "HTTP, one connection");
+    S.Type("edtSetupTime", "1.4");
+    const auto FirstLine = [&] {
+        const std::string Tip = S.Tip("edtEstimatedTime");
+        return Tip.substr(0, Tip.find('\n'));
+    };
+
+    S.Type("edtSetupRoundTrips", "3");
+    EXPECT_EQ(S.Text("edtSetupRoundTrips"), "3.0");
+    EXPECT_EQ(S.Text("edtEstimatedTime"), "46 seconds");
+    EXPECT_EQ(FirstLine(), "Data: 4.51 seconds; files: 40.10 seconds (2,000 \u00d7 20.05 "
+                           "milliseconds); slow start: 0.02 seconds; set-up: 1.46 seconds "
+                           "(1.4 seconds + 3 round trips)");
+    EXPECT_TRUE(S.Boxes.Messages.empty());
 }
 
 // Nothing is clipped at 96 and 144 dpi: every label ends before its field,
@@ -444,31 +524,7 @@ TEST(Win32MainWindow, LayoutFitsItsTextsAtEveryScale) {
     for (int Dpi : {96, 144}) {
         SCOPED_TRACE(Dpi);
         S.Window().Layout(Dpi);
-        HFONT Font = S.Binder().Font();
-        RECT Client{};
-        GetClientRect(S.Main(), &Client);
-        TEstimatorForm& F = S.Program->Form();
-        for (TControl* Control : F.Controls()) {
-            HWND Window = S.Binder().Find(Control->Name);
-            if (!Window || dynamic_cast<TMenuItem*>(Control) || dynamic_cast<TPopupMenu*>(Control)) {
-                continue;
-            }
-            const RECT Box = test::PlaceIn(S.Main(), Window);
-            EXPECT_LE(Box.right, Client.right) << Control->Name;
-            EXPECT_LE(Box.bottom, Client.bottom) << Control->Name;
-            if (auto* Label = dynamic_cast<TLabel*>(Control)) {
-                EXPECT_GE(Box.right - Box.left, TextWidth(Font, Wide(Label->Caption), true))
-                    << Control->Name;
-                if (Label->FocusControl && Label->FocusControl->Left > Label->Left) {
-                    const RECT Field = test::PlaceIn(S.Main(), S.Find(Label->FocusControl->Name));
-                    EXPECT_LE(Box.right, Field.left) << Control->Name;
-                }
-            }
-            if (auto* Check = dynamic_cast<TCheckBox*>(Control)) {
-                EXPECT_GE(Box.right - Box.left, TextWidth(Font, Wide(Check->Caption), true) + 13)
-                    << Control->Name;
-            }
-        }
+        test::ExpectNothingClipped(S.Binder(), S.Program->Form().Controls());
         const RECT Edit = test::PlaceIn(S.Main(), S.Find("edtDataSize"));
         for (const char* List : {"cbSizeUnit", "cbTransferMethod"}) {
             const RECT Box = test::PlaceIn(S.Main(), S.Find(List));

@@ -13,8 +13,11 @@
 #include <oleacc.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zovorad::test {
 
@@ -105,6 +108,18 @@ public:
     }
 
     void Focus(const std::string& Name) { SetFocus(Find(Name)); }
+    // The controls that Tab visits from From on, From first, Steps in all
+    // ("?" for a control without a model).
+    std::vector<std::string> TabWalk(const std::string& From, std::size_t Steps) {
+        Focus(From);
+        std::vector<std::string> Visited;
+        for (std::size_t I = 0; I < Steps; ++I) {
+            const TControl* Model = Binder().ModelOf(GetFocus());
+            Visited.push_back(Model ? Model->Name : "?");
+            Tab();
+        }
+        return Visited;
+    }
     // Leaves the focused control for the next one in the Tab order, as Tab
     // does.
     void Tab() { SetFocus(GetNextDlgTabItem(Main(), GetFocus(), FALSE)); }
@@ -178,6 +193,112 @@ public:
 private:
     TWin32Binder* FBinder;
 };
+
+// The clipboard's text, and a new one put on it.
+inline std::string ClipboardText(HWND Owner) {
+    std::string Text;
+    if (!OpenClipboard(Owner)) {
+        return "?";
+    }
+    if (HANDLE Data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* Chars = static_cast<const wchar_t*>(GlobalLock(Data))) {
+            Text = Narrow(Chars);
+            GlobalUnlock(Data);
+        }
+    }
+    CloseClipboard();
+    return Text;
+}
+inline void SetClipboardText(HWND Owner, const std::wstring& Text) {
+    ASSERT_TRUE(OpenClipboard(Owner));
+    EmptyClipboard();
+    HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, (Text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(Text.c_str(), Text.size() + 1, static_cast<wchar_t*>(GlobalLock(Memory)));
+    GlobalUnlock(Memory);
+    SetClipboardData(CF_UNICODETEXT, Memory);
+    CloseClipboard();
+}
+
+// Runs Action on the first window of this thread titled Title (a system
+// dialog: the file-open dialog, the folder picker) from a timer that runs
+// inside that window's own message loop, as soon as the window is there;
+// gives up after 500 ticks. Whatever Action leaves open is cancelled.
+inline void WhenWindowShows(const std::wstring& Title, std::function<void(HWND Window)> Action) {
+    struct TWatch {
+        std::wstring Title;
+        std::function<void(HWND)> Action;
+        int Ticks = 0;
+    };
+    static TWatch Watch;
+    Watch = {Title, std::move(Action), 0};
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR Timer, DWORD) {
+        HWND Found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND Window, LPARAM Data) -> BOOL {
+                if (WindowText(Window) != Watch.Title) {
+                    return TRUE;
+                }
+                *reinterpret_cast<HWND*>(Data) = Window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&Found));
+        if (!Found && ++Watch.Ticks < 500) {
+            return;
+        }
+        KillTimer(nullptr, Timer);
+        if (!Found) {
+            ADD_FAILURE() << "no window " << Narrow(Watch.Title) << " showed";
+            return;
+        }
+        const auto Act = std::move(Watch.Action);
+        Act(Found);
+        if (IsWindow(Found) && IsWindowEnabled(Found)) {
+            PostMessageW(Found, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+}
+
+// Types Path as the file name of the system's file dialog Dialog and
+// confirms it, as Enter in the name field does.
+inline void ChooseInFileDialog(HWND Dialog, const std::string& Path) {
+    constexpr int FileNameField = 0x480; // the name field of the common dialogs
+    HWND Name = GetDlgItem(Dialog, FileNameField);
+    ASSERT_NE(Name, nullptr) << "the file dialog has no name field";
+    SetWindowTextW(Name, Wide(Path).c_str());
+    SendMessageW(Dialog, WM_COMMAND, IDOK, 0);
+}
+
+// Checks that nothing of a window is clipped at its present scale: every
+// control inside the client area, every label as wide as its caption and
+// ending before the field it stands beside, every check box wide enough
+// for its box and caption.
+inline void ExpectNothingClipped(TWin32Binder& Binder, const std::vector<TControl*>& Controls) {
+    HFONT Font = Binder.Font();
+    RECT Client{};
+    GetClientRect(Binder.Parent(), &Client);
+    for (TControl* Control : Controls) {
+        HWND Window = Binder.Find(Control->Name);
+        if (!Window || dynamic_cast<TMenuItem*>(Control) || dynamic_cast<TPopupMenu*>(Control)) {
+            continue;
+        }
+        const RECT Box = PlaceIn(Binder.Parent(), Window);
+        EXPECT_LE(Box.right, Client.right) << Control->Name;
+        EXPECT_LE(Box.bottom, Client.bottom) << Control->Name;
+        if (auto* Label = dynamic_cast<TLabel*>(Control)) {
+            EXPECT_GE(Box.right - Box.left, TextWidth(Font, Wide(Label->Caption), true))
+                << Control->Name;
+            if (Label->FocusControl && Label->FocusControl->Left > Label->Left) {
+                const RECT Field = PlaceIn(Binder.Parent(), Binder.Find(Label->FocusControl->Name));
+                EXPECT_LE(Box.right, Field.left) << Control->Name;
+            }
+        }
+        if (auto* Check = dynamic_cast<TCheckBox*>(Control)) {
+            EXPECT_GE(Box.right - Box.left, TextWidth(Font, Wide(Check->Caption), true) + 13)
+                << Control->Name;
+        }
+    }
+}
 
 // The main window as the program builds it, with recorded message boxes
 // and the "." and "," separators, hidden.
