@@ -12,10 +12,10 @@
 //       rsync-ssh, http-kept, http-per-file) at RATE bytes per second
 //       (efficiency 100 %: a measured rate is what the data gets) with a
 //       round trip of ROUND_TRIP seconds: "files", "bytes", then "total",
-//       "data", "per-file", "slow-start" and "setup" in seconds, and the
-//       way's "framing-bytes". NAME=VALUE replaces one of the way's
-//       numbers: round-trips-per-file, per-file-ms, framing-bytes, setup-s,
-//       setup-round-trips.
+//       "data", "per-file", "slow-start", "setup" and "processing" in
+//       seconds, and the way's "framing-bytes". NAME=VALUE replaces one of
+//       the way's numbers: round-trips-per-file, per-file-ms, framing-bytes,
+//       setup-s, setup-round-trips, per-byte-ns.
 #include "core/Errors.h"
 #include "core/TransferPlan.h"
 #include "forms/Controls.h"
@@ -165,6 +165,8 @@ int Estimate(const std::vector<std::string>& Args) {
             Method.SetupSeconds = Value;
         } else if (Name == "setup-round-trips") {
             Method.SetupRoundTrips = Value;
+        } else if (Name == "per-byte-ns") {
+            Method.PerByteSeconds = Value / 1e9L;
         } else {
             throw std::invalid_argument("unknown number: " + Name);
         }
@@ -185,8 +187,9 @@ int Estimate(const std::vector<std::string>& Args) {
     const TTransferTime Time = EstimateTransferTime(Plan);
     std::printf("files %llu\nbytes %llu\n", static_cast<unsigned long long>(Plan.Files),
                 static_cast<unsigned long long>(Plan.Bytes));
-    std::printf("total %.6Lf\ndata %.6Lf\nper-file %.6Lf\nslow-start %.6Lf\nsetup %.6Lf\n",
-                Time.Total, Time.Data, Time.Files, Time.SlowStart, Time.Setup);
+    std::printf("total %.6Lf\ndata %.6Lf\nper-file %.6Lf\nslow-start %.6Lf\nsetup %.6Lf\n"
+                "processing %.6Lf\n",
+                Time.Total, Time.Data, Time.Files, Time.SlowStart, Time.Setup, Time.Processing);
     std::printf("framing-bytes %.1Lf\n", Method.FramingBytesPerFile);
     return 0;
 }

@@ -475,16 +475,19 @@ if [ -n "${CASES:-}" ]; then
     PROFILES=("$mbit $delay")
     read -r -a "CASES_$mbit" <<<"$CASES"
 elif [ "$CALIBRATE" = 1 ]; then
-    # Set-up from one file, per-file time from 2,000 files of 100 bytes,
-    # on the fast link; estimated with neither, so that the difference
-    # shows them. The one file again on the slow link shows how much of the
+    # Set-up from one file, per-file time from many small files, the work
+    # per byte from one large file, on the fast link; estimated with none of
+    # them, so that the difference shows them. The streams take files of
+    # 100 bytes, since the data of larger files hides their work per file;
+    # HTTP takes files of 4 KB, the responses of a few packets that small
+    # files are. The one file again on the slow link shows how much of the
     # set-up grows with the round trip: the round trips it waits for.
     PROFILES=("100 1" "5 40")
-    CASES_100=(200kb:tar 100bx2000:tar 200kb:rsync 100bx2000:rsync 200kb:rsync-ssh
-        100bx2000:rsync-ssh 200kb:http-kept 100bx2000:http-kept 200kb:http-per-file
-        100bx500:http-per-file)
+    CASES_100=(200kb:tar 100bx2000:tar 25mb:tar 200kb:rsync 100bx2000:rsync 25mb:rsync
+        200kb:rsync-ssh 100bx2000:rsync-ssh 25mb:rsync-ssh 200kb:http-kept 4kx2000:http-kept
+        25mb:http-kept 200kb:http-per-file 4kx500:http-per-file 25mb:http-per-file)
     CASES_5=(200kb:tar 200kb:rsync 200kb:rsync-ssh 200kb:http-kept 200kb:http-per-file)
-    ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0 setup-round-trips=0)
+    ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0 setup-round-trips=0 per-byte-ns=0)
 elif [ "$QUICK" = 1 ]; then
     PROFILES=("20 10")
     CASES_20=(4kx2000:tar mixedx2000:tar 200kb:rsync-ssh 4kx2000:rsync-ssh 25mb:http-kept
@@ -534,43 +537,52 @@ echo
 echo "load after: $(uptime)"
 echo "time: $((SECONDS - STARTED)) s for the matrix"
 if [ "$CALIBRATE" = 1 ]; then
-    # Per way: the set-up is what one file takes beyond its estimate without
-    # set-up and per-file time; the framing is what the shaped link carried
-    # per further file beyond the model's bytes (payload equivalent: 1448 of
-    # 1538 bytes per full frame); the per-file time is what the many files
-    # take beyond all that. A stream's per-file time counts only where it
-    # exceeds the data's time per file. The set-up on the slow link, against
-    # the fast one, gives the round trips that the set-up waits for; the
-    # set-up time is what is left of the fast link's set-up without them.
+    # Per way: the work per byte is what the large file takes beyond its
+    # estimate and the set-up, a byte; the set-up is what the one small
+    # file takes beyond its estimate and its bytes' work; the framing is
+    # what the shaped link carried per further file beyond the model's
+    # bytes (payload equivalent: 1448 of 1538 bytes per full frame); the
+    # per-file time is what the many files take beyond all that. A stream's
+    # per-file time counts only where it exceeds the data's time per file.
+    # The set-up on the slow link, against the fast one, gives the round
+    # trips that the set-up waits for; the set-up time is what is left of
+    # the fast link's set-up without them.
     awk -F'\t' '
     {
         fast = $1 ~ /^100mbit/
-        k = $3 SUBSEP ($4 > 1)
+        k = $3 SUBSEP ($2 == "25mb" ? "big" : $4 > 1 ? "many" : "one")
         if (!fast) {
-            slow_setup[$3] = $7 - $6; slow_rtt[$3] = $11
+            slow_setup[$3] = $7 - $6; slow_rtt[$3] = $11; slow_bytes[$3] = $5
             next
         }
-        actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10
+        actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10; bytes[k] = $5
         wire[k] = $12 * 1448 / 1538; rate[$3] = $13; framing[$3] = $14; rtt[$3] = $11
         if ($4 > 1) files[$3] = $4
         way[$3] = 1
     }
     END {
         for (w in way) {
-            one = w SUBSEP 0; many = w SUBSEP 1; n = files[w]; r = rate[w]
-            setup = actual[one] - total[one]
+            one = w SUBSEP "one"; many = w SUBSEP "many"; big = w SUBSEP "big"
+            n = files[w]; r = rate[w]
+            # Two equations: the large file and the small one, each its
+            # estimate, the set-up and the work on its bytes.
+            perbyte = (actual[big] - total[big] - actual[one] + total[one]) / (bytes[big] - bytes[one])
+            setup = actual[one] - total[one] - perbyte * bytes[one]
             extra = ((wire[many] - wire[one]) - (data[many] - data[one]) * r) / (n - 1)
+            work = perbyte * (bytes[many] + n * (framing[w] + extra))
             if (w ~ /^http/) {
-                perfile = (actual[many] - setup - total[many] - n * extra / r) / n
+                perfile = (actual[many] - setup - total[many] - work - n * extra / r) / n
                 note = ""
             } else {
-                perfile = (actual[many] - setup - slow[many]) / n
+                perfile = (actual[many] - setup - slow[many] - work) / n
                 note = sprintf(" (the data alone: %.3f ms a file)",
                     1000 * (data[many] + n * extra / r) / n)
             }
             printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
                 w, setup, 1000 * perfile, framing[w] + extra, note
+            printf "calibrated %-14s work per byte %.1f ns\n", w, 1e9 * perbyte
             if (w in slow_setup) {
+                slow_setup[w] -= perbyte * slow_bytes[w]
                 trips = (slow_setup[w] - setup) / (slow_rtt[w] - rtt[w])
                 printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips, and %.3f s\n",
                     w, slow_setup[w], 1000 * slow_rtt[w], trips, setup - trips * rtt[w]

@@ -100,49 +100,54 @@ std::uint64_t TFileSizeHistogram::TotalBytes() const {
 
 // Measured over an emulated link of 100 Mbit/s with a round trip of 2 ms,
 // where the processors' work per file shows most: the tools on a two-core
-// machine, both ends on it, the files in memory. The set-up time is what a
-// single file of 200 KB takes beyond its data; the per-file time and the
-// framing what 2,000 files of 100 bytes take beyond that (the framing from
-// the bytes that crossed the link, payload and headers of the packets that
-// a file adds); the set-up's round trips from the single file again at a
-// round trip of 80 ms. Medians of three calibrations, each the median of
-// three transfers. A stream's set-up waits for its connection's handshake
-// and for its last byte to arrive (half a round trip); rsync's protocol
-// adds its greeting and file list, SSH its key exchange and log-in.
+// machine, both ends on it, the files in memory, nothing else running. The
+// set-up is what a single file of 200 KB takes beyond its data; the same
+// file at a round trip of 80 ms splits it into the round trips it waits for
+// and a fixed time. The per-file time and the framing are what many files
+// take beyond that (the framing from the bytes that crossed the link,
+// payload and headers of the packets that a file adds): 2,000 files of 100
+// bytes for the streams, whose per-file work hides under the data of larger
+// files; files of 4 KB for HTTP, whose round trips keep the two apart, and
+// whose responses of a few packets are what small files cost. Medians of
+// three calibrations, each the median of three transfers, to the places the
+// window shows. A stream's set-up waits for its connection's handshake and
+// for its last byte to arrive (half a round trip); rsync's protocol adds its
+// greeting and file list, SSH its key exchange and log-in.
 TTransferMethod TransferWayMethod(TTransferWay Way) {
     TTransferMethod M;
     switch (Way) {
     case TTransferWay::TarStream:
-        M.PerFileSeconds = 0.1e-3L;
+        M.PerFileSeconds = 0.09e-3L;
         M.FramingBytesPerFile = 512;
         M.PadToBlock = 512;
-        M.SetupSeconds = 0.02L;
+        M.SetupSeconds = 0.014L;
         M.SetupRoundTrips = 1.5L;
         break;
     case TTransferWay::Rsync:
-        M.PerFileSeconds = 0.08e-3L;
+        M.PerFileSeconds = 0.07e-3L;
         M.FramingBytesPerFile = 78;
-        M.SetupSeconds = 0.14L;
-        M.SetupRoundTrips = 11.4L;
+        M.SetupSeconds = 0.129L;
+        M.SetupRoundTrips = 11.5L;
         break;
     case TTransferWay::RsyncOverSsh:
-        M.PerFileSeconds = 0.09e-3L;
+        M.PerFileSeconds = 0.08e-3L;
         M.FramingBytesPerFile = 78;
-        M.SetupSeconds = 0.38L;
-        M.SetupRoundTrips = 17.5L;
+        M.SetupSeconds = 0.284L;
+        M.SetupRoundTrips = 18.1L;
+        M.PerByteSeconds = 8e-9L;
         break;
     case TTransferWay::HttpOneConnection:
         M.RoundTripsPerFile = 1;
-        M.PerFileSeconds = 0.4e-3L;
-        M.FramingBytesPerFile = 574;
-        M.SetupSeconds = 0.02L;
+        M.PerFileSeconds = 0.05e-3L;
+        M.FramingBytesPerFile = 511;
+        M.SetupSeconds = 0.022L;
         M.SetupRoundTrips = 1;
         break;
     case TTransferWay::HttpConnectionPerFile:
         M.RoundTripsPerFile = 2;
-        M.PerFileSeconds = 0.71e-3L;
-        M.FramingBytesPerFile = 586;
-        M.SetupSeconds = 0.02L;
+        M.PerFileSeconds = 0.13e-3L;
+        M.FramingBytesPerFile = 523;
+        M.SetupSeconds = 0.022L;
         break;
     case TTransferWay::DataOnly:
     case TTransferWay::Custom:
@@ -168,6 +173,7 @@ TTransferTime EstimateTransferTime(const TTransferPlan& Plan) {
     ForEachGroup(Plan, Files, [&](const TFileGroup& G) { Padded += Padding(G, M.PadToBlock); });
     const Extended Wire = static_cast<Extended>(Plan.Bytes) + FileCount * Framing + Padded;
     T.Data = Wire / Rate;
+    T.Processing = Wire * Amount(M.PerByteSeconds);
 
     T.Files = FileCount * (Amount(M.PerFileSeconds) + RoundTripsPerFile * RoundTrip);
 
@@ -192,7 +198,7 @@ TTransferTime EstimateTransferTime(const TTransferPlan& Plan) {
     }
     const Extended Transfer =
         FilesOverlapData(M) ? std::max(T.Data, T.Files) : T.Data + T.Files;
-    T.Total = SnapToWholeSecond(Transfer + T.SlowStart + T.Setup);
+    T.Total = SnapToWholeSecond(Transfer + T.Processing + T.SlowStart + T.Setup);
     if (!std::isfinite(T.Total)) {
         throw ERangeError();
     }

@@ -55,6 +55,9 @@ struct TTransferMethod {
     Extended SetupSeconds = 0;
     std::uint32_t PadToBlock = 0;
     Extended SetupRoundTrips = 0;
+    // The processors' work on every byte that crosses, after the link's
+    // time for it: a cipher and its checks.
+    Extended PerByteSeconds = 0;
     bool operator==(const TTransferMethod&) const = default;
 };
 
@@ -92,6 +95,7 @@ struct TTransferPlan {
 // instead of their sum. Setup holds the set-up's round trips as well.
 struct TTransferTime {
     Extended Data = 0, Files = 0, SlowStart = 0, Setup = 0, Total = 0;
+    Extended Processing = 0; // part of the total, after the data
 };
 
 // A new TCP connection starts with a window of this many segments of this

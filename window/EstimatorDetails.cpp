@@ -24,10 +24,11 @@ constexpr int UnitLeft = 209;
 constexpr int UnitWidth = 20;
 constexpr int RightEdge = 355;
 constexpr int ButtonWidth = 75;
-constexpr int DetailsRows = 8;
+constexpr int DetailsRows = 9;
 constexpr int DetailsHeight = DetailsRows * RowStep - (RowStep - RowHeight);
 
 constexpr Extended MillisecondsPerSecond = 1000;
+constexpr Extended NanosecondsPerSecond = 1e9L;
 constexpr Extended TwoPow64 = 18446744073709551616.0L;
 
 const std::array<const char*, TransferWayCount> TransferWayCaptions = {
@@ -125,6 +126,13 @@ void TEstimatorForm::SetupDetails() {
     edtSetupRoundTrips.AccessibleDescription =
         "Round trips that the set-up waits for before the data flows: a connection's "
         "handshake, a protocol's greeting, logging in";
+    Top += RowStep;
+    SetupRow(lblWorkPerByte, "lblWorkPerByte", "&Work per byte:", edtWorkPerByte,
+             "edtWorkPerByte", Top, FieldWidth, Tab++);
+    edtWorkPerByte.AccessibleName = "Work per byte in nanoseconds";
+    edtWorkPerByte.AccessibleDescription =
+        "The processors' time for every byte beside the link's: a cipher and its checks";
+    SetupUnit(lblWorkPerByteUnit, "lblWorkPerByteUnit", "ns", Top);
 
     const int Added = Tab - btnHelp.TabOrder;
     for (TControl* Control :
@@ -146,7 +154,7 @@ void TEstimatorForm::BindDetails() {
     cbTransferMethod.OnChange = [this] { cbTransferMethodChange(); };
     for (TNumericField* Number :
          {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes, &edtSetupTime,
-          &edtSetupRoundTrips}) {
+          &edtSetupRoundTrips, &edtWorkPerByte}) {
         Number->OnChange = [this] { TransferNumberChange(); };
     }
 }
@@ -189,6 +197,7 @@ void TEstimatorForm::ShowTransferWay(TTransferWay Way) {
             edtFramingBytes.SetValue(M.FramingBytesPerFile);
             edtSetupTime.SetValue(M.SetupSeconds);
             edtSetupRoundTrips.SetValue(M.SetupRoundTrips);
+            edtWorkPerByte.SetValue(M.PerByteSeconds * NanosecondsPerSecond);
             if (PaddingChanged) {
                 Calculate();
             }
@@ -266,6 +275,7 @@ TTransferPlan TEstimatorForm::TransferPlan(std::uint64_t Bytes, Extended BytesPe
     Plan.Method.SetupSeconds = edtSetupTime.Value();
     Plan.Method.PadToBlock = FPadToBlock;
     Plan.Method.SetupRoundTrips = edtSetupRoundTrips.Value();
+    Plan.Method.PerByteSeconds = edtWorkPerByte.Value() / NanosecondsPerSecond;
     return Plan;
 }
 
@@ -313,7 +323,7 @@ std::string SetupRoundTripsText(const TTransferPlan& Plan) {
 
 std::string TEstimatorForm::TimePartsText(const TTransferTime& Time,
                                           const TTransferPlan& Plan) const {
-    if (Time.Files == 0 && Time.SlowStart == 0 && Time.Setup == 0) {
+    if (Time.Files == 0 && Time.SlowStart == 0 && Time.Setup == 0 && Time.Processing == 0) {
         return {};
     }
     std::string Text = "Data: " + PartText(Time.Data);
@@ -323,6 +333,9 @@ std::string TEstimatorForm::TimePartsText(const TTransferTime& Time,
                 FormatGroupedCount(Plan.Files, FServices.Locale.Thousands) + " \u00d7 " +
                 MillisecondsText(PerFile * MillisecondsPerSecond) +
                 (FilesOverlapData(Plan.Method) ? ", alongside the data)" : ")");
+    }
+    if (Time.Processing != 0) {
+        Text += "; work on the bytes: " + PartText(Time.Processing);
     }
     if (Time.SlowStart != 0) {
         Text += "; slow start: " + PartText(Time.SlowStart);

@@ -158,12 +158,16 @@ public:
     TListed<TLabel> lblFramingBytes{FDetailsPart};
     TListed<TNumericField> edtFramingBytes{FDetailsPart, FServices.Locale, TValueKind::Whole, 0};
     TListed<TLabel> lblSetupTime{FDetailsPart};
-    // In seconds.
-    TListed<TNumericField> edtSetupTime{FDetailsPart, FServices.Locale, TValueKind::Real, 2};
+    // In seconds, to the millisecond.
+    TListed<TNumericField> edtSetupTime{FDetailsPart, FServices.Locale, TValueKind::Real, 3};
     TListed<TLabel> lblSetupTimeUnit{FDetailsPart};
     TListed<TLabel> lblSetupRoundTrips{FDetailsPart};
     // May hold a half: a last byte's way there.
     TListed<TNumericField> edtSetupRoundTrips{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
+    TListed<TLabel> lblWorkPerByte{FDetailsPart};
+    // In nanoseconds.
+    TListed<TNumericField> edtWorkPerByte{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
+    TListed<TLabel> lblWorkPerByteUnit{FDetailsPart};
 
     // Every control, menu and menu item, in the order declared above.
     const std::vector<TControl*>& Controls() const { return FControls.Controls(); }

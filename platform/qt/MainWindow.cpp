@@ -272,6 +272,7 @@ QWidget* TMainWindowView::DetailsPart() {
         {F.lblFramingBytes, F.edtFramingBytes, nullptr},
         {F.lblSetupTime, F.edtSetupTime, &F.lblSetupTimeUnit},
         {F.lblSetupRoundTrips, F.edtSetupRoundTrips, nullptr},
+        {F.lblWorkPerByte, F.edtWorkPerByte, &F.lblWorkPerByteUnit},
     };
     int Row = 0;
     for (const TDetailRow& R : Rows) {

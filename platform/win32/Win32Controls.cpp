@@ -97,12 +97,21 @@ std::wstring WindowText(HWND Window) {
     return Text;
 }
 
+bool WrapsInItsPlace(const TLabel& Label, HFONT Font, double Across) {
+    return Label.Height >= 2 * TWin32Scale::ReferenceFontHeight &&
+           TextWidth(Font, Wide(Label.Caption), true) > Label.Width * Across;
+}
+
 TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi) {
     TWin32Scale Scale;
     Scale.Dpi = Dpi;
     Scale.Y = static_cast<double>(LineHeight(Font)) / TWin32Scale::ReferenceFontHeight;
     Scale.X = Scale.Y;
     for (TControl* Control : Controls) {
+        if (auto* Label = dynamic_cast<TLabel*>(Control);
+            Label && WrapsInItsPlace(*Label, Font, Scale.Y)) {
+            continue;
+        }
         if (auto* Label = dynamic_cast<TLabel*>(Control)) {
             // Up to its control beside it, or its own width.
             const TControl* Next = Label->FocusControl;
@@ -196,6 +205,9 @@ TWin32Binder::TWin32Binder(IMessageBoxes& Boxes, HWND Parent) : FBoxes(Boxes), F
 
 TWin32Binder::~TWin32Binder() {
     *FAlive = false;
+    for (const auto& Timer : FTimers) {
+        KillTimer(FParent, Timer.first);
+    }
     if (FAccessibility) {
         static_cast<IAccPropServices*>(FAccessibility)->Release();
     }
@@ -1006,7 +1018,29 @@ template <class... Kinds> HWND BindKind(TWin32Binder& Binder, TControl& Model) {
 
 } // namespace
 
+void TWin32Binder::Bind(TTimer& Model) {
+    const UINT_PTR Id = static_cast<UINT_PTR>(FNextId++);
+    FTimers[Id] = &Model;
+    SetTimer(FParent, Id, static_cast<UINT>(std::max(Model.Interval, 1)), nullptr);
+}
+
+bool TWin32Binder::HandleTimer(WPARAM Id) {
+    auto Timer = FTimers.find(static_cast<UINT_PTR>(Id));
+    if (Timer == FTimers.end()) {
+        return false;
+    }
+    TTimer& Model = *Timer->second;
+    if (Model.Enabled() && Model.OnTimer) {
+        Dispatch(Model.OnTimer);
+    }
+    return true;
+}
+
 HWND TWin32Binder::BindAny(TControl& Model) {
+    if (auto* Timer = dynamic_cast<TTimer*>(&Model)) {
+        Bind(*Timer);
+        return nullptr;
+    }
     return BindKind<TLabel, TNumericField, TComboBox, TButton, TResultField, TCheckBox, TEdit,
                     TListView>(*this, Model);
 }
@@ -1044,6 +1078,45 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
             SendMessageW(Bound->Control, EM_SCROLLCARET, 0, 0);
         }
     }
+    PushDownBelowWrappedLabels();
+}
+
+void TWin32Binder::PushDownBelowWrappedLabels() {
+    FExtraHeight = 0;
+    const auto PlaceOf = [this](HWND Control) {
+        RECT Box{};
+        GetWindowRect(Control, &Box);
+        MapWindowPoints(nullptr, FParent, reinterpret_cast<POINT*>(&Box), 2);
+        return Box;
+    };
+    for (auto& Wrapped : FBound) {
+        if (Wrapped->Kind != TKind::Label) {
+            continue;
+        }
+        const auto& Label = static_cast<const TLabel&>(*Wrapped->Model);
+        if (!WrapsInItsPlace(Label, FFont, FScale.X)) {
+            continue;
+        }
+        const RECT Box = PlaceOf(Wrapped->Control);
+        const int Bottom = Label.Top + Label.Height;
+        const int Extra = static_cast<int>(Box.bottom) - FScale.Down(Bottom) - FExtraHeight;
+        if (Extra <= 0) {
+            continue;
+        }
+        FExtraHeight += Extra;
+        for (auto& Below : FBound) {
+            if (Below->Model->Top < Bottom) {
+                continue;
+            }
+            for (HWND Control : {Below->Control, Below->UpDown}) {
+                if (Control) {
+                    const RECT Place = PlaceOf(Control);
+                    SetWindowPos(Control, nullptr, Place.left, Place.top + Extra, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            }
+        }
+    }
 }
 
 void TWin32Binder::PlaceOne(TBound& Bound) {
@@ -1062,6 +1135,20 @@ void TWin32Binder::PlaceOne(TBound& Bound) {
     }
     switch (Bound.Kind) {
     case TKind::Label: {
+        if (WrapsInItsPlace(static_cast<const TLabel&>(M), FFont, S.X)) {
+            // Its lines wrap at the width of its place, as many as the
+            // caption needs.
+            SetWindowLongPtrW(Bound.Control, GWL_STYLE,
+                              (GetWindowLongPtrW(Bound.Control, GWL_STYLE) & ~SS_TYPEMASK) |
+                                  SS_LEFT);
+            TMeasureDc Dc(FFont);
+            const std::wstring Text = WindowText(Bound.Control);
+            RECT Box{0, 0, Width, 0};
+            DrawTextW(Dc.Dc(), Text.c_str(), static_cast<int>(Text.size()), &Box,
+                      DT_CALCRECT | DT_WORDBREAK);
+            Height = std::max(Height, static_cast<int>(Box.bottom));
+            break;
+        }
         // As wide as the caption, on the middle of its row.
         const int Line = LineHeight(FFont);
         const int Middle = S.Down(M.Top) + S.Down(M.Height) / 2;
@@ -1124,10 +1211,24 @@ void TWin32Binder::PlaceOne(TBound& Bound) {
                 SendMessageW(Bound.Control, LVM_SETCOLUMNWIDTH, I, Pixels);
                 Used += Pixels;
             }
+            const int Scroll = GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(S.Dpi));
             if (Fill >= 0) {
-                const int Scroll = GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(S.Dpi));
                 const int Rest = std::max(static_cast<int>(Client.right) - Used - Scroll, S.Across(40));
                 SendMessageW(Bound.Control, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(Fill), Rest);
+            } else if (const int Over = Used + Scroll - static_cast<int>(Client.right);
+                       Over > 0 && !List.Columns.empty()) {
+                // Columns wider than the list: the widest gives way, so that
+                // no column is cut off at the right.
+                const auto Widest = static_cast<WPARAM>(
+                    std::max_element(List.Columns.begin(), List.Columns.end(),
+                                     [](const TListColumn& A, const TListColumn& B) {
+                                         return A.Width < B.Width;
+                                     }) -
+                    List.Columns.begin());
+                const int Now = static_cast<int>(
+                    SendMessageW(Bound.Control, LVM_GETCOLUMNWIDTH, Widest, 0));
+                SendMessageW(Bound.Control, LVM_SETCOLUMNWIDTH, Widest,
+                             std::max(Now - Over, S.Across(40)));
             }
         }
         return;

@@ -57,6 +57,11 @@ std::wstring WindowText(HWND Window);
 
 class TWin32Binder;
 
+// A label whose caption is wider than its place (at Across times the
+// model's width, in Font) where the place holds two lines or more: the
+// caption wraps at the width of its place instead of widening the window.
+bool WrapsInItsPlace(const TLabel& Label, HFONT Font, double Across);
+
 // The scale of a window of Controls in Font at Dpi: down by the font's
 // height against the design font's, across as much and more where a label's
 // or check box's caption needs it to fit its place.
@@ -118,8 +123,13 @@ public:
     // model. Groups are asked for; a system that refuses them (Wine) shows
     // the rows without their headers.
     HWND Bind(TListView& Model);
+    // A timer of the parent window: OnTimer runs every Interval while the
+    // model is enabled. The parent's window procedure hands WM_TIMER to
+    // HandleTimer.
+    void Bind(TTimer& Model);
+    bool HandleTimer(WPARAM Id);
     // The binding of Model's own kind; nullptr for a kind without a
-    // control (a plain TControl, a menu).
+    // control (a plain TControl, a menu, a timer).
     HWND BindAny(TControl& Model);
     // Model only shows or hides the controls Inside: each of them shows
     // while both it and Model are visible.
@@ -132,6 +142,10 @@ public:
     void Place(const TWin32Scale& Scale, HFONT Font);
     const TWin32Scale& Scale() const { return FScale; }
     HFONT Font() const { return FFont; }
+    // How much taller than its place the window has to be: labels that
+    // wrapped onto more lines than their places hold push what is below
+    // them down.
+    int ExtraHeight() const { return FExtraHeight; }
 
     // --- Messages of the parent ---------------------------------------------------
 
@@ -163,6 +177,8 @@ public:
     void OpenMenu(TButton& Button);
     // Closes a tooltip that shows (before a menu opens, say).
     void HideTooltip();
+    // Sets the tooltip of a control of the parent; empty: none.
+    void SetTooltip(HWND Control, const std::wstring& Text);
 
 private:
     struct TBound;
@@ -174,8 +190,8 @@ private:
     void RedrawCommon(const TControl& Model, HWND Control, bool HintAsTooltip = true);
     // Gives the control the model's names for screen readers.
     void Describe(const TControl& Model, HWND Control);
-    void SetTooltip(HWND Control, const std::wstring& Text);
     void PlaceOne(TBound& Bound);
+    void PushDownBelowWrappedLabels();
     static LRESULT CALLBACK NumericProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
                                         UINT_PTR Id, DWORD_PTR Data);
     static LRESULT CALLBACK WheelNeedsFocusProc(HWND Window, UINT Message, WPARAM WParam,
@@ -198,11 +214,13 @@ private:
     // The height of the row controls: a list's when it cannot be as low
     // as a field.
     int FRowHeight = 0;
+    int FExtraHeight = 0;
     UINT FNextCommand = 0x6000;
     std::vector<std::unique_ptr<TBound>> FBound;
     std::vector<std::unique_ptr<TNumeric>> FNumerics;
     std::map<HWND, TBound*> FByWindow;
     std::map<UINT, TMenuItem*> FCommands;
+    std::map<UINT_PTR, TTimer*> FTimers;
     std::map<const TControl*, TControl*> FPanelOf;
     std::vector<HIMAGELIST> FImageLists;
     TButton* FDefaultButton = nullptr;

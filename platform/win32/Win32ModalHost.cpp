@@ -1,7 +1,10 @@
 #include "platform/win32/Win32ModalHost.h"
 
+#include "speedsources/AdaptersDlg.h"
+#include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/ProtocolOverheadDlg.h"
+#include "speedsources/RoundTripDlg.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,8 +27,9 @@ struct TStart {
     std::function<void(TWin32Dialog&)> OnShown;
 };
 
-// A dialog template with no controls: the binder makes them.
-std::vector<WORD> EmptyTemplate() {
+} // namespace
+
+std::vector<WORD> EmptyDialogTemplate() {
     std::vector<WORD> Words(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3, 0);
     auto* Template = reinterpret_cast<DLGTEMPLATE*>(Words.data());
     Template->style = DialogStyle;
@@ -34,8 +38,6 @@ std::vector<WORD> EmptyTemplate() {
     // Then no menu, the standard class and an empty title (set later).
     return Words;
 }
-
-} // namespace
 
 TWin32Dialog::TWin32Dialog(TForm& Form, HWND Window, IMessageBoxes& Boxes)
     : FForm(Form), FWindow(Window), FBinder(Boxes, Window) {
@@ -63,7 +65,8 @@ void TWin32Dialog::Layout(int Dpi) {
         DeleteObject(FFont);
     }
     FFont = Font;
-    RECT Frame{0, 0, Scale.Across(FForm.ClientWidth), Scale.Down(FForm.ClientHeight)};
+    RECT Frame{0, 0, Scale.Across(FForm.ClientWidth),
+               Scale.Down(FForm.ClientHeight) + FBinder.ExtraHeight()};
     AdjustWindowRectExForDpi(&Frame, DialogStyle, FALSE, WS_EX_DLGMODALFRAME,
                              static_cast<UINT>(Dpi));
     const int Width = Frame.right - Frame.left;
@@ -103,7 +106,7 @@ TModalResult TWin32ModalHost::ShowModal(TForm& Form) {
     if (!Owner) {
         Owner = FOwner;
     }
-    std::vector<WORD> Template = EmptyTemplate();
+    std::vector<WORD> Template = EmptyDialogTemplate();
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                             reinterpret_cast<const DLGTEMPLATE*>(Template.data()), Owner,
                             DialogProc, reinterpret_cast<LPARAM>(&Start));
@@ -162,6 +165,11 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
             }
         }
         break;
+    case WM_TIMER:
+        if (Dialog && Dialog->Binder().HandleTimer(WParam)) {
+            return TRUE;
+        }
+        break;
     case WM_CLOSE:
         if (Dialog) {
             Dialog->Form().ModalResult = TModalResult::Cancel;
@@ -193,6 +201,19 @@ void RegisterDialogViews(TWin32ModalHost& Host) {
                                       &F.cbTunnel,    &F.lblEfficiencyCaption, &F.lblEfficiency,
                                       &F.lblFrame,    &F.lblApplied,   &F.btnOk,
                                       &F.btnCancel};
+    });
+    Host.Register<TRoundTripDialog>([](TRoundTripDialog& F) {
+        return std::vector<TControl*>{&F.lblHost, &F.edtHost, &F.lblExplanation, &F.btnOk,
+                                      &F.btnCancel};
+    });
+    Host.Register<TMeasureDialog>([](TMeasureDialog& F) {
+        return std::vector<TControl*>{&F.lblUrl,     &F.edtUrl, &F.lblSeconds,
+                                      &F.edtSeconds, &F.btnOk,  &F.btnCancel};
+    });
+    // The cards' counters are read again every second while it is open.
+    Host.Register<TAdaptersDialog>([](TAdaptersDialog& F) {
+        return std::vector<TControl*>{&F.ListView, &F.btnRefresh, &F.btnUseRate,
+                                      &F.btnOk,    &F.btnCancel,  &F.tmrRates};
     });
 }
 

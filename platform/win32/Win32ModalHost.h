@@ -83,6 +83,10 @@ private:
     std::map<std::type_index, TView> FViews;
 };
 
+// A dialog template with no controls (a binder makes them), a title bar
+// and a close box, in the standard dialog class.
+std::vector<WORD> EmptyDialogTemplate();
+
 // The views of the dialogs that the Windows program shows so far.
 void RegisterDialogViews(TWin32ModalHost& Host);
 

@@ -1,18 +1,18 @@
 #include "platform/win32/Win32Zovorad.h"
 
+#include "platform/win32/Win32MeasureWindow.h"
+
 #include <commctrl.h>
 #include <objbase.h>
-
-#include <stdexcept>
 
 namespace zovorad {
 
 TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     : FBoxes(Options.Boxes ? *Options.Boxes : FOwnBoxes),
       FLocale(Options.Locale.value_or(SystemLocaleSeparators())), FHost(FBoxes),
+      FWorker(FBoxes, Options.Workers), FHttp(Options.Http), FProbe(Options.ProbeTimeout),
       FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
-                     FSteadyClock, FHttp, FNoBackgroundWork /*Probe*/,
-                     FNoBackgroundWork /*Runner*/}),
+                     FSteadyClock, FHttp, FProbe, FWorker}),
       FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, nullptr, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,
                               Options.Clock ? Options.Clock : &FOwnClock,
@@ -24,24 +24,8 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     FForm.Calculate();
     RegisterDialogViews(FHost);
     FHost.SetOwner(FWindow.Handle());
-}
-
-namespace {
-
-[[noreturn]] void NotYet() {
-    throw std::runtime_error("Measuring is not part of this version of Zovorad for Windows yet.");
-}
-
-} // namespace
-
-void TWin32Zovorad::TNoBackgroundWork::Run(const TWorkView&,
-                                           const std::function<void(TWorkContext&)>&) {
-    NotYet();
-}
-
-double TWin32Zovorad::TNoBackgroundWork::Handshake(const std::string&, std::uint16_t,
-                                                   const std::atomic<bool>&) {
-    NotYet();
+    RegisterMeasureWindow(FWorker, FBoxes);
+    FWorker.SetOwner(FWindow.Handle());
 }
 
 int RunZovorad(int ShowCommand, const std::function<void(HWND Window)>& OnShown) {

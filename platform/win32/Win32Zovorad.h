@@ -9,6 +9,7 @@
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Services.h"
 #include "platform/win32/Win32Settings.h"
+#include "platform/win32/Win32Worker.h"
 #include "forms/WorkRunner.h"
 #include "core/RoundTripProbe.h"
 #include "speedsources/MeasureDlg.h"
@@ -17,6 +18,7 @@
 #include "speedsources/Throughput.h"
 #include "window/EstimatorForm.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -32,6 +34,10 @@ struct TWin32ZovoradOptions {
     ILocalCalendar* Calendar = nullptr;      // nullptr: the user's time zone and locale
     bool QuitOnClose = false;                // closing the window ends the message loop
     INetworkCardSource* Cards = nullptr;     // nullptr: the system's network cards
+    TWin32WorkerOptions Workers;
+    THttpClientOptions Http;
+    // How long the round-trip probe waits for one handshake.
+    std::chrono::milliseconds ProbeTimeout = TSystemRoundTripProbe::DefaultTimeout;
 };
 
 // Everything one run is made of. The members are built in the order they
@@ -46,28 +52,22 @@ public:
     TEstimatorForm& Form() { return FForm; }
     TWin32MainWindow& Window() { return FWindow; }
     TWin32ModalHost& Host() { return FHost; }
+    TWin32Worker& Worker() { return FWorker; }
 
 private:
-    // The work that runs beside the window (measured downloads and round
-    // trips) has no window of its own here yet: its dialogs say so when
-    // opened, before any of this is reached.
-    class TNoBackgroundWork : public IWorkRunner, public IRoundTripProbe {
-    public:
-        void Run(const TWorkView&, const std::function<void(TWorkContext&)>&) override;
-        double Handshake(const std::string&, std::uint16_t, const std::atomic<bool>&) override;
-    };
-
     TWin32MessageBoxes FOwnBoxes;
     IMessageBoxes& FBoxes;
     TLocaleSeparators FLocale;
     TWin32ModalHost FHost;
+    // The work beside the windows: measured downloads and round trips.
+    TWin32Worker FWorker;
 
-    // The speed commands whose dialogs have windows: the presets and the
-    // protocol overhead.
+    // The speed commands: presets, network cards with their live rates,
+    // measured downloads, measured round trips and the protocol overhead.
     TSystemNetworkCardSource FSystemCards;
     TSteadyClock FSteadyClock;
     TSystemHttpClientFactory FHttp;
-    TNoBackgroundWork FNoBackgroundWork;
+    TSystemRoundTripProbe FProbe;
     TSpeedSources FSpeedSources;
 
     TWin32Settings FOwnSettings;

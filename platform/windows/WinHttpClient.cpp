@@ -414,6 +414,11 @@ private:
             }
             Guard.lock();
         }
+        // A body that keeps coming never waits long: Cancel is looked at
+        // after every step too.
+        if (Cancelled(FCancel)) {
+            throw EAbort();
+        }
         if (FCompletion.Error != 0) {
             const DWORD Error = FCompletion.Error;
             const DWORD Flags = FCompletion.SecureFlags;

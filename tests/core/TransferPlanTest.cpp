@@ -1,6 +1,6 @@
 // The time of a transfer plan: data with framing and padding, the time per
-// file, slow start and set-up with its round trips, alone and together,
-// worked out by hand.
+// file, slow start, set-up with its round trips and the work per byte, alone
+// and together, worked out by hand.
 #include "core/TransferPlan.h"
 
 #include <cmath>
@@ -31,9 +31,10 @@ TFileSizeHistogram Histogram(const std::vector<std::pair<std::uint64_t, std::uin
 
 TTransferMethod Custom(Extended RoundTripsPerFile, Extended PerFileSeconds,
                        Extended FramingBytes = 0, Extended SetupSeconds = 0,
-                       std::uint32_t PadToBlock = 0, Extended SetupRoundTrips = 0) {
+                       std::uint32_t PadToBlock = 0, Extended SetupRoundTrips = 0,
+                       Extended PerByteSeconds = 0) {
     return {RoundTripsPerFile, PerFileSeconds, FramingBytes, SetupSeconds, PadToBlock,
-            SetupRoundTrips};
+            SetupRoundTrips, PerByteSeconds};
 }
 
 struct TCase {
@@ -57,6 +58,14 @@ TEST(TransferPlan, HandWorkedCases) {
         {"per-file work overlaps a stream when it is the smaller",
          {8000000, 1000000, 100000, {}, 0, Custom(0, 0.09e-3L)},
          {8, 9, 0, 0, 9}},
+        // 10 ns a byte: 80 ms after the data, even where a stream's files
+        // run alongside it; the framing is worked on too.
+        {"work per byte after a stream and its files",
+         {8000000, 1000000, 100000, {}, 0, Custom(0, 0.09e-3L, 0, 0, 0, 0, 10e-9L)},
+         {8, 9, 0, 0, 9.08L, 0.08L}},
+        {"work per byte on the framing too",
+         {1000000, 1000000, 1000, {}, 0, Custom(1, 0, 1000, 0, 0, 0, 10e-9L)},
+         {2, 0, 0, 0, 2.02L, 0.02L}},
         {"set-up once",
          {1000000, 1000000, 1, {}, 0, Custom(0, 0.22e-3L, 0, 1.4L)},
          {1, 0.22e-3L, 0, 1.4L, 2.4L}},
@@ -99,6 +108,7 @@ TEST(TransferPlan, HandWorkedCases) {
         EXPECT_TRUE(Near(T.Files, C.Expected.Files)) << static_cast<double>(T.Files);
         EXPECT_TRUE(Near(T.SlowStart, C.Expected.SlowStart)) << static_cast<double>(T.SlowStart);
         EXPECT_TRUE(Near(T.Setup, C.Expected.Setup)) << static_cast<double>(T.Setup);
+        EXPECT_TRUE(Near(T.Processing, C.Expected.Processing)) << static_cast<double>(T.Processing);
         EXPECT_TRUE(Near(T.Total, C.Expected.Total)) << static_cast<double>(T.Total);
     }
 }
@@ -126,10 +136,10 @@ TEST(TransferPlan, HistogramThatDisagreesWithTheFilesOrBytesIsNotUsed) {
 }
 
 TEST(TransferPlan, InputsWithoutMeaningCountAsNone) {
-    TTransferPlan Plan{1000, 1000, 0, {}, -1, Custom(-2, -1, -512, std::nan(""), 0, 5)};
+    TTransferPlan Plan{1000, 1000, 0, {}, -1, Custom(-2, -1, -512, std::nan(""), 0, 5, -1e-9L)};
     TTransferTime T = EstimateTransferTime(Plan);
     EXPECT_EQ(T.Total, 1);
-    EXPECT_EQ(T.Files + T.SlowStart + T.Setup, 0);
+    EXPECT_EQ(T.Files + T.SlowStart + T.Setup + T.Processing, 0);
     // A round trip that counts, with set-up round trips that do not.
     Plan.RoundTripSeconds = 0.5L;
     for (const Extended SetupRoundTrips : {-3.0L, static_cast<Extended>(std::nan(""))}) {
@@ -153,11 +163,11 @@ TEST(TransferPlan, PresetsOfEveryWay) {
     };
     const TPreset Presets[] = {
         {TTransferWay::DataOnly, {}},
-        {TTransferWay::TarStream, {0, 0.1e-3L, 512, 0.02L, 512, 1.5L}},
-        {TTransferWay::Rsync, {0, 0.08e-3L, 78, 0.14L, 0, 11.4L}},
-        {TTransferWay::RsyncOverSsh, {0, 0.09e-3L, 78, 0.38L, 0, 17.5L}},
-        {TTransferWay::HttpOneConnection, {1, 0.4e-3L, 574, 0.02L, 0, 1}},
-        {TTransferWay::HttpConnectionPerFile, {2, 0.71e-3L, 586, 0.02L, 0, 0}},
+        {TTransferWay::TarStream, {0, 0.09e-3L, 512, 0.014L, 512, 1.5L}},
+        {TTransferWay::Rsync, {0, 0.07e-3L, 78, 0.129L, 0, 11.5L}},
+        {TTransferWay::RsyncOverSsh, {0, 0.08e-3L, 78, 0.284L, 0, 18.1L, 8e-9L}},
+        {TTransferWay::HttpOneConnection, {1, 0.05e-3L, 511, 0.022L, 0, 1}},
+        {TTransferWay::HttpConnectionPerFile, {2, 0.13e-3L, 523, 0.022L, 0, 0}},
         {TTransferWay::Custom, {}},
     };
     for (const TPreset& P : Presets) {

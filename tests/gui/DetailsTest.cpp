@@ -32,7 +32,7 @@ private:
     QString FirstTipLine(const char* Name) { return Tip(Name).section(QLatin1Char('\n'), 0, 0); }
     QStringList WayNumbers() {
         return {Text("edtRoundTripsPerFile"), Text("edtPerFileTime"), Text("edtFramingBytes"),
-                Text("edtSetupTime"), Text("edtSetupRoundTrips")};
+                Text("edtSetupTime"), Text("edtSetupRoundTrips"), Text("edtWorkPerByte")};
     }
     // 8 MB at 16 Mbps in decimal units and 100 %: 4 seconds of data.
     void Estimate() {
@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(Place("edtFiles").left(), Place("edtDataSize").left());
         for (const char* Name : {"edtFiles", "edtRoundTrip", "btnMeasureRoundTrip",
                                  "cbTransferMethod", "edtRoundTripsPerFile", "edtPerFileTime",
-                                 "edtFramingBytes", "edtSetupTime", "edtSetupRoundTrips"}) {
+                                 "edtFramingBytes", "edtSetupTime", "edtSetupRoundTrips",
+                                 "edtWorkPerByte"}) {
             QVERIFY2(Find(Name)->isVisible(), Name);
             QVERIFY2(Window().rect().contains(Place(Name)), Name);
         }
@@ -103,13 +104,13 @@ private slots:
     void choosingEachWayFillsItsNumbersAndEditingMakesItCustom_data() {
         QTest::addColumn<QString>("Way");
         QTest::addColumn<QStringList>("Numbers");
-        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.10", "512", "0.02", "1.5"};
-        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.08", "78", "0.14", "11.4"};
-        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.09", "78", "0.38", "17.5"};
-        QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.40", "574", "0.02", "1.0"};
+        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.09", "512", "0.014", "1.5", "0.0"};
+        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.07", "78", "0.129", "11.5", "0.0"};
+        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.08", "78", "0.284", "18.1", "8.0"};
+        QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.05", "511", "0.022", "1.0", "0.0"};
         QTest::newRow("http per file")
-            << "HTTP, a connection per file" << QStringList{"2", "0.71", "586", "0.02", "0.0"};
-        QTest::newRow("data only") << "Data only" << QStringList{"0", "0.00", "0", "0.00", "0.0"};
+            << "HTTP, a connection per file" << QStringList{"2", "0.13", "523", "0.022", "0.0", "0.0"};
+        QTest::newRow("data only") << "Data only" << QStringList{"0", "0.00", "0", "0.000", "0.0", "0.0"};
     }
     void choosingEachWayFillsItsNumbersAndEditingMakesItCustom() {
         QFETCH(QString, Way);
@@ -160,9 +161,9 @@ private slots:
         Choose("cbTransferMethod", QStringLiteral("HTTP, one connection"));
         Type("edtSetupTime", QStringLiteral("1.4"));
         Type("edtSetupRoundTrips", QStringLiteral("3"));
-        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("47 seconds"));
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("46 seconds"));
         QCOMPARE(FirstTipLine("edtEstimatedTime"),
-                 QStringLiteral("Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 "
+                 QStringLiteral("Data: 4.51 seconds; files: 40.10 seconds (2,000 \u00d7 20.05 "
                                 "milliseconds); slow start: 0.02 seconds; set-up: 1.46 seconds "
                                 "(1.4 seconds + 3 round trips)"));
         // The arrival time follows on a line of its own.

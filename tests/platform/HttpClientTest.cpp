@@ -469,6 +469,27 @@ TEST_P(HttpClientTest, TheSinkEndsAnEndlessDownload) {
     EXPECT_GE(Sink.Bytes, 1u << 20);
 }
 
+// Cancel reaches a download whose body keeps coming, not only one that
+// waits for the network.
+TEST_P(HttpClientTest, CancelEndsADownloadThatKeepsComing) {
+    const auto Server = ServeStream([](const TRecordedRequest&) {
+        return TReply{Response("200 OK", {}), PacedBody(8 << 20, 0)};
+    });
+    // Cancels at the first bytes; ends the transfer itself only far later.
+    class TCancellingSink : public TCountingSink {
+    public:
+        TCancellingSink() : TCountingSink(32 << 20) {}
+        bool Received(std::size_t Count) override {
+            Cancel = true;
+            return TCountingSink::Received(Count);
+        }
+        std::atomic<bool> Cancel{false};
+    } Sink;
+    TSystemHttpClient Client(LoopbackOptions());
+    EXPECT_THROW(Client.Get(Server->Url("/endless"), Sink, &Sink.Cancel), EAbort);
+    EXPECT_LT(Sink.Bytes, Sink.Limit);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, HttpClientTest, ::testing::Values(TScheme::Http, TScheme::Https),
                          [](const auto& Info) {
                              return Info.param == TScheme::Http ? "Http" : "Https";

@@ -21,10 +21,10 @@ namespace {
 using test::TMainWindow;
 using test::UserClick;
 
-// The five numbers of the way as the fields show them.
+// The six numbers of the way as the fields show them.
 std::vector<std::string> WayNumbers(const TEstimatorForm& F) {
     return {F.edtRoundTripsPerFile.Text(), F.edtPerFileTime.Text(), F.edtFramingBytes.Text(),
-            F.edtSetupTime.Text(), F.edtSetupRoundTrips.Text()};
+            F.edtSetupTime.Text(),         F.edtSetupRoundTrips.Text(), F.edtWorkPerByte.Text()};
 }
 
 // The part of the ETA's hint before its first line break: the parts of the
@@ -66,12 +66,12 @@ TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
                                         "HTTP, one connection", "HTTP, a connection per file",
                                         "Custom"}));
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Data only");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00", "0.0"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
 
     OpenDetails();
     EXPECT_TRUE(F.pnlDetails.Visible());
-    EXPECT_EQ(F.ClientHeight, 460);
-    EXPECT_EQ(F.btnClear.Top, 431);
+    EXPECT_EQ(F.ClientHeight, 487);
+    EXPECT_EQ(F.btnClear.Top, 458);
     UserClick(W.Boxes, F.btnDetails);
     EXPECT_FALSE(F.pnlDetails.Visible());
     EXPECT_EQ(F.ClientHeight, 244);
@@ -97,7 +97,7 @@ TEST_F(DetailsTest, PartListsTheControlsPlacedInsideThePanel) {
         Listed.push_back(C->Name);
     }
     EXPECT_EQ(Listed, Placed);
-    EXPECT_EQ(Placed.size(), 20U);
+    EXPECT_EQ(Placed.size(), 23U);
 }
 
 TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
@@ -106,12 +106,12 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
         std::vector<std::string> Numbers;
     };
     const TCase Cases[] = {
-        {"tar stream", {"0", "0.10", "512", "0.02", "1.5"}},
-        {"rsync", {"0", "0.08", "78", "0.14", "11.4"}},
-        {"rsync or scp over SSH", {"0", "0.09", "78", "0.38", "17.5"}},
-        {"HTTP, one connection", {"1", "0.40", "574", "0.02", "1.0"}},
-        {"HTTP, a connection per file", {"2", "0.71", "586", "0.02", "0.0"}},
-        {"Data only", {"0", "0.00", "0", "0.00", "0.0"}},
+        {"tar stream", {"0", "0.09", "512", "0.014", "1.5", "0.0"}},
+        {"rsync", {"0", "0.07", "78", "0.129", "11.5", "0.0"}},
+        {"rsync or scp over SSH", {"0", "0.08", "78", "0.284", "18.1", "8.0"}},
+        {"HTTP, one connection", {"1", "0.05", "511", "0.022", "1.0", "0.0"}},
+        {"HTTP, a connection per file", {"2", "0.13", "523", "0.022", "0.0", "0.0"}},
+        {"Data only", {"0", "0.00", "0", "0.000", "0.0", "0.0"}},
     };
     for (const TCase& C : Cases) {
         W.Choose(F.cbTransferMethod, C.Way);
@@ -122,7 +122,7 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
 
 TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
     for (TNumericField* Number : {&F.edtRoundTripsPerFile, &F.edtPerFileTime, &F.edtFramingBytes,
-                                  &F.edtSetupTime, &F.edtSetupRoundTrips}) {
+                                  &F.edtSetupTime, &F.edtSetupRoundTrips, &F.edtWorkPerByte}) {
         W.Choose(F.cbTransferMethod, "rsync");
         W.Type(*Number, "3");
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom") << Number->Name;
@@ -131,7 +131,7 @@ TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
     W.Choose(F.cbTransferMethod, "Custom");
     EXPECT_EQ(WayNumbers(F), Typed);
     W.Choose(F.cbTransferMethod, "tar stream");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.10", "512", "0.02", "1.5"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "512", "0.014", "1.5", "0.0"}));
     EXPECT_TRUE(W.Boxes.Messages.empty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(DetailsTest, EveryChangeRecalculatesAtOnce) {
     for (const TEdit& E : {TEdit{F.edtFiles, "2000"}, TEdit{F.edtRoundTrip, "20"},
                            TEdit{F.edtRoundTripsPerFile, "2"}, TEdit{F.edtPerFileTime, "0.7"},
                            TEdit{F.edtFramingBytes, "100"}, TEdit{F.edtSetupTime, "1.4"},
-                           TEdit{F.edtSetupRoundTrips, "3"}}) {
+                           TEdit{F.edtSetupRoundTrips, "3"}, TEdit{F.edtWorkPerByte, "20"}}) {
         const std::string Before = F.edtEstimatedTime.Hint();
         W.ResetCounts();
         W.Type(E.Field, E.Text);
@@ -174,10 +174,10 @@ TEST_F(DetailsTest, ChoosingTheWayOfTheSameNumbersRecalculatesItsPadding) {
     EXPECT_EQ(FirstHintLine(F).substr(0, 18), "Data: 4.61 seconds");
 }
 
-// 8 MB at 16 Mbps take 4 seconds, and 574 bytes of headers a file 0.57 more;
+// 8 MB at 16 Mbps take 4 seconds, and 511 bytes of headers a file 0.51 more;
 // 2,000 requests on a kept connection wait a round trip of 20 ms each, plus
-// 0.4 ms; slow start loses 12.76 and 5.52 ms before the window holds the
-// 40,000 bytes of a round trip; the set-up takes 0.02 seconds and a
+// 0.05 ms; slow start loses 12.76 and 5.52 ms before the window holds the
+// 40,000 bytes of a round trip; the set-up takes 0.022 seconds and a
 // handshake.
 TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
     Estimate("8000000", "16");
@@ -187,25 +187,25 @@ TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
     W.Choose(F.cbTransferMethod, "HTTP, one connection");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "45 seconds");
     EXPECT_EQ(FirstHintLine(F),
-              "Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 milliseconds); slow "
+              "Data: 4.51 seconds; files: 40.10 seconds (2,000 \u00d7 20.05 milliseconds); slow "
               "start: 0.02 seconds; set-up: 0.04 seconds (0.02 seconds + 1 round trip)");
 
     W.Type(F.edtSetupTime, "1.4");
     F.btnEta.Click();
-    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.81 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.05 seconds");
     EXPECT_EQ(FirstHintLine(F),
-              "Data: 4.57 seconds; files: 40.8 seconds (2,000 \u00d7 20.4 milliseconds); slow "
+              "Data: 4.51 seconds; files: 40.10 seconds (2,000 \u00d7 20.05 milliseconds); slow "
               "start: 0.02 seconds; set-up: 1.42 seconds (1.4 seconds + 1 round trip)");
 
     // Two round trips more before the data flows: 40 ms; without the fixed
     // time the round trips alone.
     W.Type(F.edtSetupRoundTrips, "3");
-    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.85 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "46.09 seconds");
     EXPECT_NE(FirstHintLine(F).find("; set-up: 1.46 seconds (1.4 seconds + 3 round trips)"),
               std::string::npos)
         << FirstHintLine(F);
     W.Type(F.edtSetupTime, "0");
-    EXPECT_EQ(F.edtEstimatedTime.Text(), "45.45 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "44.69 seconds");
     EXPECT_NE(FirstHintLine(F).find("; set-up: 0.06 seconds (3 round trips)"), std::string::npos)
         << FirstHintLine(F);
 
@@ -213,9 +213,17 @@ TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
     // trip the set-up is its fixed time alone.
     W.Type(F.edtRoundTrip, "0");
     W.Choose(F.cbTransferMethod, "tar stream");
-    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.2 seconds (2,000 \u00d7 0.1 "
-                                "milliseconds, alongside the data); set-up: 0.02 seconds");
-    EXPECT_EQ(F.edtEstimatedTime.Text(), "4.63 seconds");
+    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.18 seconds (2,000 \u00d7 0.09 "
+                                "milliseconds, alongside the data); set-up: 0.01 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "4.62 seconds");
+
+    // Work on every byte crossing, headers and padding too, comes after the
+    // data: 9,216,000 bytes at 10 ns.
+    W.Type(F.edtWorkPerByte, "10");
+    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.18 seconds (2,000 \u00d7 0.09 "
+                                "milliseconds, alongside the data); work on the bytes: 0.09 "
+                                "seconds; set-up: 0.01 seconds");
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "4.71 seconds");
 
     // Nothing beyond the data: no parts.
     W.Choose(F.cbTransferMethod, "Data only");
@@ -272,7 +280,7 @@ TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     EXPECT_EQ(F.edtFiles.Text(), "1");
     EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.14", "11.4"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.07", "78", "0.129", "11.5", "0.0"}));
     EXPECT_TRUE(F.btnDetails.Pressed());
 }
 
@@ -417,16 +425,16 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         TEstimatorForm F(Services);
         EXPECT_TRUE(F.btnDetails.Pressed());
         EXPECT_TRUE(F.pnlDetails.Visible());
-        EXPECT_EQ(F.ClientHeight, 460);
+        EXPECT_EQ(F.ClientHeight, 487);
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
-        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "78", "0.38", "17.5"}));
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.284", "18.1", "8.0"}));
         EXPECT_EQ(F.edtFiles.Text(), "1");
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
     EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::Custom);
     TEstimatorForm F(Services);
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.00", "0.0"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
 }
 
 } // namespace
