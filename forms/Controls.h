@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zovorad {
@@ -531,6 +532,45 @@ public:
 
 protected:
     IModalHost& FHost;
+};
+
+// ---------------------------------------------------------------------------
+// Control lists
+
+// The controls of a window in the order they are made. A window declares
+// its list first and its controls as TListed members after it, so that each
+// control adds itself as it is made: a new control is one declaration, and
+// the list keeps the order of the declarations. A part of a window (the
+// controls inside a panel) has a list of its own within the window's: its
+// controls are in both.
+class TControlList {
+public:
+    TControlList() = default;
+    explicit TControlList(TControlList& Whole) : FWhole(&Whole) {}
+    TControlList(const TControlList&) = delete;
+    TControlList& operator=(const TControlList&) = delete;
+
+    void Add(TControl& Control) {
+        FControls.push_back(&Control);
+        if (FWhole != nullptr) {
+            FWhole->Add(Control);
+        }
+    }
+    const std::vector<TControl*>& Controls() const { return FControls; }
+
+private:
+    TControlList* FWhole = nullptr;
+    std::vector<TControl*> FControls;
+};
+
+// A control of class T that adds itself to List as it is made; the other
+// arguments go to T's constructor.
+template <class T> class TListed : public T {
+public:
+    template <class... TArgs>
+    explicit TListed(TControlList& List, TArgs&&... Args) : T(std::forward<TArgs>(Args)...) {
+        List.Add(*this);
+    }
 };
 
 } // namespace zovorad

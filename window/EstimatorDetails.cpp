@@ -159,22 +159,6 @@ void TEstimatorForm::BindDetails() {
     }
 }
 
-std::vector<TControl*> TEstimatorForm::DetailsControls() {
-    return {&btnDetails,         &pnlDetails,
-            &lblFiles,           &edtFiles,
-            &lblRoundTrip,       &edtRoundTrip,
-            &lblRoundTripUnit,   &btnMeasureRoundTrip,
-            &lblTransferMethod,  &cbTransferMethod,
-            &lblRoundTripsPerFile, &edtRoundTripsPerFile,
-            &lblPerFileTime,     &edtPerFileTime,
-            &lblPerFileTimeUnit, &lblFramingBytes,
-            &edtFramingBytes,    &lblSetupTime,
-            &edtSetupTime,       &lblSetupTimeUnit,
-            &lblSetupRoundTrips, &edtSetupRoundTrips,
-            &lblWorkPerByte,     &edtWorkPerByte,
-            &lblWorkPerByteUnit};
-}
-
 void TEstimatorForm::PlaceDetails() {
     const int Below = btnDetails.Top + RowStep + (btnDetails.Pressed() ? DetailsHeight + 6 : 0);
     const int Shift = Below - lineResults.Top;

@@ -38,20 +38,7 @@ void SetupItem(TMenuItem& Item, const char* Name, const char* Caption) {
 } // namespace
 
 TEstimatorForm::TEstimatorForm(const TEstimatorServices& Services)
-    : TForm(Services.Host), edtDataSize(Services.Locale, TValueKind::Real, 2), btnDataSize(this),
-      edtTransferSpeed(Services.Locale, TValueKind::Real, 3), btnTransferCalc(this),
-      edtBandwidth(Services.Locale, TValueKind::Real, 3), btnPresets(this),
-      edtNetworkEfficiency(Services.Locale, TValueKind::Whole, 0), btnEfficiency(this), btn50(this),
-      btn80(this), btn85(this), btn90(this), btn95(this), btnEta(this), btnHelp(this),
-      btnAbout(this), btnClear(this), btnDetails(this),
-      edtFiles(Services.Locale, TValueKind::Whole, 0),
-      edtRoundTrip(Services.Locale, TValueKind::Real, 1), btnMeasureRoundTrip(this),
-      edtRoundTripsPerFile(Services.Locale, TValueKind::Whole, 0),
-      edtPerFileTime(Services.Locale, TValueKind::Real, 2),
-      edtFramingBytes(Services.Locale, TValueKind::Whole, 0),
-      edtSetupTime(Services.Locale, TValueKind::Real, 3),
-      edtSetupRoundTrips(Services.Locale, TValueKind::Real, 1),
-      edtWorkPerByte(Services.Locale, TValueKind::Real, 1), FServices(Services) {
+    : TForm(Services.Host), FServices(Services) {
     SetupControls();
     SetupDetails();
     BindEvents();
@@ -256,65 +243,6 @@ void TEstimatorForm::BindEvents() {
     btnHelp.OnClick = [this] { btnHelpClick(); };
     btnAbout.OnClick = [this] { btnAboutClick(); };
     btnClear.OnClick = [this] { btnClearClick(); };
-}
-
-std::vector<TControl*> TEstimatorForm::Controls() {
-    std::vector<TControl*> List = {&lblDataSize,
-                                   &edtDataSize,
-                                   &cbSizeUnit,
-                                   &btnDataSize,
-                                   &lblTransferSpeed,
-                                   &edtTransferSpeed,
-                                   &cbTransferUnit,
-                                   &btnTransferCalc,
-                                   &lblBandwidth,
-                                   &edtBandwidth,
-                                   &cbBandwidthUnit,
-                                   &btnPresets,
-                                   &lblEfficiency,
-                                   &edtNetworkEfficiency,
-                                   &btnEfficiency,
-                                   &btn50,
-                                   &btn80,
-                                   &btn85,
-                                   &btn90,
-                                   &btn95,
-                                   &lblPercent,
-                                   &lineInputs,
-                                   &lblActualSpeed,
-                                   &edtActualSpeed,
-                                   &lblLength,
-                                   &edtContentLength,
-                                   &btnEta,
-                                   &edtEstimatedTime,
-                                   &lineResults,
-                                   &btnHelp,
-                                   &btnAbout,
-                                   &chkDecimalUnits,
-                                   &btnClear,
-                                   &SizeMenu,
-                                   &miLocalFile,
-                                   &miRemoteFile,
-                                   &sepFiles,
-                                   &miVolume,
-                                   &miDirectory,
-                                   &TransferMenu,
-                                   &miConvertToBandwidth,
-                                   &sepConvert,
-                                   &miTimetoSpeed,
-                                   &sepChoices,
-                                   &miConvertAutomatically,
-                                   &miUseTheSameMultiple,
-                                   &miSetMaximumEfficiency,
-                                   &BandwidthMenu,
-                                   &miPresets,
-                                   &miAdapters,
-                                   &miMeasureSpeed,
-                                   &EfficiencyMenu,
-                                   &miProtocolOverhead};
-    const std::vector<TControl*> Details = DetailsControls();
-    List.insert(List.end(), Details.begin(), Details.end());
-    return List;
 }
 
 std::vector<TControl*> TEstimatorForm::TabOrder() {

@@ -49,6 +49,13 @@ struct TEstimatorServices {
 };
 
 class TEstimatorForm : public TForm {
+    // Made before the controls, which take the locale and the lists as they
+    // are made: every control, menu and menu item below adds itself to
+    // FControls, and those inside the details part to FDetailsPart too.
+    TEstimatorServices FServices;
+    TControlList FControls;
+    TControlList FDetailsPart{FControls};
+
 public:
     // The error shown when a result or an input is out of range.
     static constexpr const char* RangeErrorText =
@@ -60,104 +67,112 @@ public:
 
     // --- Controls, top to bottom --------------------------------------------
 
-    TLabel lblDataSize;
-    TNumericField edtDataSize;
-    TComboBox cbSizeUnit;
-    TButton btnDataSize;
+    TListed<TLabel> lblDataSize{FControls};
+    TListed<TNumericField> edtDataSize{FControls, FServices.Locale, TValueKind::Real, 2};
+    TListed<TComboBox> cbSizeUnit{FControls};
+    TListed<TButton> btnDataSize{FControls, this};
 
-    TLabel lblTransferSpeed;
-    TNumericField edtTransferSpeed;
-    TComboBox cbTransferUnit;
-    TButton btnTransferCalc;
+    TListed<TLabel> lblTransferSpeed{FControls};
+    TListed<TNumericField> edtTransferSpeed{FControls, FServices.Locale, TValueKind::Real, 3};
+    TListed<TComboBox> cbTransferUnit{FControls};
+    TListed<TButton> btnTransferCalc{FControls, this};
 
-    TLabel lblBandwidth;
-    TNumericField edtBandwidth;
-    TComboBox cbBandwidthUnit;
-    TButton btnPresets;
+    TListed<TLabel> lblBandwidth{FControls};
+    TListed<TNumericField> edtBandwidth{FControls, FServices.Locale, TValueKind::Real, 3};
+    TListed<TComboBox> cbBandwidthUnit{FControls};
+    TListed<TButton> btnPresets{FControls, this};
 
-    TLabel lblEfficiency;
-    TNumericField edtNetworkEfficiency;
-    TButton btnEfficiency; // menu button: the efficiency from the link
-    TButton btn50;
-    TButton btn80;
-    TButton btn85;
-    TButton btn90;
-    TButton btn95;
-    TLabel lblPercent;
+    TListed<TLabel> lblEfficiency{FControls};
+    TListed<TNumericField> edtNetworkEfficiency{FControls, FServices.Locale, TValueKind::Whole, 0};
+    TListed<TButton> btnEfficiency{FControls, this}; // menu button: the efficiency from the link
+    TListed<TButton> btn50{FControls, this};
+    TListed<TButton> btn80{FControls, this};
+    TListed<TButton> btn85{FControls, this};
+    TListed<TButton> btn90{FControls, this};
+    TListed<TButton> btn95{FControls, this};
+    TListed<TLabel> lblPercent{FControls};
 
-    TControl lineInputs; // a horizontal line along its top edge
+    TListed<TControl> lineInputs{FControls}; // a horizontal line along its top edge
 
-    TLabel lblActualSpeed;
-    TResultField edtActualSpeed;
-    TLabel lblLength;
-    TResultField edtContentLength;
-    TButton btnEta;
-    TResultField edtEstimatedTime;
+    TListed<TLabel> lblActualSpeed{FControls};
+    TListed<TResultField> edtActualSpeed{FControls};
+    TListed<TLabel> lblLength{FControls};
+    TListed<TResultField> edtContentLength{FControls};
+    TListed<TButton> btnEta{FControls, this};
+    TListed<TResultField> edtEstimatedTime{FControls};
 
-    TControl lineResults; // a horizontal line along its top edge
+    TListed<TControl> lineResults{FControls}; // a horizontal line along its top edge
 
-    TButton btnHelp;
-    TButton btnAbout;
-    TCheckBox chkDecimalUnits;
-    TButton btnClear;
+    TListed<TButton> btnHelp{FControls, this};
+    TListed<TButton> btnAbout{FControls, this};
+    TListed<TCheckBox> chkDecimalUnits{FControls};
+    TListed<TButton> btnClear{FControls, this};
 
     // --- Pop-up menus -------------------------------------------------------
 
-    TPopupMenu SizeMenu;
-    TMenuItem miLocalFile;
-    TMenuItem miRemoteFile;
-    TMenuItem sepFiles;
-    TMenuItem miVolume;
-    TMenuItem miDirectory;
+    TListed<TPopupMenu> SizeMenu{FControls};
+    TListed<TMenuItem> miLocalFile{FControls};
+    TListed<TMenuItem> miRemoteFile{FControls};
+    TListed<TMenuItem> sepFiles{FControls};
+    TListed<TMenuItem> miVolume{FControls};
+    TListed<TMenuItem> miDirectory{FControls};
 
-    TPopupMenu TransferMenu;
-    TMenuItem miConvertToBandwidth;
-    TMenuItem sepConvert;
-    TMenuItem miTimetoSpeed;
-    TMenuItem sepChoices;
-    TMenuItem miConvertAutomatically;
-    TMenuItem miUseTheSameMultiple;
-    TMenuItem miSetMaximumEfficiency;
+    TListed<TPopupMenu> TransferMenu{FControls};
+    TListed<TMenuItem> miConvertToBandwidth{FControls};
+    TListed<TMenuItem> sepConvert{FControls};
+    TListed<TMenuItem> miTimetoSpeed{FControls};
+    TListed<TMenuItem> sepChoices{FControls};
+    TListed<TMenuItem> miConvertAutomatically{FControls};
+    TListed<TMenuItem> miUseTheSameMultiple{FControls};
+    TListed<TMenuItem> miSetMaximumEfficiency{FControls};
 
-    TPopupMenu BandwidthMenu;
-    TMenuItem miPresets;
-    TMenuItem miAdapters;
-    TMenuItem miMeasureSpeed;
+    TListed<TPopupMenu> BandwidthMenu{FControls};
+    TListed<TMenuItem> miPresets{FControls};
+    TListed<TMenuItem> miAdapters{FControls};
+    TListed<TMenuItem> miMeasureSpeed{FControls};
 
-    TPopupMenu EfficiencyMenu;
-    TMenuItem miProtocolOverhead;
+    TListed<TPopupMenu> EfficiencyMenu{FControls};
+    TListed<TMenuItem> miProtocolOverhead{FControls};
 
     // --- Details: the files, the round trip and the way the data moves -------
     // Below the results; the part opens and closes with btnDetails.
 
-    TButton btnDetails; // pressed while the part is open
-    TControl pnlDetails;
-    TLabel lblFiles;
-    TNumericField edtFiles;
-    TLabel lblRoundTrip;
-    TNumericField edtRoundTrip; // milliseconds
-    TLabel lblRoundTripUnit;
-    TButton btnMeasureRoundTrip;
-    TLabel lblTransferMethod;
-    TComboBox cbTransferMethod; // the ways in the order of TTransferWay
-    TLabel lblRoundTripsPerFile;
-    TNumericField edtRoundTripsPerFile;
-    TLabel lblPerFileTime;
-    TNumericField edtPerFileTime; // milliseconds
-    TLabel lblPerFileTimeUnit;
-    TLabel lblFramingBytes;
-    TNumericField edtFramingBytes;
-    TLabel lblSetupTime;
-    TNumericField edtSetupTime; // seconds, to the millisecond
-    TLabel lblSetupTimeUnit;
-    TLabel lblSetupRoundTrips;
-    TNumericField edtSetupRoundTrips; // may hold a half: a last byte's way there
-    TLabel lblWorkPerByte;
-    TNumericField edtWorkPerByte; // nanoseconds
-    TLabel lblWorkPerByteUnit;
+    TListed<TButton> btnDetails{FControls, this}; // pressed while the part is open
+    TListed<TControl> pnlDetails{FControls};
+    TListed<TLabel> lblFiles{FDetailsPart};
+    TListed<TNumericField> edtFiles{FDetailsPart, FServices.Locale, TValueKind::Whole, 0};
+    TListed<TLabel> lblRoundTrip{FDetailsPart};
+    // In milliseconds.
+    TListed<TNumericField> edtRoundTrip{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
+    TListed<TLabel> lblRoundTripUnit{FDetailsPart};
+    TListed<TButton> btnMeasureRoundTrip{FDetailsPart, this};
+    TListed<TLabel> lblTransferMethod{FDetailsPart};
+    TListed<TComboBox> cbTransferMethod{FDetailsPart}; // the ways in the order of TTransferWay
+    TListed<TLabel> lblRoundTripsPerFile{FDetailsPart};
+    TListed<TNumericField> edtRoundTripsPerFile{FDetailsPart, FServices.Locale, TValueKind::Whole,
+                                                0};
+    TListed<TLabel> lblPerFileTime{FDetailsPart};
+    // In milliseconds.
+    TListed<TNumericField> edtPerFileTime{FDetailsPart, FServices.Locale, TValueKind::Real, 2};
+    TListed<TLabel> lblPerFileTimeUnit{FDetailsPart};
+    TListed<TLabel> lblFramingBytes{FDetailsPart};
+    TListed<TNumericField> edtFramingBytes{FDetailsPart, FServices.Locale, TValueKind::Whole, 0};
+    TListed<TLabel> lblSetupTime{FDetailsPart};
+    // In seconds, to the millisecond.
+    TListed<TNumericField> edtSetupTime{FDetailsPart, FServices.Locale, TValueKind::Real, 3};
+    TListed<TLabel> lblSetupTimeUnit{FDetailsPart};
+    TListed<TLabel> lblSetupRoundTrips{FDetailsPart};
+    // May hold a half: a last byte's way there.
+    TListed<TNumericField> edtSetupRoundTrips{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
+    TListed<TLabel> lblWorkPerByte{FDetailsPart};
+    // In nanoseconds.
+    TListed<TNumericField> edtWorkPerByte{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
+    TListed<TLabel> lblWorkPerByteUnit{FDetailsPart};
 
     // Every control, menu and menu item, in the order declared above.
-    std::vector<TControl*> Controls();
+    const std::vector<TControl*>& Controls() const { return FControls.Controls(); }
+    // The controls inside pnlDetails, in the order declared above.
+    const std::vector<TControl*>& DetailsControls() const { return FDetailsPart.Controls(); }
     // The controls that take the keyboard focus, in focus order.
     std::vector<TControl*> TabOrder();
     // The control, menu or menu item of that name, or nullptr.
@@ -274,7 +289,6 @@ private:
     void BindEvents();
     void SetupDetails();
     void BindDetails();
-    std::vector<TControl*> DetailsControls();
     // Places the details part, and the rows below it, for its open state.
     void PlaceDetails();
     // Back to the start-up state: one file, no round trip, the remembered
@@ -302,7 +316,6 @@ private:
     // then the arrival time when the clock is known.
     std::string EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E);
 
-    TEstimatorServices FServices;
     // What the source dialogs open with: the folder, mask and seconds kept
     // with the choices, and the addresses of this run only.
     TChoices FDialogChoices;

@@ -63,15 +63,7 @@ void TWin32MainWindow::Build() {
     // The part of the details follows its toggle; the window grows and
     // shrinks with it once the event is done.
     TEstimatorForm& F = FForm;
-    FBinder->BindPanel(F.pnlDetails,
-                       {&F.lblFiles, &F.edtFiles, &F.lblRoundTrip, &F.edtRoundTrip,
-                        &F.lblRoundTripUnit, &F.btnMeasureRoundTrip, &F.lblTransferMethod,
-                        &F.cbTransferMethod, &F.lblRoundTripsPerFile, &F.edtRoundTripsPerFile,
-                        &F.lblPerFileTime, &F.edtPerFileTime, &F.lblPerFileTimeUnit,
-                        &F.lblFramingBytes, &F.edtFramingBytes, &F.lblSetupRoundTrips,
-                        &F.edtSetupRoundTrips, &F.lblSetupTime, &F.edtSetupTime,
-                        &F.lblSetupTimeUnit, &F.lblWorkPerByte, &F.edtWorkPerByte,
-                        &F.lblWorkPerByteUnit});
+    FBinder->BindPanel(F.pnlDetails, F.DetailsControls());
     FBinder->AfterEvent = [this] {
         if (FForm.ClientHeight != FPlacedHeight) {
             FBinder->Place(FBinder->Scale(), FFont);

@@ -1,5 +1,5 @@
-// The control models: numeric field, unit list, pop-up menu, list view and the
-// default error box.
+// The control models: numeric field, unit list, pop-up menu, control lists,
+// list view and the default error box.
 #include "forms/Controls.h"
 
 #include "tests/support/TestSupport.h"
@@ -627,6 +627,24 @@ TEST(MenuItem, ACheckableItemTogglesItselfBeforeItsHandler) {
     Item.SetEnabled(false);
     Item.Click();
     EXPECT_EQ(Seen, (std::vector<bool>{true, false}));
+}
+
+// --- Control lists ---------------------------------------------------------------
+
+// A window's controls list themselves as they are made, in that order; those
+// of a part are in the part's list and, once, in the window's.
+TEST(ControlList, ListsEveryControlOnceInTheOrderMade) {
+    struct TWindow {
+        TControlList All;
+        TControlList Part{All};
+        TListed<TLabel> Caption{All};
+        TListed<TNumericField> Inside{Part, FullStop, TValueKind::Whole, 0};
+        TListed<TButton> Last{All};
+    } Window;
+    EXPECT_EQ(Window.All.Controls(),
+              (std::vector<TControl*>{&Window.Caption, &Window.Inside, &Window.Last}));
+    EXPECT_EQ(Window.Part.Controls(), (std::vector<TControl*>{&Window.Inside}));
+    EXPECT_EQ(Window.Inside.Kind(), TValueKind::Whole); // the arguments reach the control
 }
 
 // --- List view -------------------------------------------------------------------

@@ -40,7 +40,7 @@ std::int64_t Utc(const char* IsoDateTime) {
 
 } // namespace
 
-class ChoicesTest : public QObject, public test::TSessionDriver {
+class ChoicesTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
@@ -80,15 +80,11 @@ private:
     static QList<bool> StartUpChoices() { return {false, false, true, true, true}; }
 
 private slots:
-    void initTestCase() { test::StartWindowTests(); }
-
+    // Each test opens the window itself, after preparing the files.
     void init() {
-        Settings.Reset();
-        Boxes->Messages.clear();
+        StartAfresh();
         Clock.Instant = Utc("2026-12-17T13:42:10Z");
     }
-
-    void cleanup() { Session.reset(); }
 
     void configurationFileIsTheProgramsOwn() {
         QCOMPARE(TQtSettings::FileName(), Settings.Path() + QStringLiteral("/Dazuvi/Zovorad.conf"));

@@ -20,7 +20,7 @@
 
 using namespace zovorad;
 
-class DetailsTest : public QObject, public test::TSessionDriver {
+class DetailsTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
@@ -44,16 +44,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { test::StartWindowTests(); }
-
-    void init() {
-        Settings.Reset();
-        Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        OpenSession();
-    }
-
-    void cleanup() { Session.reset(); }
-
     void partOpensBelowTheResultsAndTheWindowGrows() {
         const QSize Closed = Window().size();
         auto* Toggle = Find<QToolButton>("btnDetails");

@@ -1,5 +1,5 @@
 // Shared by the GUI tests: finding, reading and choosing in widgets as a
-// user does.
+// user does, and the fixture of the tests of the main window.
 #pragma once
 
 #include "platform/qt/MainWindow.h"
@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+#include <memory>
 
 namespace zovorad::test {
 
@@ -119,19 +120,39 @@ inline void ChooseIn(QWidget& Parent, const char* Name, const QString& Entry) {
     }
 }
 
-// The main window as the program wires it, driven through its widgets by
-// name as a user drives it. Message boxes are recorded, and the
-// configuration lives in a directory of the test program's own.
-class TSessionDriver {
+// The fixture of the GUI tests of the main window: the program as it is
+// wired, driven through its widgets by name as a user drives it, with the
+// configuration in a directory of the test program's own. Every test starts
+// as a first run of the program (no choice remembered from the test before,
+// no message box recorded) with the window open and active. A test class
+// adds steps to a slot by declaring the slot and calling the fixture's one
+// in it; one whose tests open the window themselves calls StartAfresh in its
+// init.
+class TSessionTest : public QObject {
+    Q_OBJECT
+
 protected:
     TIsolatedSettings Settings;
     std::unique_ptr<TRecordingMessageBoxes> Boxes = std::make_unique<TRecordingMessageBoxes>();
     std::unique_ptr<TZovorad> Session;
 
+    // The options of the window that init opens.
+    virtual TZovoradOptions SessionOptions() { return {}; }
+
+    // No window open, no choice stored, no message box recorded.
+    void StartAfresh() {
+        Session.reset();
+        Settings.Reset();
+        Boxes = std::make_unique<TRecordingMessageBoxes>();
+    }
+
     // Opens a new main window, as a new run of the program does, with
-    // Options and the recorded boxes; shows it and waits until it is active.
+    // Options and the recorded boxes (unless Options names boxes of its
+    // own); shows it and waits until it is active.
     void OpenSession(TZovoradOptions Options = {}) {
-        Options.Boxes = Boxes.get();
+        if (Options.Boxes == nullptr) {
+            Options.Boxes = Boxes.get();
+        }
         Session.reset();
         Session = std::make_unique<TZovorad>(Options);
         Window().show();
@@ -164,6 +185,14 @@ protected:
     // Moves the selection of a closed list with the arrow keys.
     void Choose(const char* Name, const QString& Entry) { ChooseIn(Window(), Name, Entry); }
     void Click(const char* Name) { QTest::mouseClick(Find(Name), Qt::LeftButton); }
+
+protected slots:
+    void initTestCase() { StartWindowTests(); }
+    void init() {
+        StartAfresh();
+        OpenSession(SessionOptions());
+    }
+    void cleanup() { Session.reset(); }
 };
 
 } // namespace zovorad::test

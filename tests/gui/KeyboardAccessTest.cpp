@@ -126,25 +126,25 @@ void WithModalWindow(const std::function<void()>& Action,
 
 } // namespace
 
-class KeyboardAccessTest : public QObject {
+class KeyboardAccessTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
-    // The program's own configuration stays away from the user's.
-    test::TIsolatedSettings Settings;
-    std::unique_ptr<TZovorad> Session;
+    // The message boxes are shown: they are windows the walk reaches.
+    TQtMessageBoxes ShownBoxes;
 
-    QWidget& Main() { return Session->Window(); }
-    template <class T = QWidget> T* Find(const char* Name) {
-        return FindIn<T>(Main(), QString::fromLatin1(Name));
+    TZovoradOptions SessionOptions() override {
+        TZovoradOptions Options;
+        Options.Boxes = &ShownBoxes;
+        return Options;
     }
 
     // Calls Check on the main window and on every window of the program that
     // one click of a button or one command of a menu button opens. The
     // platform's file dialogs are not the program's own and are skipped.
     QStringList ForEachWindow(const std::function<void(QWidget& Window)>& Check) {
-        QStringList Seen{Main().windowTitle()};
-        Check(Main());
+        QStringList Seen{Window().windowTitle()};
+        Check(Window());
         const auto OnWindow = [&](QWidget& Window) {
             if (qobject_cast<QFileDialog*>(&Window)) {
                 return;
@@ -152,7 +152,7 @@ private:
             Seen << Window.windowTitle();
             Check(Window);
         };
-        for (QAbstractButton* Button : Main().findChildren<QAbstractButton*>()) {
+        for (QAbstractButton* Button : Window().findChildren<QAbstractButton*>()) {
             auto* Tool = qobject_cast<QToolButton*>(Button);
             if (Tool && Tool->menu()) {
                 QMenu* Menu = Tool->menu();
@@ -254,15 +254,15 @@ private:
 
     // The main window in front with the focus in the control Name.
     void FocusIn(const char* Name) {
-        Main().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
         Find(Name)->setFocus();
         QTRY_VERIFY(HasFocusIn(Find(Name)));
     }
 
     // Types the example estimate: 4.7 GB at 100 Mbps and 95 %.
     void TypeExample() {
-        test::ChooseIn(Main(), "cbSizeUnit", QStringLiteral("GB"));
+        test::ChooseIn(Window(), "cbSizeUnit", QStringLiteral("GB"));
         for (auto [Name, Keys] :
              {std::pair{"edtDataSize", "4.7"}, std::pair{"edtBandwidth", "100"}}) {
             QWidget* Field = Find(Name);
@@ -300,18 +300,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { test::StartWindowTests(); }
-
     void init() {
-        Settings.Reset();
-        Session = std::make_unique<TZovorad>();
-        Main().show();
-        Main().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Main(), test::UiTimeoutMs));
+        TSessionTest::init();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
-
-    void cleanup() { Session.reset(); }
 
     // --- Every window -------------------------------------------------------
 
@@ -336,9 +328,9 @@ private slots:
     void detailsPartHasAltLettersNamesAndLabelsThatFocus() {
         QTest::mouseClick(Find("btnDetails"), Qt::LeftButton);
         QVERIFY(Find("pnlDetails")->isVisible());
-        CheckMnemonics(Main());
-        CheckLabelsFocusTheirFields(Main());
-        CheckAccessibleNames(Main());
+        CheckMnemonics(Window());
+        CheckLabelsFocusTheirFields(Window());
+        CheckAccessibleNames(Window());
     }
 
     // --- The main window's keys ---------------------------------------------
@@ -358,8 +350,8 @@ private slots:
         QFETCH(QChar, Letter);
         QFETCH(QString, Field);
         Find("btnClear")->setFocus();
-        QTest::keyClick(&Main(), KeyOf(Letter), Qt::AltModifier);
-        QVERIFY(HasFocusIn(FindIn(Main(), Field)));
+        QTest::keyClick(&Window(), KeyOf(Letter), Qt::AltModifier);
+        QVERIFY(HasFocusIn(FindIn(Window(), Field)));
     }
 
     void f1OpensHelpFromAnyField() {

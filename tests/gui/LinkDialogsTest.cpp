@@ -32,7 +32,7 @@ QString LabelIn(QWidget& Dialog, const char* Name) {
 
 } // namespace
 
-class LinkDialogsTest : public QObject, public test::TSessionDriver {
+class LinkDialogsTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
@@ -40,8 +40,6 @@ private:
 
     void Open(TZovoradOptions Options = {}) {
         Options.Locale = TLocaleSeparators{};
-        Settings.Reset(); // the details start closed
-        Boxes->Messages.clear();
         OpenSession(Options);
         Scripts = std::make_unique<TDialogScripts>(Session->Host());
     }
@@ -54,12 +52,13 @@ private:
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    // Each test opens the window itself, with options of its own.
+    void init() { StartAfresh(); }
 
     void cleanup() {
         QVERIFY2(!Scripts || Scripts->AllRun(), "a dialog that was expected did not open");
         Scripts.reset();
-        Session.reset();
+        TSessionTest::cleanup();
     }
 
     // The four facts, each reached through the dialog's own widgets, the

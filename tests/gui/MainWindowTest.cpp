@@ -19,7 +19,7 @@
 
 using namespace zovorad;
 
-class MainWindowTest : public QObject, public test::TSessionDriver {
+class MainWindowTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
@@ -56,20 +56,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { test::StartWindowTests(); }
-
-    void init() {
-        // Every test starts with no choice remembered from the one before.
-        Settings.Reset();
-        Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        OpenSession();
-    }
-
-    void cleanup() {
-        Session.reset();
-        Boxes.reset();
-    }
-
     void startsInItsDesignState() {
         QCOMPARE(Window().windowTitle(), QStringLiteral("Zovorad"));
         QCOMPARE(Window().minimumSize(), Window().maximumSize()); // cannot be resized

@@ -34,24 +34,6 @@ namespace {
 
 constexpr std::uint64_t MiB = 1024 * 1024;
 
-// The program as it runs, with this machine's network cards and the libcurl
-// client without proxies; the separators "." and "," as the expected texts
-// are written.
-struct TMeasuredWindow {
-    TZovoradOptions Options() {
-        TZovoradOptions Result;
-        Result.Boxes = &Boxes;
-        Result.Locale = TLocaleSeparators{};
-        Result.Http.NoProxy = true;
-        Result.Http.ConnectTimeoutMs = 2000;
-        Result.Http.StallTimeoutSeconds = 5;
-        return Result;
-    }
-
-    test::TRecordingMessageBoxes Boxes;
-    TZovorad Program{Options()};
-};
-
 // Sends datagrams over the loopback interface at a steady pace until it
 // is destroyed: traffic for lo's counters.
 class TLoopbackTraffic {
@@ -92,32 +74,36 @@ QWidget* MeasureWindow() {
 
 } // namespace
 
-class MeasuredSpeedsTest : public QObject {
+class MeasuredSpeedsTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TMeasuredWindow> Wiring;
     std::unique_ptr<TDialogScripts> Scripts;
 
-    QWidget& Window() { return Wiring->Program.Window(); }
-    QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
+    // The program as it runs, with this machine's network cards and the
+    // libcurl client without proxies; the separators "." and "," as the
+    // expected texts are written.
+    TZovoradOptions SessionOptions() override {
+        TZovoradOptions Result;
+        Result.Locale = TLocaleSeparators{};
+        Result.Http.NoProxy = true;
+        Result.Http.ConnectTimeoutMs = 2000;
+        Result.Http.StallTimeoutSeconds = 5;
+        return Result;
+    }
+
     double Number(const char* Name) { return Text(Name).remove(QLatin1Char(',')).toDouble(); }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void init() {
-        Wiring = std::make_unique<TMeasuredWindow>();
-        Scripts = std::make_unique<TDialogScripts>(Wiring->Program.Host());
-        Window().show();
-        Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
+        TSessionTest::init();
+        Scripts = std::make_unique<TDialogScripts>(Session->Host());
     }
 
     void cleanup() {
         QVERIFY2(Scripts->AllRun(), "a dialog that was expected did not open");
         Scripts.reset();
-        Wiring.reset();
+        TSessionTest::cleanup();
     }
 
     // "Measure download speed..." against a server that sends 2 MiB/s: the
@@ -154,8 +140,8 @@ private slots:
         QVERIFY2(Received.endsWith(QLatin1String(" MB")) || Received.endsWith(QLatin1String(" KB")),
                  qPrintable(Received));
         QVERIFY(Samples >= 2);
-        QVERIFY2(Wiring->Boxes.Messages.empty(),
-                 Wiring->Boxes.Messages.empty() ? "" : Wiring->Boxes.Messages[0].Text.c_str());
+        QVERIFY2(Boxes->Messages.empty(),
+                 Boxes->Messages.empty() ? "" : Boxes->Messages[0].Text.c_str());
         QCOMPARE(Text("cbTransferUnit"), QStringLiteral("MB/s"));
         QVERIFY2(qAbs(Number("edtTransferSpeed") - 2) < 0.2, qPrintable(Text("edtTransferSpeed")));
         QCOMPARE(Text("cbBandwidthUnit"), QStringLiteral("Mbps"));
@@ -182,7 +168,7 @@ private slots:
             ClickIn(Dialog, "btnCancel");
         });
         test::ChooseMenuItem(Window(), "btnPresets", "miMeasureSpeed");
-        QVERIFY(Wiring->Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
         QCOMPARE(Text("edtBandwidth"), QStringLiteral("3.000"));
         QCOMPARE(Text("edtTransferSpeed"), QStringLiteral("0.00"));
     }
@@ -212,7 +198,7 @@ private slots:
         QVERIFY2(Text("cbTransferUnit") == QLatin1String("KB/s") ||
                      Text("cbTransferUnit") == QLatin1String("MB/s"),
                  qPrintable(Text("cbTransferUnit")));
-        QVERIFY(Wiring->Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
     }
 };
 

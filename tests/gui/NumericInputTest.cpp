@@ -15,7 +15,7 @@
 
 using namespace zovorad;
 
-class NumericInputTest : public QObject, public test::TSessionDriver {
+class NumericInputTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
@@ -32,19 +32,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { test::StartWindowTests(); }
-
-    void init() {
-        Settings.Reset();
-        Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        OpenSession();
-    }
-
-    void cleanup() {
-        Session.reset();
-        Boxes.reset();
-    }
-
     // Digits typed into a field that shows 0 replace it, however the user
     // got there.
     void enteringAZeroFieldSelectsItsText_data() {

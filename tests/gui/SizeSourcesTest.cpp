@@ -147,28 +147,22 @@ QString Q(const std::string& Text) {
 
 } // namespace
 
-class SizeSourcesTest : public QObject {
+class SizeSourcesTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
     using TScript = std::function<void(TQtDialog&)>;
 
-    test::TIsolatedSettings Settings;
-    std::unique_ptr<test::TRecordingMessageBoxes> Boxes;
-    std::unique_ptr<TZovorad> Program;
     std::deque<TScript> Scripts;
     TQtDirectoryMeasure::TWalk Walk; // empty: the real walk
     TProgressWatch ProgressWatch;
 
-    TMainWindowView& Window() { return Program->Window(); }
-    TQtModalHost& Host() { return Program->Host(); }
+    TQtModalHost& Host() { return Session->Host(); }
 
-    void Show() {
+    // The open window runs the scripts on its dialogs.
+    void Prepare() {
         Host().OnDialogBuilt = [this](TQtDialog& Dialog) { RunNextScript(Dialog); };
-        Window().show();
         Window().CenterOnScreen();
-        Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
         // A bandwidth, so that a size shows its results.
         auto* Bandwidth = Find<QAbstractSpinBox>("edtBandwidth");
         Type(Bandwidth, QStringLiteral("1"));
@@ -224,10 +218,6 @@ private:
 
     // --- The main window ---------------------------------------------------
 
-    template <class T = QWidget> T* Find(const char* Name) {
-        return test::FindIn<T>(Window(), QString::fromLatin1(Name));
-    }
-    QString Text(const char* Name) { return test::TextOf(Find(Name)); }
     // Chooses an item of the size menu as the user does; returns once the
     // command has ended.
     void ChooseSizeCommand(const char* Item) {
@@ -278,8 +268,6 @@ private:
         }
     }
 
-    // The program's wiring, with the loopback servers and walks of the
-    // tests.
     // Types Text into the name field of a file dialog and presses Enter, as
     // the user does, once the dialog has taken it as Chosen. The dialog
     // weighs what is typed only while the field has the focus (otherwise it
@@ -307,9 +295,10 @@ private:
         QTest::keyClick(Name, Qt::Key_Return);
     }
 
-    TZovoradOptions Options() {
+    // The program's wiring, with the loopback servers and walks of the
+    // tests.
+    TZovoradOptions SessionOptions() override {
         TZovoradOptions Result;
-        Result.Boxes = Boxes.get();
         Result.Http.NoProxy = true; // only the loopback server is asked
         // Longer than the program's delay, so that a quick walk on a busy
         // machine still shows no progress window.
@@ -324,25 +313,21 @@ private:
 
 private slots:
     void initTestCase() {
-        // Grouping as the expected texts are written.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ConfigureApplication();
+        TSessionTest::initTestCase();
         HttpGlobalInit();
         qApp->installEventFilter(&ProgressWatch);
     }
 
+    // Every dialog opens fresh: no choice is remembered.
     void init() {
-        Settings.Reset(); // every dialog opens fresh
-        Boxes = std::make_unique<test::TRecordingMessageBoxes>();
-        Program = std::make_unique<TZovorad>(Options());
+        TSessionTest::init();
         ProgressWatch.Shown = 0;
-        Show();
+        Prepare();
     }
 
     void cleanup() {
         Scripts.clear();
-        Program.reset();
-        Boxes.reset();
+        TSessionTest::cleanup();
         Walk = nullptr;
     }
 
@@ -404,11 +389,8 @@ private slots:
     }
 
     void directoryThroughTheProgramsOwnWiring() {
-        Program.reset();
-        TZovoradOptions Defaults;
-        Defaults.Boxes = Boxes.get();
-        Program = std::make_unique<TZovorad>(Defaults);
-        Show();
+        OpenSession(TZovoradOptions{});
+        Prepare();
         test::TTempTree Tree;
         Tree.File("a.bin", 4096);
         Tree.File("b", 10);

@@ -45,23 +45,6 @@ using test::TypeInto;
 
 namespace {
 
-// The program over recorded network cards, with the separators "." and ","
-// as the expected texts are written.
-struct TSpeedWindow {
-    TZovoradOptions Options() {
-        TZovoradOptions Result;
-        Result.Boxes = &Boxes;
-        Result.Locale = TLocaleSeparators{};
-        Result.Cards = &Adapters;
-        return Result;
-    }
-
-    test::TRecordingMessageBoxes Boxes;
-    test::TRecordedAdapterSource Adapters;
-    TZovorad Program{Options()};
-    TQtModalHost& Host = Program.Host();
-};
-
 // How a row is confirmed.
 enum class TConfirm { OkButton, DoubleClick, EnterKey };
 
@@ -69,16 +52,21 @@ enum class TConfirm { OkButton, DoubleClick, EnterKey };
 
 Q_DECLARE_METATYPE(TConfirm)
 
-class SpeedDialogsTest : public QObject {
+class SpeedDialogsTest : public test::TSessionTest {
     Q_OBJECT
 
 private:
-    test::TIsolatedSettings Settings;
-    std::unique_ptr<TSpeedWindow> Wiring;
+    test::TRecordedAdapterSource Adapters;
     std::unique_ptr<TDialogScripts> Scripts;
 
-    QWidget& Window() { return Wiring->Program.Window(); }
-    QString Text(const char* Name) { return TextOf(FindIn(Window(), QString::fromLatin1(Name))); }
+    // The program over the recorded network cards, with the separators "."
+    // and "," as the expected texts are written.
+    TZovoradOptions SessionOptions() override {
+        TZovoradOptions Result;
+        Result.Locale = TLocaleSeparators{};
+        Result.Cards = &Adapters;
+        return Result;
+    }
 
     void ChooseMenuItem(const char* Button, const char* Item) {
         test::ChooseMenuItem(Window(), Button, Item);
@@ -107,20 +95,18 @@ private:
     }
 
 private slots:
-    void initTestCase() { test::StartWindowTests(); }
-
+    // Every test starts with no card recorded.
     void init() {
-        Wiring = std::make_unique<TSpeedWindow>();
-        Scripts = std::make_unique<TDialogScripts>(Wiring->Host);
-        Window().show();
-        Window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window(), test::UiTimeoutMs));
+        StartAfresh();
+        Adapters = {};
+        OpenSession(SessionOptions());
+        Scripts = std::make_unique<TDialogScripts>(Session->Host());
     }
 
     void cleanup() {
         QVERIFY2(Scripts->AllRun(), "a dialog that was expected did not open");
         Scripts.reset();
-        Wiring.reset();
+        TSessionTest::cleanup();
     }
 
     // --- Bandwidth presets --------------------------------------------------
@@ -160,7 +146,7 @@ private slots:
         // The other inputs stay.
         QCOMPARE(Text("edtDataSize"), QStringLiteral("700.00"));
         QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("100"));
-        QVERIFY(Wiring->Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
     }
 
     void presetsDialogAsItOpens() {
@@ -301,10 +287,10 @@ private slots:
     void networkCardSetsTheBandwidth() {
         QFETCH(QString, Row);
         QFETCH(TConfirm, How);
-        Wiring->Adapters.Add("eth0", "Gigabit Ethernet card", 1000000000);
-        Wiring->Adapters.Add("eth1", "Fast Ethernet card", 100000000);
-        Wiring->Adapters.Add("eth2", "10 Gigabit card", 10000000000u);
-        Wiring->Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::UnknownSpeed);
+        Adapters.Add("eth0", "Gigabit Ethernet card", 1000000000);
+        Adapters.Add("eth1", "Fast Ethernet card", 100000000);
+        Adapters.Add("eth2", "10 Gigabit card", 10000000000u);
+        Adapters.Add("tun0", "Tunnel", test::TRecordedAdapterSource::UnknownSpeed);
         TypeInto(Window(), "edtDataSize", "700");
         Scripts->Expect([Row, How](TQtDialog& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Network cards"));
@@ -340,15 +326,15 @@ private slots:
     // A card whose link speed is unknown does not wipe the bandwidth: the
     // dialog says so and stays open.
     void networkCardWithoutKnownSpeedKeepsTheBandwidth() {
-        Wiring->Adapters.Add("lo", "lo", 0);
+        Adapters.Add("lo", "lo", 0);
         TypeInto(Window(), "edtDataSize", "700");
         TypeInto(Window(), "edtBandwidth", "8");
         Scripts->Expect([this](TQtDialog& Dialog) {
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
             ClickRow(List, test::RowOf(List, QStringLiteral("lo")), true);
             QVERIFY(Dialog.isVisible());
-            QCOMPARE(Wiring->Boxes.Messages.size(), std::size_t{1});
-            QCOMPARE(QString::fromStdString(Wiring->Boxes.Messages[0].Text),
+            QCOMPARE(Boxes->Messages.size(), std::size_t{1});
+            QCOMPARE(QString::fromStdString(Boxes->Messages[0].Text),
                      QStringLiteral("The link speed of the card \"lo\" is not known."));
             ClickIn(Dialog, "btnCancel");
         });
@@ -359,15 +345,15 @@ private slots:
     }
 
     void networkCardsRefreshKeepsTheRowByPosition() {
-        Wiring->Adapters.Add("eth0", "First card", 10000000);
-        Wiring->Adapters.Add("eth1", "Second card", 100000000);
-        Wiring->Adapters.Add("eth2", "Third card", 1000000000);
+        Adapters.Add("eth0", "First card", 10000000);
+        Adapters.Add("eth1", "Second card", 100000000);
+        Adapters.Add("eth2", "Third card", 1000000000);
         Scripts->Expect([this](TQtDialog& Dialog) {
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
             ClickRow(List, test::TopRow(List, 2));
             // The system now lists the cards in another order: the same row
             // stays selected, whatever card it shows.
-            std::swap(Wiring->Adapters.Adapters[0], Wiring->Adapters.Adapters[2]);
+            std::swap(Adapters.Adapters[0], Adapters.Adapters[2]);
             ClickIn(Dialog, "btnRefresh");
             QCOMPARE(test::CellText(test::TopRow(List, 0)), QStringLiteral("eth2"));
             QCOMPARE(test::SelectedRows(List).size(), 1);
@@ -375,7 +361,7 @@ private slots:
             QVERIFY(FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
 
             // One card fewer: the row is gone, nothing is selected.
-            Wiring->Adapters.Adapters.pop_back();
+            Adapters.Adapters.pop_back();
             ClickIn(Dialog, "btnRefresh");
             QCOMPARE(test::TopRowCount(List), 2);
             QVERIFY(test::SelectedRows(List).isEmpty());
@@ -389,7 +375,7 @@ private slots:
     }
 
     void noNetworkCardsLeaveOnlyCancel() {
-        Wiring->Adapters.Available = false;
+        Adapters.Available = false;
         TypeInto(Window(), "edtBandwidth", "3");
         Scripts->Expect([](TQtDialog& Dialog) {
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
@@ -454,7 +440,7 @@ private slots:
         if (UseNewSize) {
             QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("11 minutes, 40 seconds"));
         }
-        QVERIFY(Wiring->Boxes.Messages.empty());
+        QVERIFY(Boxes->Messages.empty());
     }
 
     void timeDialogTabOrder() {
@@ -516,7 +502,7 @@ private slots:
             TypeInto(Dialog, "edtSeconds", "1");
             ClickIn(Dialog, "btnOk");
 
-            const auto& Messages = Wiring->Boxes.Messages;
+            const auto& Messages = Boxes->Messages;
             QCOMPARE(Messages.size(), std::size_t(1));
             QCOMPARE(Messages[0].Text, std::string(TTimeDialog::RangeErrorText));
             QCOMPARE(Messages[0].Caption, std::string("Zovorad"));
@@ -554,12 +540,11 @@ private slots:
 
     void listsShowEveryNameInFull() {
         QFETCH(QString, Item);
-        Wiring->Adapters.Add("eth0", "Intel Corporation Ethernet Controller I225-V (rev 03)",
-                             1000000000);
-        Wiring->Adapters.Add("wlp2s0",
-                             "Intel Corporation Wi-Fi 6 AX200 (Wireless-AC 9560 160MHz, "
-                             "Killer Wi-Fi 6 AX1650i 160MHz)",
-                             0);
+        Adapters.Add("eth0", "Intel Corporation Ethernet Controller I225-V (rev 03)", 1000000000);
+        Adapters.Add("wlp2s0",
+                     "Intel Corporation Wi-Fi 6 AX200 (Wireless-AC 9560 160MHz, "
+                     "Killer Wi-Fi 6 AX1650i 160MHz)",
+                     0);
         Scripts->Expect([](TQtDialog& Dialog) {
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
             int Rows = 0;
@@ -615,10 +600,10 @@ private slots:
         QFETCH(QString, Button);
         QFETCH(QString, Item);
         QFETCH(QStringList, Controls);
-        Wiring->Adapters.Add("eth0",
-                             "A network card with a rather long description, longer "
-                             "than the list is wide",
-                             1000000000);
+        Adapters.Add("eth0",
+                     "A network card with a rather long description, longer "
+                     "than the list is wide",
+                     1000000000);
         Scripts->Expect([this, Controls](TQtDialog& Dialog) {
             QCOMPARE(Dialog.minimumSize(), Dialog.maximumSize());
             QVERIFY(!(Dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -657,15 +642,8 @@ private slots:
     // The program's own wiring reaches every dialog, the network cards from
     // this machine.
     void programOpensEveryDialog() {
-        Scripts.reset();
-        Wiring.reset();
-        test::TRecordingMessageBoxes Boxes;
-        TZovoradOptions Options;
-        Options.Boxes = &Boxes;
-        TZovorad Session(Options);
-        Session.Window().show();
-        QVERIFY(QTest::qWaitForWindowActive(&Session.Window(), test::UiTimeoutMs));
-        TDialogScripts Program(Session.Host());
+        OpenSession(TZovoradOptions{});
+        TDialogScripts Program(Session->Host());
         QStringList Titles;
         for (int I = 0; I < 4; ++I) {
             Program.Expect([&Titles](TQtDialog& Dialog) {
@@ -673,17 +651,14 @@ private slots:
                 ClickIn(Dialog, "btnCancel");
             });
         }
-        test::ChooseMenuItem(Session.Window(), "btnPresets", "miPresets");
-        test::ChooseMenuItem(Session.Window(), "btnPresets", "miAdapters");
-        test::ChooseMenuItem(Session.Window(), "btnTransferCalc", "miTimetoSpeed");
-        test::ChooseMenuItem(Session.Window(), "btnPresets", "miMeasureSpeed");
+        ChooseMenuItem("btnPresets", "miPresets");
+        ChooseMenuItem("btnPresets", "miAdapters");
+        ChooseMenuItem("btnTransferCalc", "miTimetoSpeed");
+        ChooseMenuItem("btnPresets", "miMeasureSpeed");
         QVERIFY(Program.AllRun());
         QCOMPARE(Titles, QStringList({"Bandwidth presets", "Network cards", "Transfer time",
                                       "Measure download speed"}));
-        QVERIFY(Boxes.Messages.empty());
-        // Cleanup expects a fresh window of its own.
-        Wiring = std::make_unique<TSpeedWindow>();
-        Scripts = std::make_unique<TDialogScripts>(Wiring->Host);
+        QVERIFY(Boxes->Messages.empty());
     }
 };
 

@@ -52,6 +52,10 @@ void InspectView(TQtModalHost& Host, TForm& Form, const std::function<void(TQtDi
 class ViewGeometryTest : public QObject {
     Q_OBJECT
 
+private:
+    // The windows start up as on a machine where the program never ran.
+    test::TIsolatedSettings Settings;
+
 private slots:
     // Each control's widget is as wide as its model's place, scaled: a
     // place made wider in the model makes the widget wider.

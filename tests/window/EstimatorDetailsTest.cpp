@@ -78,6 +78,28 @@ TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
     EXPECT_EQ(F.btnClear.Top, 215);
 }
 
+// The part's list is what a front end hides and shows with the panel: the
+// controls placed inside the open panel, and no other.
+TEST_F(DetailsTest, PartListsTheControlsPlacedInsideThePanel) {
+    OpenDetails();
+    const TControl& Panel = F.pnlDetails;
+    std::vector<std::string> Placed;
+    for (const TControl* C : F.Controls()) {
+        const bool Inside = C->Left >= Panel.Left && C->Top >= Panel.Top &&
+                            C->Left + C->Width <= Panel.Left + Panel.Width &&
+                            C->Top + C->Height <= Panel.Top + Panel.Height;
+        if (C != &Panel && C->Width > 0 && Inside) {
+            Placed.push_back(C->Name);
+        }
+    }
+    std::vector<std::string> Listed;
+    for (const TControl* C : F.DetailsControls()) {
+        Listed.push_back(C->Name);
+    }
+    EXPECT_EQ(Listed, Placed);
+    EXPECT_EQ(Placed.size(), 23U);
+}
+
 TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
     struct TCase {
         const char* Way;

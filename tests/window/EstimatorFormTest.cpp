@@ -85,6 +85,7 @@ TEST(MainWindowStartUp, BindsTheControlsByNameInFocusOrder) {
     test::TCountingEstimatorForm& F = W.Form;
     EXPECT_EQ(Names(F.TabOrder()), test::MainWindowTabOrder);
     for (TControl* Control : F.Controls()) {
+        EXPECT_FALSE(Control->Name.empty()); // declared but never set up
         EXPECT_EQ(F.FindControl(Control->Name), Control) << Control->Name;
     }
     EXPECT_EQ(F.btnDataSize.DropdownMenu, &F.SizeMenu);
