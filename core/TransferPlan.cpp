@@ -110,7 +110,9 @@ std::uint64_t TFileSizeHistogram::TotalBytes() const {
 // files; files of 4 KB for HTTP, whose round trips keep the two apart, and
 // whose responses of a few packets are what small files cost. Medians of
 // three calibrations, each the median of three transfers, to the places the
-// window shows. A stream's set-up waits for its connection's handshake and
+// window shows. The work per byte is what one file of 25 MB takes beyond
+// its data and set-up: SSH's cipher and its checks, the same at 100 and at
+// 20 Mbit/s; the other ways showed none. A stream's set-up waits for its connection's handshake and
 // for its last byte to arrive (half a round trip); rsync's protocol adds its
 // greeting and file list, SSH its key exchange and log-in.
 TTransferMethod TransferWayMethod(TTransferWay Way) {
