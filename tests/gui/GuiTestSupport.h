@@ -106,6 +106,18 @@ inline void WheelOver(QWidget* Widget, int Notches) {
     QApplication::instance()->notify(Widget, &Event);
 }
 
+// Counts the wheel events that reach the widget it watches: those that its
+// children passed on.
+class TWheelCounter : public QObject {
+public:
+    explicit TWheelCounter(QWidget* Watched) { Watched->installEventFilter(this); }
+    int Seen = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        Seen += Event->type() == QEvent::Wheel;
+        return false;
+    }
+};
+
 // Moves the selection of a closed list with the arrow keys.
 inline void ChooseIn(QWidget& Parent, const char* Name, const QString& Entry) {
     auto* List = FindIn<QComboBox>(Parent, QString::fromLatin1(Name));

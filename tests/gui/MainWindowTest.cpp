@@ -411,14 +411,7 @@ private slots:
         QCOMPARE(List->focusPolicy(), Qt::StrongFocus);
 
         // The wheel passes on to the window under the list.
-        struct TWheelSeen : QObject {
-            int Seen = 0;
-            bool eventFilter(QObject*, QEvent* Event) override {
-                Seen += Event->type() == QEvent::Wheel;
-                return false;
-            }
-        } Parent;
-        List->parentWidget()->installEventFilter(&Parent);
+        test::TWheelCounter Parent(List->parentWidget());
         // A wheel turn from the system, as a mouse over the list gives it.
         const auto Wheel = [List](int Notches) { test::WheelOver(List, Notches); };
         Wheel(-1);

@@ -176,14 +176,7 @@ private slots:
         TQtNumericEdit* Efficiency = Numeric("edtNetworkEfficiency");
         Find("edtDataSize")->setFocus();
         QCOMPARE(Efficiency->focusPolicy(), Qt::StrongFocus);
-        struct TWheelSeen : QObject {
-            int Seen = 0;
-            bool eventFilter(QObject*, QEvent* Event) override {
-                Seen += Event->type() == QEvent::Wheel;
-                return false;
-            }
-        } Parent;
-        Efficiency->parentWidget()->installEventFilter(&Parent);
+        test::TWheelCounter Parent(Efficiency->parentWidget());
         test::WheelOver(Efficiency->Editor(), -1);
         test::WheelOver(Efficiency->Editor(), -1);
         QCOMPARE(Text("edtNetworkEfficiency"), QStringLiteral("95"));
