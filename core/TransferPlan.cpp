@@ -136,7 +136,7 @@ TTransferMethod TransferWayMethod(TTransferWay Way) {
         M.FramingBytesPerFile = 78;
         M.SetupSeconds = 0.284L;
         M.SetupRoundTrips = 18.1L;
-        M.PerByteSeconds = 8e-9L;
+        M.PerByteSeconds = 9e-9L;
         break;
     case TTransferWay::HttpOneConnection:
         M.RoundTripsPerFile = 1;

@@ -108,7 +108,7 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
     const TCase Cases[] = {
         {"tar stream", {"0", "0.09", "512", "0.014", "1.5", "0.0"}},
         {"rsync", {"0", "0.07", "78", "0.129", "11.5", "0.0"}},
-        {"rsync or scp over SSH", {"0", "0.08", "78", "0.284", "18.1", "8.0"}},
+        {"rsync or scp over SSH", {"0", "0.08", "78", "0.284", "18.1", "9.0"}},
         {"HTTP, one connection", {"1", "0.05", "511", "0.022", "1.0", "0.0"}},
         {"HTTP, a connection per file", {"2", "0.13", "523", "0.022", "0.0", "0.0"}},
         {"Data only", {"0", "0.00", "0", "0.000", "0.0", "0.0"}},
@@ -427,7 +427,7 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         EXPECT_TRUE(F.pnlDetails.Visible());
         EXPECT_EQ(F.ClientHeight, 487);
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
-        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.284", "18.1", "8.0"}));
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.284", "18.1", "9.0"}));
         EXPECT_EQ(F.edtFiles.Text(), "1");
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
