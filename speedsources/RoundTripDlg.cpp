@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace zovorad {
 
@@ -153,10 +154,9 @@ TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoun
         "A host name or address; an IPv6 address with a port is written [::1]:8080";
 
     SetupControl(lblExplanation, "lblExplanation", 8, 53, 266, 26);
-    lblExplanation.Caption =
-        "OK opens " + std::to_string(Connections) +
-        " TCP connections one after another and takes the median time of their "
-        "handshakes.";
+    lblExplanation.Caption = "OK times the handshakes of " + std::to_string(MinConnections) +
+                             " to " + std::to_string(MaxConnections) +
+                             " TCP connections, a second's worth, and takes their median.";
 
     SetupDialogButtons(btnOk, btnCancel, 87, TModalResult::None);
     btnOk.TabOrder = 1;
@@ -172,6 +172,17 @@ void TRoundTripDialog::edtHostChange() {
 
 std::string TRoundTripDialog::FailureText(const std::string& ProbeText) {
     return "Can not measure the round trip: no connection was made.\r\n" + ProbeText;
+}
+
+int TRoundTripDialog::PlannedConnections(int Made, Extended Seconds) {
+    if (Made <= 0) {
+        return MinConnections;
+    }
+    const Extended Mean = Seconds / Made;
+    const Extended Fit = Mean > 0 ? std::floor(ConnectionSeconds / Mean) : MaxConnections;
+    const int Planned = static_cast<int>(
+        std::clamp<Extended>(Fit, MinConnections, MaxConnections));
+    return std::max(Planned, Made);
 }
 
 void TRoundTripDialog::btnOkClick() {
@@ -190,32 +201,38 @@ void TRoundTripDialog::btnOkClick() {
         View.Message = "Connecting to " + ProbeTargetText(*Target) + "...";
         View.Rows = {{.Name = "lblConnections", .Caption = "Connections:", .IsPath = false},
                      {.Name = "lblLastHandshake", .Caption = "Last handshake:", .IsPath = false}};
-        const auto Progress = [](int Done, const std::string& Last) {
-            return TWorkProgress{
-                {std::to_string(Done) + " of " + std::to_string(Connections), Last},
-                Done * 100 / Connections};
+        const auto Progress = [](int Done, int Planned, const std::string& Last) {
+            return TWorkProgress{{std::to_string(Done) + " of " + std::to_string(Planned), Last},
+                                 Done * 100 / Planned};
         };
         FRunner.Run(View, [&](TWorkContext& Context) {
-            Context.Report(Progress(0, "-"));
-            for (int Done = 1; Done <= Connections; ++Done) {
+            int Planned = MinConnections;
+            Extended Seconds = 0;
+            bool Failed = false;
+            Context.Report(Progress(0, Planned, "-"));
+            for (int Done = 1; Done <= Planned; ++Done) {
                 std::string Last;
                 try {
-                    const Extended Ms = static_cast<Extended>(FProbe.Handshake(
-                                            Target->Host, Target->Port, Context.CancelFlag())) *
-                                        1000;
-                    Handshakes.push_back(Ms);
-                    Last = FormatFixed(Ms, 1) + " ms";
+                    const double Took =
+                        FProbe.Handshake(Target->Host, Target->Port, Context.CancelFlag());
+                    Seconds += Took;
+                    Handshakes.push_back(static_cast<Extended>(Took) * 1000);
+                    Last = FormatFixed(Handshakes.back(), 1) + " ms";
                 } catch (const EProbeError& Error) {
                     // The first connection tells whether there is anything to
                     // measure; a later one that fails only leaves its
-                    // handshake out.
+                    // handshake out, and ends the measurement at the least
+                    // count (the next might wait as long).
                     if (Handshakes.empty()) {
                         Failure = Error.what();
                         return;
                     }
+                    Failed = true;
                     Last = Error.what();
                 }
-                Context.Report(Progress(Done, Last));
+                Planned = Failed ? std::max(Done, MinConnections)
+                                 : PlannedConnections(static_cast<int>(Handshakes.size()), Seconds);
+                Context.Report(Progress(Done, Planned, Last));
             }
         });
     } catch (const EAbort&) {

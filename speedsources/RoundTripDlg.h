@@ -1,6 +1,7 @@
-// The round-trip dialog: the user names a host (and a port); OK opens a few
-// TCP connections to it one after another and offers the median time of
-// their handshakes, the round trip of the way to that host.
+// The round-trip dialog: the user names a host (and a port); OK opens TCP
+// connections to it one after another, about a second's worth, and offers
+// the median time of their handshakes, the round trip of the way to that
+// host.
 #pragma once
 
 #include "core/RoundTripProbe.h"
@@ -41,8 +42,21 @@ Extended Median(std::vector<Extended> Values);
 
 class TRoundTripDialog : public TForm {
 public:
-    // The connections opened one after another for one measurement.
-    static constexpr int Connections = 5;
+    // The connections opened one after another for one measurement: as
+    // many as take about ConnectionSeconds together, at least
+    // MinConnections and at most MaxConnections. A near host's handshakes
+    // scatter by as much as they take (a late wake-up, a busy processor),
+    // and one of 2 ms counts a thousand times in a thousand small files:
+    // the median of many is steadier, and on a near host they cost
+    // nothing. A distant one keeps the five.
+    static constexpr int MinConnections = 5;
+    static constexpr int MaxConnections = 21;
+    static constexpr Extended ConnectionSeconds = 1;
+
+    // How many connections a measurement makes once Made handshakes took
+    // Seconds together: as many as fit in ConnectionSeconds at their mean,
+    // within the bounds above, and never fewer than Made.
+    static int PlannedConnections(int Made, Extended Seconds);
 
     // Probe times the handshakes; Runner shows them. Everything must
     // outlive the dialog.

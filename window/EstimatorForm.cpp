@@ -355,12 +355,14 @@ std::string TEstimatorForm::HelpText(TMultiples Multiples) {
         "ETA to see when the transfer finishes by your clock.",
 
         "Details: Files is the number of files, Round trip the time a message takes to the other "
-        "end and back (\"Measure...\" times a few connections to a host; a download measurement "
-        "sets it too), and Moved as the way the files travel: a tar stream, rsync, rsync or scp "
-        "over SSH, HTTP on one connection or a connection per file. Each way is five numbers, "
-        "which you can change: round trips per file, time per file, framing bytes per file, "
-        "set-up time and the round trips the set-up waits for (set-up exchanges). The ETA then adds the time per file, TCP slow start and the set-up to the "
-        "time of the data itself, and its hint shows each part.",
+        "end and back (\"Measure...\" takes the median handshake of a second's worth of "
+        "connections to a host; a download measurement sets it too), and Moved as the way the "
+        "files travel: a tar stream, rsync, rsync or scp over SSH, HTTP on one connection or a "
+        "connection per file. Each way is six numbers, which you can change: round trips per "
+        "file, time per file, framing bytes per file, set-up time, the round trips the set-up "
+        "waits for (set-up exchanges) and the processors' work per byte. The ETA then adds the "
+        "time per file, TCP slow start, the set-up and the work on the bytes to the time of the "
+        "data itself, and its hint shows each part.",
 
         UnitsParagraph,
 

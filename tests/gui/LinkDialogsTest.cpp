@@ -129,7 +129,8 @@ private slots:
         TZovoradOptions Options;
         Options.ProbeTimeout = std::chrono::milliseconds(300);
         Open(Options);
-        const test::TLoopbackListener Listening;
+        // Room in its queue for every handshake of a measurement.
+        const test::TLoopbackListener Listening(AF_INET, 64);
         const test::TClosedLoopbackPort Closed;
         test::TLoopbackListener Full(AF_INET, 0);
         Full.FillAcceptQueue();

@@ -106,24 +106,58 @@ TEST_F(RoundTripDialogTest, FreshDialog) {
     EXPECT_FALSE(Dialog.btnOk.Enabled());
 }
 
-// Five connections one after another to the host and port typed; the
-// median of their handshakes is the round trip, and the progress window
-// hears of each.
-TEST_F(RoundTripDialogTest, TheMedianOfFiveHandshakes) {
-    Probe.Answers = {TFakeProbe::Took(0.0213), TFakeProbe::Took(0.0201), TFakeProbe::Took(0.150),
-                     TFakeProbe::Took(0.0199), TFakeProbe::Took(0.0220)};
+// Connections one after another to the host and port typed; the median of
+// their handshakes is the round trip, and the progress window hears of
+// each. Handshakes of about 200 ms fill the second in five.
+TEST_F(RoundTripDialogTest, TheMedianOfTheHandshakes) {
+    Probe.Answers = {TFakeProbe::Took(0.213), TFakeProbe::Took(0.201), TFakeProbe::Took(0.350),
+                     TFakeProbe::Took(0.199), TFakeProbe::Took(0.220)};
     TRoundTripDialog Dialog(Host, Boxes, Probe, Runner);
     Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) { TypeAndOk(D, "[::1]:8080"); });
     ASSERT_TRUE(Dialog.Execute());
-    EXPECT_NEAR(static_cast<double>(Dialog.Milliseconds()), 21.3, 1e-9);
+    EXPECT_NEAR(static_cast<double>(Dialog.Milliseconds()), 213, 1e-9);
     EXPECT_EQ(Dialog.Handshakes().size(), 5u);
     EXPECT_EQ(Probe.Calls, std::vector<TProbeTarget>(5, TProbeTarget{"::1", 8080}));
     EXPECT_EQ(Runner.Titles, std::vector<std::string>{"Measuring round trip"});
     EXPECT_EQ(Runner.Messages, std::vector<std::string>{"Connecting to [::1] port 8080..."});
     EXPECT_EQ(Runner.Reports,
-              (std::vector<std::string>{"0 of 5; - (0)", "1 of 5; 21.3 ms (20)",
-                                        "2 of 5; 20.1 ms (40)", "3 of 5; 150.0 ms (60)",
-                                        "4 of 5; 19.9 ms (80)", "5 of 5; 22.0 ms (100)"}));
+              (std::vector<std::string>{"0 of 5; - (0)", "1 of 5; 213.0 ms (20)",
+                                        "2 of 5; 201.0 ms (40)", "3 of 5; 350.0 ms (60)",
+                                        "4 of 5; 199.0 ms (80)", "5 of 5; 220.0 ms (100)"}));
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// A near host's handshakes cost little, so more of them go into the median,
+// up to a second's worth; a distant one keeps the least count, however long
+// it takes. One slow handshake among fast ones does not cut the count short.
+TEST_F(RoundTripDialogTest, AsManyHandshakesAsASecondHolds) {
+    const struct {
+        std::vector<double> Seconds; // the first handshakes; the rest take the first's
+        std::size_t Made;
+    } Cases[] = {
+        {{0.002}, 21},                                     // a near host: the most
+        {{0.080}, 12},                                     // 12 of 80 ms fill the second
+        {{0.300}, 5},                                      // a distant host: the least
+        {{0.002, 0.600}, 21},                              // one late answer early on
+        {{0.010, 0.010, 0.010, 0.010, 0.010, 0.900}, 6},   // the second is gone
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Made);
+        Probe.Calls.clear();
+        Probe.Answers.clear();
+        for (std::size_t I = 0; I < TRoundTripDialog::MaxConnections + 1; ++I) {
+            Probe.Answers.push_back(
+                TFakeProbe::Took(I < Case.Seconds.size() ? Case.Seconds[I] : Case.Seconds[0]));
+        }
+        TRoundTripDialog Dialog(Host, Boxes, Probe, Runner);
+        Runner.Reports.clear();
+        TypeAndOk(Dialog, "host");
+        ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+        EXPECT_EQ(Probe.Calls.size(), Case.Made);
+        EXPECT_EQ(Dialog.Handshakes().size(), Case.Made);
+        const std::string Last = std::to_string(Case.Made) + " of " + std::to_string(Case.Made);
+        EXPECT_EQ(Runner.Reports.back().rfind(Last + ";", 0), 0u) << Runner.Reports.back();
+    }
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 

@@ -422,7 +422,7 @@ TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheRoundTripFromItsHandshake) {
     }
 }
 
-// "Measure..." beside the round trip: the median of five handshakes in
+// "Measure..." beside the round trip: the median of the handshakes in
 // milliseconds; a failed or cancelled measurement changes nothing.
 TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
     Type(Form.edtRoundTrip, "80");
@@ -437,15 +437,16 @@ TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
     EXPECT_EQ(Form.edtRoundTrip.Text(), "80.0");
     EXPECT_EQ(Boxes.Messages.size(), 1u);
 
-    Probe.Answers = {test::TFakeProbe::Took(0.0412), test::TFakeProbe::Took(0.0398),
-                     test::TFakeProbe::Took(0.2), test::TFakeProbe::Took(0.0405),
-                     test::TFakeProbe::Took(0.0401)};
+    // A distant host: five handshakes fill the second.
+    Probe.Answers = {test::TFakeProbe::Took(0.2412), test::TFakeProbe::Took(0.2398),
+                     test::TFakeProbe::Took(0.4), test::TFakeProbe::Took(0.2405),
+                     test::TFakeProbe::Took(0.2401)};
     Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
         D.edtHost.UserEdit("backup.example");
         UserClick(Boxes, D.btnOk);
     });
     UserClick(Boxes, Form.btnMeasureRoundTrip);
-    EXPECT_EQ(Form.edtRoundTrip.Text(), "40.5");
+    EXPECT_EQ(Form.edtRoundTrip.Text(), "240.5");
     EXPECT_EQ(Probe.Calls.size(), 6u);
 }
 

@@ -84,7 +84,8 @@ TEST(Win32MeasureDialogs, RoundTripAgainstLoopback) {
     TWin32ZovoradOptions Options;
     Options.ProbeTimeout = 300ms;
     TWin32Session S(Options);
-    const test::TLoopbackListener Listening;
+    // Room in its queue for every handshake of a measurement.
+    const test::TLoopbackListener Listening(AF_INET, 64);
     const test::TClosedLoopbackPort Closed;
     test::TLoopbackListener Full(AF_INET, 0);
     Full.FillAcceptQueue();
