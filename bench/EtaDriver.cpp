@@ -3,9 +3,10 @@
 //
 //   zovorad_eta_driver measure URL SECONDS
 //       The download measurement of the program (its dialog's code, with
-//       URL and SECONDS typed in): prints "rate BYTES_PER_SECOND" and
-//       "round-trip SECONDS SOURCE", where SOURCE says where the round trip
-//       comes from.
+//       URL and SECONDS typed in), then its round-trip measurement with the
+//       URL's host and port (the "Measure..." beside the round trip):
+//       prints "rate BYTES_PER_SECOND", "round-trip SECONDS" (the median
+//       handshake) and "handshakes MS..." (each one, in milliseconds).
 //   zovorad_eta_driver estimate DIRECTORY WAY RATE ROUND_TRIP [NAME=VALUE...]
 //       Walks DIRECTORY as the Directory... source does (mask "*") and
 //       prints the estimate of moving it the way named (data, tar, rsync,
@@ -21,23 +22,18 @@
 #include "forms/Controls.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/DirectoryWalk.h"
+#include "platform/linux/SocketRoundTripProbe.h"
 #include "speedsources/MeasureDlg.h"
+#include "speedsources/RoundTripDlg.h"
 #include "speedsources/Throughput.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,50 +53,6 @@ public:
     }
 };
 
-// The host and port of an http address ("http://127.0.0.1:8080/x").
-std::pair<std::string, std::string> HostAndPort(const std::string& Url) {
-    const std::size_t Start = Url.find("://");
-    const std::size_t From = Start == std::string::npos ? 0 : Start + 3;
-    const std::string Authority = Url.substr(From, Url.find('/', From) - From);
-    const std::size_t Colon = Authority.rfind(':');
-    if (Colon == std::string::npos) {
-        return {Authority, "80"};
-    }
-    return {Authority.substr(0, Colon), Authority.substr(Colon + 1)};
-}
-
-// The median time of five TCP handshakes with the server of Url, one after
-// another.
-Extended ConnectRoundTrip(const std::string& Url) {
-    const auto [Host, Port] = HostAndPort(Url);
-    addrinfo Hints{};
-    Hints.ai_socktype = SOCK_STREAM;
-    addrinfo* Found = nullptr;
-    if (getaddrinfo(Host.c_str(), Port.c_str(), &Hints, &Found) != 0 || Found == nullptr) {
-        throw std::runtime_error("cannot resolve " + Host);
-    }
-    std::vector<Extended> Times;
-    for (int Try = 0; Try < 5; ++Try) {
-        const int Socket = socket(Found->ai_family, Found->ai_socktype | SOCK_CLOEXEC, 0);
-        if (Socket < 0) {
-            break;
-        }
-        const auto Start = std::chrono::steady_clock::now();
-        const int Result = connect(Socket, Found->ai_addr, Found->ai_addrlen);
-        const auto End = std::chrono::steady_clock::now();
-        close(Socket);
-        if (Result == 0) {
-            Times.push_back(std::chrono::duration<Extended>(End - Start).count());
-        }
-    }
-    freeaddrinfo(Found);
-    if (Times.empty()) {
-        throw std::runtime_error("cannot connect to " + Host + ":" + Port);
-    }
-    std::sort(Times.begin(), Times.end());
-    return Times[Times.size() / 2];
-}
-
 int Measure(const std::string& Url, const std::string& Seconds) {
     HttpGlobalInit();
     TNoWindow Window;
@@ -117,9 +69,19 @@ int Measure(const std::string& Url, const std::string& Seconds) {
         return 1;
     }
     std::printf("rate %.3Lf\n", Dialog.BytesPerSecond());
-    // The measurement gives no handshake time: timed here with TCP
-    // connections to the same server.
-    std::printf("round-trip %.6Lf tcp-connect\n", ConnectRoundTrip(Url));
+
+    TSocketRoundTripProbe Probe;
+    TRoundTripDialog RoundTrip(Window, Window, Probe, Runner);
+    RoundTrip.edtHost.UserEdit(Url);
+    RoundTrip.btnOkClick();
+    if (RoundTrip.ModalResult != TModalResult::Ok) {
+        return 1;
+    }
+    std::printf("round-trip %.6Lf\nhandshakes", RoundTrip.Milliseconds() / 1000);
+    for (const Extended Ms : RoundTrip.Handshakes()) {
+        std::printf(" %.3Lf", Ms);
+    }
+    std::printf("\n");
     return 0;
 }
 

@@ -33,7 +33,10 @@
 # HTTP on one kept connection (one curl for all files) and HTTP with a new
 # connection per file (one curl, "Connection: close").
 #
-# Each case runs RUNS times (default 3); the median counts. Error % is
+# Each case runs RUNS times, the median counts: by default 5 times on the
+# 100 Mbit/s link, where a transfer of a second or less moves by a tenth
+# from run to run with the processors' other work, and 3 times on the
+# slower links, where it moves by a few hundredths of that. Error % is
 # (estimate - actual) / actual. The closing lines, one per profile and one
 # for the run, read
 #   profile 20mbit 10ms: 9 of 10 within 5 %, median 1.2 %, worst 6.3 %
@@ -58,7 +61,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZOVORAD_BUILD:-$ROOT/build}
 QUICK=${QUICK:-0}
 CALIBRATE=${CALIBRATE:-0}
-RUNS=${RUNS:-3}
+RUNS=${RUNS:-}
 CONGESTION=${CONGESTION:-}
 MEASURE_SECONDS=${MEASURE_SECONDS:-5}
 # Longest time of one transfer before the run is given up.
@@ -68,7 +71,7 @@ if [ "$(id -u)" != 0 ]; then
     echo "eta_accuracy.sh needs root: it builds a network namespace" >&2
     exit 2
 fi
-case "$RUNS" in '' | *[!0-9]* | 0) echo "RUNS must be a whole number from 1" >&2; exit 2 ;; esac
+case "$RUNS" in *[!0-9]* | 0) echo "RUNS must be a whole number from 1" >&2; exit 2 ;; esac
 
 # shellcheck source=../scripts/setup.sh
 source "$ROOT/scripts/setup.sh"
@@ -450,7 +453,11 @@ measure() {
     RATE=$(awk '$1 == "rate" { print $2 }' <<<"$out")
     ROUND_TRIP=$(awk '$1 == "round-trip" { print $2 }' <<<"$out")
     echo "measured: $(awk '$1 == "rate" { printf "%.3f MB/s", $2 / 1e6 }' <<<"$out")," \
-        "round trip $(awk '$1 == "round-trip" { printf "%.2f ms (%s)", $2 * 1000, $3 }' <<<"$out")"
+        "round trip $(awk '$1 == "round-trip" { printf "%.2f ms", $2 * 1000 }' <<<"$out")" \
+        "$(awk '$1 == "handshakes" {
+            lo = $2; hi = $2
+            for (i = 3; i <= NF; i++) { if ($i < lo) lo = $i; if ($i > hi) hi = $i }
+            printf "(median of %d handshakes, %.2f to %.2f ms)", NF - 1, lo, hi }' <<<"$out")"
 }
 
 # estimate SET WAY [NAME=VALUE...]: the program's estimate, from its walk of
@@ -520,7 +527,7 @@ for profile in "${PROFILES[@]}"; do
         parts=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")
         read -r est data per_file slow_start setup framing <<<"$parts"
         runs=()
-        for ((run = 0; run < RUNS; run++)); do
+        for ((run = 0; run < ${RUNS:-$((mbit >= 100 ? 5 : 3))}; run++)); do
             transfer "$way" "$set"
             runs+=("$TRANSFER_SECONDS")
         done
