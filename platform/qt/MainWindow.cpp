@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -454,6 +455,21 @@ void TMainWindowView::CenterOnScreen() {
     }
     const QRect Free = Screen->availableGeometry();
     move(Free.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TMainWindowView::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    QScreen* Screen = screen();
+    if (!FShown || !Screen || Event->oldSize().height() >= Event->size().height()) {
+        return;
+    }
+    const QRect Free = Screen->availableGeometry();
+    const QRect Frame = frameGeometry();
+    int Up = std::max(0, Frame.bottom() - Free.bottom());
+    Up = std::min(Up, std::max(0, Frame.top() - Free.top())); // the title bar stays reachable
+    if (Up > 0) {
+        move(pos() - QPoint(0, Up));
+    }
 }
 
 void TMainWindowView::showEvent(QShowEvent* Event) {

@@ -75,6 +75,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // The window grows downwards when the details open: moved up as far as
+    // it must to stay inside its screen's free area.
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void Build();

@@ -79,6 +79,22 @@ private slots:
     }
 
     // Open, Tab walks the part between the ETA and the bottom row.
+    // A window low on the screen moves up as far as the opened part needs,
+    // and not further.
+    void openingKeepsTheWindowOnTheScreen() {
+        const QRect Free = Window().screen()->availableGeometry();
+        Window().move(Window().x(), Free.bottom() - Window().frameGeometry().height() + 1);
+        QTRY_COMPARE(Window().frameGeometry().bottom(), Free.bottom());
+        Click("btnDetails");
+        QTRY_VERIFY(Find("pnlDetails")->isVisible());
+        QTRY_COMPARE(Window().frameGeometry().bottom(), Free.bottom());
+        QVERIFY(Window().frameGeometry().top() >= Free.top());
+        const int Open = Window().y();
+        Click("btnDetails");
+        QTRY_VERIFY(!Find("pnlDetails")->isVisible());
+        QCOMPARE(Window().y(), Open); // closing moves nothing
+    }
+
     void tabWalksThePartInItsRows() {
         Click("btnDetails");
         const auto First = std::find(test::MainWindowTabOrder.begin(),
