@@ -110,8 +110,22 @@ void TWin32MainWindow::Resize() {
     RECT Frame{0, 0, Client.cx, Client.cy};
     AdjustWindowRectExForDpi(&Frame, WindowStyle, FALSE, WindowExStyle,
                              static_cast<UINT>(FBinder->Scale().Dpi));
-    SetWindowPos(FWindow, nullptr, 0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int Width = Frame.right - Frame.left;
+    const int Height = Frame.bottom - Frame.top;
+    RECT Now{};
+    GetWindowRect(FWindow, &Now);
+    int Top = Now.top;
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    if (Height > Now.bottom - Now.top &&
+        GetMonitorInfoW(MonitorFromWindow(FWindow, MONITOR_DEFAULTTONEAREST), &Monitor)) {
+        // Growing downwards (the details open): up as far as it must to
+        // stay inside the work area, never above its top.
+        const RECT& Work = Monitor.rcWork;
+        Top = std::max(std::min(Top, static_cast<int>(Work.bottom) - Height),
+                       std::min(Top, static_cast<int>(Work.top)));
+    }
+    SetWindowPos(FWindow, nullptr, Now.left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32MainWindow::CenterOnScreen() {

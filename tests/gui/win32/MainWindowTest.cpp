@@ -315,6 +315,33 @@ TEST(Win32MainWindow, DetailsOpenBelowTheResultsAndAddToTheTime) {
     EXPECT_EQ(S.Text("edtEstimatedTime"), DataOnly);
 }
 
+// A window low on the screen moves up as far as the opened details need,
+// and not further; closing them moves nothing.
+TEST(Win32MainWindow, OpeningTheDetailsKeepsTheWindowOnTheScreen) {
+    TWin32Session S;
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(S.Main(), MONITOR_DEFAULTTONEAREST), &Monitor));
+    const RECT Work = Monitor.rcWork;
+    RECT Closed{};
+    GetWindowRect(S.Main(), &Closed);
+    SetWindowPos(S.Main(), nullptr, Closed.left, Work.bottom - (Closed.bottom - Closed.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    S.Click("btnDetails");
+    RECT Open{};
+    GetWindowRect(S.Main(), &Open);
+    EXPECT_GT(Open.bottom - Open.top, Closed.bottom - Closed.top);
+    EXPECT_EQ(Open.bottom, Work.bottom);
+    EXPECT_GE(Open.top, Work.top);
+    EXPECT_EQ(Open.left, Closed.left);
+
+    S.Click("btnDetails");
+    RECT Shut{};
+    GetWindowRect(S.Main(), &Shut);
+    EXPECT_EQ(Shut.top, Open.top);
+}
+
 // The captions of a menu as it opens now; "-" for a separator, "[x]"
 // after a checked item.
 // The captions of a menu; "-" for a separator, Mark after an item in the
