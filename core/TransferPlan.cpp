@@ -110,7 +110,11 @@ std::uint64_t TFileSizeHistogram::TotalBytes() const {
 // files; files of 4 KB for HTTP, whose round trips keep the two apart, and
 // whose responses of a few packets are what small files cost. Medians of
 // three calibrations, each the median of three transfers, to the places the
-// window shows. The work per byte is what one file of 25 MB takes beyond
+// window shows. rsync's fixed set-up is the exception: it came out either
+// about 0.11 s or 0.13 s, the same for every transfer of one benchmark run
+// and different between runs (the daemon as it started), so it is the
+// median of all ten calibrations made, 0.115 s (eight of them 0.108 to
+// 0.119 s). The work per byte is what one file of 25 MB takes beyond
 // its data and set-up: SSH's cipher and its checks, the same at 100 and at
 // 20 Mbit/s; the other ways showed none. A stream's set-up waits for its connection's handshake and
 // for its last byte to arrive (half a round trip); rsync's protocol adds its
@@ -128,7 +132,7 @@ TTransferMethod TransferWayMethod(TTransferWay Way) {
     case TTransferWay::Rsync:
         M.PerFileSeconds = 0.07e-3L;
         M.FramingBytesPerFile = 78;
-        M.SetupSeconds = 0.129L;
+        M.SetupSeconds = 0.115L;
         M.SetupRoundTrips = 11.5L;
         break;
     case TTransferWay::RsyncOverSsh:

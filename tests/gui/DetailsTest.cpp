@@ -121,7 +121,7 @@ private slots:
         QTest::addColumn<QString>("Way");
         QTest::addColumn<QStringList>("Numbers");
         QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.09", "512", "0.014", "1.5", "0.0"};
-        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.07", "78", "0.129", "11.5", "0.0"};
+        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.07", "78", "0.115", "11.5", "0.0"};
         QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.08", "78", "0.284", "18.1", "9.0"};
         QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.05", "511", "0.022", "1.0", "0.0"};
         QTest::newRow("http per file")

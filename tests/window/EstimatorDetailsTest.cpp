@@ -107,7 +107,7 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
     };
     const TCase Cases[] = {
         {"tar stream", {"0", "0.09", "512", "0.014", "1.5", "0.0"}},
-        {"rsync", {"0", "0.07", "78", "0.129", "11.5", "0.0"}},
+        {"rsync", {"0", "0.07", "78", "0.115", "11.5", "0.0"}},
         {"rsync or scp over SSH", {"0", "0.08", "78", "0.284", "18.1", "9.0"}},
         {"HTTP, one connection", {"1", "0.05", "511", "0.022", "1.0", "0.0"}},
         {"HTTP, a connection per file", {"2", "0.13", "523", "0.022", "0.0", "0.0"}},
@@ -280,7 +280,7 @@ TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     EXPECT_EQ(F.edtFiles.Text(), "1");
     EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.07", "78", "0.129", "11.5", "0.0"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.07", "78", "0.115", "11.5", "0.0"}));
     EXPECT_TRUE(F.btnDetails.Pressed());
 }
 
