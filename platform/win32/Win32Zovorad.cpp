@@ -25,13 +25,14 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
       FWorker(FBoxes, Options.Workers), FHttp(Options.Http), FProbe(Options.ProbeTimeout),
       FSpeedSources({FHost, FBoxes, FLocale, Options.Cards ? *Options.Cards : FSystemCards,
                      FSteadyClock, FHttp, FProbe, FWorker}),
-      FMeasure(Options.Runner ? *Options.Runner : FWorker, SystemDirectorySize,
+      FSizeRunner(Options.Runner ? *Options.Runner : FWorker),
+      FMeasure(FSizeRunner, SystemDirectorySize,
                [this](std::int64_t Count) {
                    return FormatGroupedCount(static_cast<std::uint64_t>(Count), FLocale.Thousands);
                }),
       FSizeSources({FHost, FBoxes, FFileSystem, FMeasure, FVolumes, FFolderPicker,
                     Options.FilePicker ? *Options.FilePicker : FFilePicker, FHttp,
-                    Options.Runner ? *Options.Runner : FWorker, UserProfileFolder()}),
+                    FSizeRunner, UserProfileFolder()}),
       FForm(TEstimatorServices{FBoxes, FTextMeasure, FLocale, FHost, &FSizeSources, &FSpeedSources,
                               Options.Settings ? Options.Settings : &FOwnSettings,
                               Options.Clock ? Options.Clock : &FOwnClock,

@@ -75,7 +75,9 @@ private:
     TSystemRoundTripProbe FProbe;
     TSpeedSources FSpeedSources;
 
-    // The size commands: files, directory trees, volumes, remote files.
+    // The size commands: files, directory trees, volumes, remote files;
+    // their work runs on the worker unless the options name another runner.
+    IWorkRunner& FSizeRunner;
     TSystemFileSystem FFileSystem;
     TSystemVolumeServices FVolumes;
     TWorkDirectoryMeasure FMeasure;
