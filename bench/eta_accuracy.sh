@@ -36,7 +36,8 @@
 # Each case runs RUNS times, the median counts: by default 5 times on the
 # 100 Mbit/s link, where a transfer of a second or less moves by a tenth
 # from run to run with the processors' other work, and 3 times on the
-# slower links, where it moves by a few hundredths of that. Error % is
+# slower links, where it moves by a few hundredths of that. The runs go in
+# rounds, every case of the link once a round. Error % is
 # (estimate - actual) / actual. The closing lines, one per profile and one
 # for the run, read
 #   profile 20mbit 10ms: 9 of 10 within 5 %, median 1.2 %, worst 6.3 %
@@ -521,21 +522,35 @@ for profile in "${PROFILES[@]}"; do
     link_check "$mbit"
     measure
     declare -n cases="CASES_$mbit"
-    for case in "${cases[@]}"; do
-        set=${case%%:*}
-        way=${case#*:}
-        parts=$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")
-        read -r est data per_file slow_start setup framing <<<"$parts"
-        runs=()
-        for ((run = 0; run < ${RUNS:-$((mbit >= 100 ? 5 : 3))}; run++)); do
-            transfer "$way" "$set"
-            runs+=("$TRANSFER_SECONDS")
+    case_estimates=()
+    case_times=()
+    case_shaped=()
+    for ((i = 0; i < ${#cases[@]}; i++)); do
+        case_estimates[i]=$(estimate "${cases[i]%%:*}" "${cases[i]#*:}" "${ESTIMATE_OPTIONS[@]}")
+        case_times[i]=
+    done
+    # Round after round, each case once a round: a slow spell of the
+    # machine then costs one run of several cases, which their medians
+    # leave out, rather than every run of one case.
+    rounds=${RUNS:-$((mbit >= 100 ? 5 : 3))}
+    for ((run = 1; run <= rounds; run++)); do
+        echo "  round $run of $rounds"
+        for ((i = 0; i < ${#cases[@]}; i++)); do
+            transfer "${cases[i]#*:}" "${cases[i]%%:*}"
+            case_times[i]+=" $TRANSFER_SECONDS"
+            case_shaped[i]=$TRANSFER_SHAPED
         done
+    done
+    for ((i = 0; i < ${#cases[@]}; i++)); do
+        set=${cases[i]%%:*}
+        way=${cases[i]#*:}
+        read -r est data per_file slow_start setup framing <<<"${case_estimates[i]}"
+        read -r -a runs <<<"${case_times[i]}"
         actual=$(printf '%s\n' "${runs[@]}" | median)
         read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" \
             "$files" "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" \
-            "$TRANSFER_SHAPED" "$RATE" "$framing" >>"$ROWS"
+            "${case_shaped[i]}" "$RATE" "$framing" >>"$ROWS"
         tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
     done
     unset -n cases
