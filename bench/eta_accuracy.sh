@@ -48,7 +48,9 @@
 # priority); installs missing Debian packages. Never touches the machine's
 # own interfaces or firewall: every network command runs inside the
 # namespace, which is deleted at the end with every process started here.
-# Other work on the machine distorts the figures: the load is printed.
+# Other work on the machine distorts the figures: the load is printed, and
+# every round prints how long a fixed piece of work takes on each
+# processor (on a virtual machine, the host's other work shows only there).
 # PRIORITY=1 runs everything in a session of its own whose scheduling group
 # has the highest weight (autogroup nice -20): the transfers then get the
 # processors much as on a quiet machine while other sessions keep them
@@ -420,6 +422,23 @@ transfer() {
     TRANSFER_SHAPED=$(($(shaped_bytes) - shaped))
 }
 
+# processor_check: the milliseconds that one fixed piece of work (a loop of
+# two million additions in python3) takes on each processor now, as
+# "0: 125 ms, 1: 226 ms". The processors of a virtual machine may be shared
+# with others and differ by far: a transfer bound by its processors then
+# takes longer when its processes land on the slower one.
+processor_check() {
+    local cpu
+    for ((cpu = 0; cpu < $(nproc); cpu++)); do
+        taskset -c "$cpu" python3 -c 'import time
+t = time.perf_counter()
+s = 0
+for i in range(2000000):
+    s += i
+print("%.0f" % (1000 * (time.perf_counter() - t)))' | sed "s/^/$cpu: /; s/\$/ ms/"
+    done | paste -sd, | sed 's/,/, /g'
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # ---- the link as built -----------------------------------------------------
@@ -534,7 +553,7 @@ for profile in "${PROFILES[@]}"; do
     # leave out, rather than every run of one case.
     rounds=${RUNS:-$((mbit >= 100 ? 5 : 3))}
     for ((run = 1; run <= rounds; run++)); do
-        echo "  round $run of $rounds"
+        echo "  round $run of $rounds (a fixed piece of work: $(processor_check))"
         for ((i = 0; i < ${#cases[@]}; i++)); do
             transfer "${cases[i]#*:}" "${cases[i]%%:*}"
             case_times[i]+=" $TRANSFER_SECONDS"
