@@ -531,6 +531,7 @@ fi
 
 ROWS=$WORK/rows
 : >"$ROWS"
+: >"$WORK/processor-ms"
 STARTED=$SECONDS
 for profile in "${PROFILES[@]}"; do
     read -r mbit delay <<<"$profile"
@@ -553,7 +554,9 @@ for profile in "${PROFILES[@]}"; do
     # leave out, rather than every run of one case.
     rounds=${RUNS:-$((mbit >= 100 ? 5 : 3))}
     for ((run = 1; run <= rounds; run++)); do
-        echo "  round $run of $rounds (a fixed piece of work: $(processor_check))"
+        work=$(processor_check)
+        echo "$work" | grep -o '[0-9]* ms' | cut -d' ' -f1 >>"$WORK/processor-ms"
+        echo "  round $run of $rounds (a fixed piece of work: $work)"
         for ((i = 0; i < ${#cases[@]}; i++)); do
             transfer "${cases[i]#*:}" "${cases[i]%%:*}"
             case_times[i]+=" $TRANSFER_SECONDS"
@@ -577,6 +580,13 @@ done
 echo
 echo "load after: $(uptime)"
 echo "time: $((SECONDS - STARTED)) s for the matrix"
+# The fixed piece of work over the whole run: when its slowest time is far
+# above its fastest, the host's other work took processor time during the
+# run, and the cases bound by their processors show it.
+sort -n "$WORK/processor-ms" | awk '{ v[NR] = $1 } END {
+    printf "processors: the fixed piece of work took %d to %d ms", v[1], v[NR]
+    if (v[NR] > 1.2 * v[1]) printf " (unsteady: other work on the host took processor time, and cases bound by their processors may come out slower)"
+    print "" }'
 if [ "$CALIBRATE" = 1 ]; then
     # Per way: the work per byte is what the large file takes beyond its
     # estimate and the set-up, a byte; the set-up is what the one small
