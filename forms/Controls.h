@@ -6,6 +6,7 @@
 
 #include "core/TransferUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -572,5 +573,13 @@ public:
         List.Add(*this);
     }
 };
+
+// Where a window of Height whose top is at Top goes after growing
+// downwards, so that it stays inside the screen area from AreaTop to
+// AreaEnd (its first row below): up as far as it must, never above
+// AreaTop unless it was already above it.
+inline int TopInsideArea(int Top, int Height, int AreaTop, int AreaEnd) {
+    return std::max(std::min(Top, AreaEnd - Height), std::min(Top, AreaTop));
+}
 
 } // namespace zovorad

@@ -465,10 +465,10 @@ void TMainWindowView::resizeEvent(QResizeEvent* Event) {
     }
     const QRect Free = Screen->availableGeometry();
     const QRect Frame = frameGeometry();
-    int Up = std::max(0, Frame.bottom() - Free.bottom());
-    Up = std::min(Up, std::max(0, Frame.top() - Free.top())); // the title bar stays reachable
-    if (Up > 0) {
-        move(pos() - QPoint(0, Up));
+    const int Top = TopInsideArea(Frame.top(), Frame.height(), Free.top(),
+                                  Free.top() + Free.height());
+    if (Top != Frame.top()) {
+        move(pos() + QPoint(0, Top - Frame.top()));
     }
 }
 

@@ -121,9 +121,7 @@ void TWin32MainWindow::Resize() {
         GetMonitorInfoW(MonitorFromWindow(FWindow, MONITOR_DEFAULTTONEAREST), &Monitor)) {
         // Growing downwards (the details open): up as far as it must to
         // stay inside the work area, never above its top.
-        const RECT& Work = Monitor.rcWork;
-        Top = std::max(std::min(Top, static_cast<int>(Work.bottom) - Height),
-                       std::min(Top, static_cast<int>(Work.top)));
+        Top = TopInsideArea(Top, Height, Monitor.rcWork.top, Monitor.rcWork.bottom);
     }
     SetWindowPos(FWindow, nullptr, Now.left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
