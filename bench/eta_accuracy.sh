@@ -49,8 +49,16 @@
 # own interfaces or firewall: every network command runs inside the
 # namespace, which is deleted at the end with every process started here.
 # Other work on the machine distorts the figures: the load is printed, and
-# every round prints how long a fixed piece of work takes on each
-# processor (on a virtual machine, the host's other work shows only there).
+# zovorad_stall_watch notes the time the host takes the processors away (on
+# a virtual machine the host may stop a processor for a tenth of a second
+# at a time, which neither the load nor the steal time shows). A transfer
+# that lost more than STALL_LIMIT % (default 2) of its time so, summed over
+# the processors, is unsteady: its case runs again in extra rounds at the
+# end of its link (at most as many as the link's rounds, within
+# EXTRA_SECONDS, by default a third of the rounds' time), and a case's
+# median takes its steady runs, then its least disturbed others if it has
+# too few. The table marks the unsteady runs and the closing lines count
+# them.
 # PRIORITY=1 runs everything in a session of its own whose scheduling group
 # has the highest weight (autogroup nice -20): the transfers then get the
 # processors much as on a quiet machine while other sessions keep them
@@ -67,6 +75,8 @@ CALIBRATE=${CALIBRATE:-0}
 RUNS=${RUNS:-}
 CONGESTION=${CONGESTION:-}
 MEASURE_SECONDS=${MEASURE_SECONDS:-5}
+STALL_LIMIT=${STALL_LIMIT:-2}
+EXTRA_SECONDS=${EXTRA_SECONDS:-}
 # Longest time of one transfer before the run is given up.
 CASE_TIMEOUT=${CASE_TIMEOUT:-300}
 
@@ -75,6 +85,11 @@ if [ "$(id -u)" != 0 ]; then
     exit 2
 fi
 case "$RUNS" in *[!0-9]* | 0) echo "RUNS must be a whole number from 1" >&2; exit 2 ;; esac
+case "$EXTRA_SECONDS" in *[!0-9]*) echo "EXTRA_SECONDS must be a whole number" >&2; exit 2 ;; esac
+if ! awk -v l="$STALL_LIMIT" 'BEGIN { exit !(l ~ /^[0-9]+(\.[0-9]+)?$/) }'; then
+    echo "STALL_LIMIT must be a percentage" >&2
+    exit 2
+fi
 
 # shellcheck source=../scripts/setup.sh
 source "$ROOT/scripts/setup.sh"
@@ -84,8 +99,9 @@ zovorad_install_packages iptables ethtool rsync netcat-openbsd openssh-server op
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD" --target zovorad_link_delay zovorad_eta_driver >/dev/null
+cmake --build "$BUILD" --target zovorad_link_delay zovorad_eta_driver zovorad_stall_watch >/dev/null
 DELAYER=$BUILD/bench/zovorad_link_delay
+STALL_WATCH=$BUILD/bench/zovorad_stall_watch
 DRIVER=$BUILD/bench/zovorad_eta_driver
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zovorad-eta-XXXXXX")
@@ -162,6 +178,10 @@ wait_listening() {
 }
 
 echo "load before: $(uptime)"
+# At real-time priority below the delay program's: inside this machine
+# only that may hold it back, and only for microseconds.
+chrt -f 40 "$STALL_WATCH" 7200 >"$WORK/stalls" &
+PIDS+=($!)
 
 # ---- the namespace and its link ----------------------------------------
 
@@ -420,23 +440,22 @@ transfer() {
     fi
     TRANSFER_SECONDS=$(awk -v t="$times" 'BEGIN { split(t, a, " "); printf "%.4f", a[2] - a[1] }')
     TRANSFER_SHAPED=$(($(shaped_bytes) - shaped))
+    # shellcheck disable=SC2086 # the start and the end
+    TRANSFER_STALLED=$(stalled_share $times)
 }
 
-# processor_check: the milliseconds that one fixed piece of work (a loop of
-# two million additions in python3) takes on each processor now, as
-# "0: 125 ms, 1: 226 ms". The processors of a virtual machine may be shared
-# with others and differ by far: a transfer bound by its processors then
-# takes longer when its processes land on the slower one.
-processor_check() {
-    local cpu
-    for ((cpu = 0; cpu < $(nproc); cpu++)); do
-        taskset -c "$cpu" python3 -c 'import time
-t = time.perf_counter()
-s = 0
-for i in range(2000000):
-    s += i
-print("%.0f" % (1000 * (time.perf_counter() - t)))' | sed "s/^/$cpu: /; s/\$/ ms/"
-    done | paste -sd, | sed 's/,/, /g'
+# stalled_share START END: the time the host took the processors away
+# between two moments (epoch seconds), summed over the processors, as a
+# percentage of the time between them. A late wake-up of the watch stands
+# for the time before it.
+stalled_share() {
+    sleep 0.01 # a wake-up due at the end is written a moment later
+    awk -v from="$1" -v to="$2" '{
+        a = $1 - $3 / 1000; b = $1
+        if (a < from) a = from
+        if (b > to) b = to
+        if (b > a) lost += b - a
+    } END { printf "%.2f", 100 * lost / (to - from) }' "$WORK/stalls"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -531,7 +550,28 @@ fi
 
 ROWS=$WORK/rows
 : >"$ROWS"
-: >"$WORK/processor-ms"
+: >"$WORK/unsteady-cases"
+TRANSFERS=0
+UNSTEADY=0
+EXTRA_ROUNDS=0
+
+# run_case I: one run of case I of the link. A steady run counts towards
+# its median; an unsteady one waits in case_unsteady as "share:seconds".
+# case_all keeps every run, the unsteady ones marked with their share.
+run_case() {
+    local i=$1
+    transfer "${cases[i]#*:}" "${cases[i]%%:*}"
+    case_shaped[i]=$TRANSFER_SHAPED
+    TRANSFERS=$((TRANSFERS + 1))
+    if awk -v s="$TRANSFER_STALLED" -v l="$STALL_LIMIT" 'BEGIN { exit !(s > l) }'; then
+        UNSTEADY=$((UNSTEADY + 1))
+        case_unsteady[i]+=" $TRANSFER_STALLED:$TRANSFER_SECONDS"
+        case_all[i]+=" $TRANSFER_SECONDS*$TRANSFER_STALLED%"
+    else
+        case_times[i]+=" $TRANSFER_SECONDS"
+        case_all[i]+=" $TRANSFER_SECONDS"
+    fi
+}
 STARTED=$SECONDS
 for profile in "${PROFILES[@]}"; do
     read -r mbit delay <<<"$profile"
@@ -544,34 +584,66 @@ for profile in "${PROFILES[@]}"; do
     declare -n cases="CASES_$mbit"
     case_estimates=()
     case_times=()
+    case_unsteady=()
+    case_all=()
     case_shaped=()
     for ((i = 0; i < ${#cases[@]}; i++)); do
         case_estimates[i]=$(estimate "${cases[i]%%:*}" "${cases[i]#*:}" "${ESTIMATE_OPTIONS[@]}")
         case_times[i]=
+        case_unsteady[i]=
+        case_all[i]=
     done
     # Round after round, each case once a round: a slow spell of the
     # machine then costs one run of several cases, which their medians
     # leave out, rather than every run of one case.
     rounds=${RUNS:-$((mbit >= 100 ? 5 : 3))}
+    rounds_started=$SECONDS
     for ((run = 1; run <= rounds; run++)); do
-        work=$(processor_check)
-        echo "$work" | grep -o '[0-9]* ms' | cut -d' ' -f1 >>"$WORK/processor-ms"
-        echo "  round $run of $rounds (a fixed piece of work: $work)"
+        echo "  round $run of $rounds"
         for ((i = 0; i < ${#cases[@]}; i++)); do
-            transfer "${cases[i]#*:}" "${cases[i]%%:*}"
-            case_times[i]+=" $TRANSFER_SECONDS"
-            case_shaped[i]=$TRANSFER_SHAPED
+            run_case "$i"
         done
+    done
+    # Extra rounds for the cases with unsteady runs, bounded in count and
+    # time.
+    budget=${EXTRA_SECONDS:-$(((SECONDS - rounds_started) / 3))}
+    extra_started=$SECONDS
+    for ((run = 1; run <= rounds; run++)); do
+        wanted=()
+        for ((i = 0; i < ${#cases[@]}; i++)); do
+            steady=$(wc -w <<<"${case_times[i]}")
+            ((steady < rounds)) && wanted+=("$i")
+        done
+        ((${#wanted[@]} > 0)) || break
+        if ((SECONDS - extra_started >= budget)); then
+            echo "  no time left for more extra rounds ($budget s)"
+            break
+        fi
+        echo "  extra round $run: ${#wanted[@]} case(s) with too few steady runs"
+        for i in "${wanted[@]}"; do
+            run_case "$i"
+        done
+        EXTRA_ROUNDS=$((EXTRA_ROUNDS + 1))
     done
     for ((i = 0; i < ${#cases[@]}; i++)); do
         set=${cases[i]%%:*}
         way=${cases[i]#*:}
         read -r est data per_file slow_start setup framing <<<"${case_estimates[i]}"
         read -r -a runs <<<"${case_times[i]}"
+        # Too few steady runs: the least disturbed of the others make up
+        # the count.
+        steady_runs=${#runs[@]}
+        if ((steady_runs < rounds)); then
+            # shellcheck disable=SC2086 # one word a run
+            read -r -a more <<<"$(printf '%s\n' ${case_unsteady[i]} | sort -t: -k1,1g |
+                head -n $((rounds - steady_runs)) | cut -d: -f2 | paste -sd' ')"
+            runs+=("${more[@]}")
+            echo "$name $set $way: $steady_runs of $rounds runs steady" >>"$WORK/unsteady-cases"
+        fi
         actual=$(printf '%s\n' "${runs[@]}" | median)
         read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" \
-            "$files" "$bytes" "$est" "$actual" "${runs[*]}" "$data" "$slow_start" "$ROUND_TRIP" \
+            "$files" "$bytes" "$est" "$actual" "${case_all[i]# }" "$data" "$slow_start" "$ROUND_TRIP" \
             "${case_shaped[i]}" "$RATE" "$framing" >>"$ROWS"
         tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
     done
@@ -580,13 +652,12 @@ done
 echo
 echo "load after: $(uptime)"
 echo "time: $((SECONDS - STARTED)) s for the matrix"
-# The fixed piece of work over the whole run: when its slowest time is far
-# above its fastest, the host's other work took processor time during the
-# run, and the cases bound by their processors show it.
-sort -n "$WORK/processor-ms" | awk '{ v[NR] = $1 } END {
-    printf "processors: the fixed piece of work took %d to %d ms", v[1], v[NR]
-    if (v[NR] > 1.2 * v[1]) printf " (unsteady: other work on the host took processor time, and cases bound by their processors may come out slower)"
-    print "" }'
+# How much the host disturbed the run: the transfers that lost more than
+# STALL_LIMIT % of their time, and the cases left with too few steady runs.
+awk -v n="$TRANSFERS" -v u="$UNSTEADY" -v x="$EXTRA_ROUNDS" -v l="$STALL_LIMIT" 'BEGIN {
+    printf "host: %d of %d transfers lost more than %s %% of their time to the host (unsteady); %d extra rounds\n",
+        u, n, l, x }'
+sed 's/^/  too few steady runs: /' "$WORK/unsteady-cases"
 if [ "$CALIBRATE" = 1 ]; then
     # Per way: the work per byte is what the large file takes beyond its
     # estimate and the set-up, a byte; the set-up is what the one small
