@@ -572,6 +572,10 @@ run_case() {
         case_all[i]+=" $TRANSFER_SECONDS"
     fi
 }
+# The build's and the data sets' dirty pages, written out now rather than
+# in the middle of the matrix, where the writing takes processor time from
+# its transfers.
+sync
 STARTED=$SECONDS
 for profile in "${PROFILES[@]}"; do
     read -r mbit delay <<<"$profile"
