@@ -555,9 +555,8 @@ TRANSFERS=0
 UNSTEADY=0
 EXTRA_ROUNDS=0
 
-# run_case I: one run of case I of the link. A steady run counts towards
-# its median; an unsteady one waits in case_unsteady as "share:seconds".
-# case_all keeps every run, the unsteady ones marked with their share.
+# run_case I: one run of case I of the link, added to case_runs as its
+# seconds, and an unsteady one marked with its share: "12.0479*4.77%".
 run_case() {
     local i=$1
     transfer "${cases[i]#*:}" "${cases[i]%%:*}"
@@ -565,12 +564,20 @@ run_case() {
     TRANSFERS=$((TRANSFERS + 1))
     if awk -v s="$TRANSFER_STALLED" -v l="$STALL_LIMIT" 'BEGIN { exit !(s > l) }'; then
         UNSTEADY=$((UNSTEADY + 1))
-        case_unsteady[i]+=" $TRANSFER_STALLED:$TRANSFER_SECONDS"
-        case_all[i]+=" $TRANSFER_SECONDS*$TRANSFER_STALLED%"
+        case_runs[i]+=" $TRANSFER_SECONDS*$TRANSFER_STALLED%"
     else
-        case_times[i]+=" $TRANSFER_SECONDS"
-        case_all[i]+=" $TRANSFER_SECONDS"
+        case_runs[i]+=" $TRANSFER_SECONDS"
     fi
+}
+
+# steady_runs I: the seconds of the steady runs of case I, a line each.
+# least_disturbed I N: those of its N unsteady runs that lost the least.
+# shellcheck disable=SC2086 # one word a run
+steady_runs() { printf '%s\n' ${case_runs[$1]} | awk 'NF && !/\*/'; }
+# shellcheck disable=SC2086 # one word a run
+least_disturbed() {
+    printf '%s\n' ${case_runs[$1]} | awk -F'*' 'NF > 1 { print $2 + 0, $1 }' | sort -g |
+        head -n "$2" | cut -d' ' -f2
 }
 # The build's and the data sets' dirty pages, written out now rather than
 # in the middle of the matrix, where the writing takes processor time from
@@ -587,15 +594,11 @@ for profile in "${PROFILES[@]}"; do
     measure
     declare -n cases="CASES_$mbit"
     case_estimates=()
-    case_times=()
-    case_unsteady=()
-    case_all=()
+    case_runs=()
     case_shaped=()
     for ((i = 0; i < ${#cases[@]}; i++)); do
         case_estimates[i]=$(estimate "${cases[i]%%:*}" "${cases[i]#*:}" "${ESTIMATE_OPTIONS[@]}")
-        case_times[i]=
-        case_unsteady[i]=
-        case_all[i]=
+        case_runs[i]=
     done
     # Round after round, each case once a round: a slow spell of the
     # machine then costs one run of several cases, which their medians
@@ -615,7 +618,7 @@ for profile in "${PROFILES[@]}"; do
     for ((run = 1; run <= rounds; run++)); do
         wanted=()
         for ((i = 0; i < ${#cases[@]}; i++)); do
-            steady=$(wc -w <<<"${case_times[i]}")
+            steady=$(steady_runs "$i" | wc -l)
             ((steady < rounds)) && wanted+=("$i")
         done
         ((${#wanted[@]} > 0)) || break
@@ -633,21 +636,18 @@ for profile in "${PROFILES[@]}"; do
         set=${cases[i]%%:*}
         way=${cases[i]#*:}
         read -r est data per_file slow_start setup framing <<<"${case_estimates[i]}"
-        read -r -a runs <<<"${case_times[i]}"
+        mapfile -t runs < <(steady_runs "$i")
         # Too few steady runs: the least disturbed of the others make up
         # the count.
-        steady_runs=${#runs[@]}
-        if ((steady_runs < rounds)); then
-            # shellcheck disable=SC2086 # one word a run
-            read -r -a more <<<"$(printf '%s\n' ${case_unsteady[i]} | sort -t: -k1,1g |
-                head -n $((rounds - steady_runs)) | cut -d: -f2 | paste -sd' ')"
-            runs+=("${more[@]}")
-            echo "$name $set $way: $steady_runs of $rounds runs steady" >>"$WORK/unsteady-cases"
+        steady=${#runs[@]}
+        if ((steady < rounds)); then
+            mapfile -t -O "$steady" runs < <(least_disturbed "$i" $((rounds - steady)))
+            echo "$name $set $way: $steady of $rounds runs steady" >>"$WORK/unsteady-cases"
         fi
         actual=$(printf '%s\n' "${runs[@]}" | median)
         read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" \
-            "$files" "$bytes" "$est" "$actual" "${case_all[i]# }" "$data" "$slow_start" "$ROUND_TRIP" \
+            "$files" "$bytes" "$est" "$actual" "${case_runs[i]# }" "$data" "$slow_start" "$ROUND_TRIP" \
             "${case_shaped[i]}" "$RATE" "$framing" >>"$ROWS"
         tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
     done
