@@ -252,7 +252,6 @@ sizes += [int(math.exp(rng.uniform(math.log(16384), math.log(1 << 20)))) for _ i
 sizes.append(1 << 20)
 rng.shuffle(sizes)
 write("mixedx2000", sizes)
-write("100bx2000", [100] * 2000)  # for CALIBRATE=1
 PY
 # Subsets of the first N files (hard links), for the ways that pay round
 # trips per file on slow links.
@@ -265,7 +264,6 @@ subset 4kx2000 500 4kx500
 subset 4kx2000 200 4kx200
 subset mixedx2000 500 mixedx500
 subset mixedx2000 200 mixedx200
-subset 100bx2000 500 100bx500
 # The download measurement's file: sparse, far larger than any measurement
 # reads.
 truncate -s 4G "$DATA/measure.bin"
@@ -342,8 +340,17 @@ if [ ! -d /run/sshd ]; then
     mkdir -m 755 /run/sshd
     MADE_SSHD_DIR=1
 fi
-start_bg "$WORK/ssh/sshd.log" /usr/sbin/sshd -D -e -f "$WORK/ssh/sshd_config"
-SSH_COMMAND="ssh -F /dev/null -p $SSH_PORT -i $WORK/ssh/client_key -o BatchMode=yes"
+# OpenSSH's buffers grow and shrink with the data. With glibc's allocator
+# thresholds as they start, one connection hands that memory back to the
+# system and maps it again over and over, the next does not: 2,000 files of
+# 4 KB at 100 Mbit/s took 1.34 to 1.49 s one way and 1.07 to 1.13 s the
+# other, and which way a run goes is chance. Fixed thresholds keep the
+# memory at both ends, so that every run measures the same tools.
+# SSH_STOCK_MALLOC=1 leaves them as they start.
+SSH_ENV=(env GLIBC_TUNABLES=glibc.malloc.mmap_threshold=8388608:glibc.malloc.trim_threshold=67108864)
+[ "${SSH_STOCK_MALLOC:-0}" = 1 ] && SSH_ENV=()
+start_bg "$WORK/ssh/sshd.log" "${SSH_ENV[@]}" /usr/sbin/sshd -D -e -f "$WORK/ssh/sshd_config"
+SSH_COMMAND="${SSH_ENV[*]} ssh -F /dev/null -p $SSH_PORT -i $WORK/ssh/client_key -o BatchMode=yes"
 SSH_COMMAND+=" -o UserKnownHostsFile=$WORK/ssh/known_hosts -o StrictHostKeyChecking=yes"
 # sshd gives every connection, and then the shell of its session, a session
 # and so a scheduling group of their own: with PRIORITY=1 the far end's
@@ -521,18 +528,22 @@ if [ -n "${CASES:-}" ]; then
     PROFILES=("$mbit $delay")
     read -r -a "CASES_$mbit" <<<"$CASES"
 elif [ "$CALIBRATE" = 1 ]; then
-    # Set-up from one file, per-file time from many small files, the work
-    # per byte from one large file, on the fast link; estimated with none of
-    # them, so that the difference shows them. The streams take files of
-    # 100 bytes, since the data of larger files hides their work per file;
-    # HTTP takes files of 4 KB, the responses of a few packets that small
-    # files are. The one file again on the slow link shows how much of the
-    # set-up grows with the round trip: the round trips it waits for.
-    PROFILES=("100 1" "5 40")
-    CASES_100=(200kb:tar 100bx2000:tar 25mb:tar 200kb:rsync 100bx2000:rsync 25mb:rsync
-        200kb:rsync-ssh 100bx2000:rsync-ssh 25mb:rsync-ssh 200kb:http-kept 4kx2000:http-kept
-        25mb:http-kept 200kb:http-per-file 4kx500:http-per-file 25mb:http-per-file)
+    # Set-up from one file and the work per byte from one large file on the
+    # fast link, per-file time from many files of 4 KB, the small file that
+    # most trees are full of; estimated with none of them, so that the
+    # difference shows them. HTTP's round trips keep its files apart, so it
+    # takes its many files on the fast link too. A stream's work per file
+    # hides under the data of 4 KB at 100 Mbit/s (0.35 ms a file), so the
+    # streams take theirs on the fastest link the emulation carries (the
+    # delay program passes about 30 MB/s, 0.13 ms a file). The one file
+    # again on the slow link shows how much of the set-up grows with the
+    # round trip: the round trips it waits for.
+    PROFILES=("100 1" "5 40" "1000 1")
+    CASES_100=(200kb:tar 25mb:tar 200kb:rsync 25mb:rsync 200kb:rsync-ssh 25mb:rsync-ssh
+        200kb:http-kept 4kx2000:http-kept 25mb:http-kept 200kb:http-per-file 4kx500:http-per-file
+        25mb:http-per-file)
     CASES_5=(200kb:tar 200kb:rsync 200kb:rsync-ssh 200kb:http-kept 200kb:http-per-file)
+    CASES_1000=(4kx2000:tar 4kx2000:rsync 4kx2000:rsync-ssh)
     ESTIMATE_OPTIONS=(per-file-ms=0 setup-s=0 setup-round-trips=0 per-byte-ns=0)
 elif [ "$QUICK" = 1 ]; then
     PROFILES=("20 10")
@@ -668,51 +679,59 @@ if [ "$CALIBRATE" = 1 ]; then
     # file takes beyond its estimate and its bytes' work; the framing is
     # what the shaped link carried per further file beyond the model's
     # bytes (payload equivalent: 1448 of 1538 bytes per full frame); the
-    # per-file time is what the many files take beyond all that. A stream's
-    # per-file time counts only where it exceeds the data's time per file.
+    # per-file time is what the many files take beyond all that, on their
+    # own link. A stream's per-file time counts only where it exceeds the
+    # data's time per file.
     # The set-up on the slow link, against the fast one, gives the round
     # trips that the set-up waits for; the set-up time is what is left of
     # the fast link's set-up without them.
     awk -F'\t' '
     {
-        fast = $1 ~ /^100mbit/
+        slow_link = $1 ~ /^5mbit/
         k = $3 SUBSEP ($2 == "25mb" ? "big" : $4 > 1 ? "many" : "one")
-        if (!fast) {
+        if (slow_link) {
             slow_setup[$3] = $7 - $6; slow_rtt[$3] = $11; slow_bytes[$3] = $5
             next
         }
+        # the bytes of the model: its data time at the rate of its link
         actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10; bytes[k] = $5
-        wire[k] = $12 * 1448 / 1538; rate[$3] = $13; framing[$3] = $14; rtt[$3] = $11
+        model[k] = $9 * $13; rate[k] = $13; round_trip[k] = $11
+        wire[k] = $12 * 1448 / 1538; framing[$3] = $14
+        if ($1 ~ /^100mbit/) rtt[$3] = $11
         if ($4 > 1) files[$3] = $4
         way[$3] = 1
     }
     END {
         for (w in way) {
             one = w SUBSEP "one"; many = w SUBSEP "many"; big = w SUBSEP "big"
-            n = files[w]; r = rate[w]
+            n = files[w]; r = rate[many]
             # Two equations: the large file and the small one, each its
             # estimate, the set-up and the work on its bytes.
             perbyte = (actual[big] - total[big] - actual[one] + total[one]) / (bytes[big] - bytes[one])
             setup = actual[one] - total[one] - perbyte * bytes[one]
-            extra = ((wire[many] - wire[one]) - (data[many] - data[one]) * r) / (n - 1)
-            work = perbyte * (bytes[many] + n * (framing[w] + extra))
-            if (w ~ /^http/) {
-                perfile = (actual[many] - setup - total[many] - work - n * extra / r) / n
-                note = ""
-            } else {
-                perfile = (actual[many] - setup - slow[many] - work) / n
-                note = sprintf(" (the data alone: %.3f ms a file)",
-                    1000 * (data[many] + n * extra / r) / n)
-            }
-            printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
-                w, setup, 1000 * perfile, framing[w] + extra, note
-            printf "calibrated %-14s work per byte %.1f ns\n", w, 1e9 * perbyte
+            trips = 0
             if (w in slow_setup) {
                 slow_setup[w] -= perbyte * slow_bytes[w]
                 trips = (slow_setup[w] - setup) / (slow_rtt[w] - rtt[w])
                 printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips, and %.3f s\n",
                     w, slow_setup[w], 1000 * slow_rtt[w], trips, setup - trips * rtt[w]
             }
+            # the set-up on the link of the many files, whose round trip
+            # may differ a little
+            setup_many = setup + trips * (round_trip[many] - rtt[w])
+            extra = ((wire[many] - wire[one]) - (model[many] - model[one])) / (n - 1)
+            work = perbyte * (bytes[many] + n * (framing[w] + extra))
+            if (w ~ /^http/) {
+                perfile = (actual[many] - setup_many - total[many] - work - n * extra / r) / n
+                note = ""
+            } else {
+                perfile = (actual[many] - setup_many - slow[many] - work) / n
+                note = sprintf(" (the data alone: %.3f ms a file)",
+                    1000 * (data[many] + n * extra / r) / n)
+            }
+            printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
+                w, setup, 1000 * perfile, framing[w] + extra, note
+            printf "calibrated %-14s work per byte %.1f ns\n", w, 1e9 * perbyte
         }
     }' "$ROWS" | sort
     echo

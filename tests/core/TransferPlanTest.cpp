@@ -163,9 +163,9 @@ TEST(TransferPlan, PresetsOfEveryWay) {
     };
     const TPreset Presets[] = {
         {TTransferWay::DataOnly, {}},
-        {TTransferWay::TarStream, {0, 0.09e-3L, 512, 0.014L, 512, 1.5L}},
-        {TTransferWay::Rsync, {0, 0.07e-3L, 78, 0.115L, 0, 11.5L}},
-        {TTransferWay::RsyncOverSsh, {0, 0.08e-3L, 78, 0.284L, 0, 18.1L, 9e-9L}},
+        {TTransferWay::TarStream, {0, 0.17e-3L, 512, 0.014L, 512, 1.5L}},
+        {TTransferWay::Rsync, {0, 0.16e-3L, 78, 0.115L, 0, 11.5L}},
+        {TTransferWay::RsyncOverSsh, {0, 0.15e-3L, 86, 0.284L, 0, 18.1L}},
         {TTransferWay::HttpOneConnection, {1, 0.05e-3L, 511, 0.022L, 0, 1}},
         {TTransferWay::HttpConnectionPerFile, {2, 0.13e-3L, 523, 0.022L, 0, 0}},
         {TTransferWay::Custom, {}},

@@ -120,9 +120,9 @@ private slots:
     void choosingEachWayFillsItsNumbersAndEditingMakesItCustom_data() {
         QTest::addColumn<QString>("Way");
         QTest::addColumn<QStringList>("Numbers");
-        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.09", "512", "0.014", "1.5", "0.0"};
-        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.07", "78", "0.115", "11.5", "0.0"};
-        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.08", "78", "0.284", "18.1", "9.0"};
+        QTest::newRow("tar") << "tar stream" << QStringList{"0", "0.17", "512", "0.014", "1.5", "0.0"};
+        QTest::newRow("rsync") << "rsync" << QStringList{"0", "0.16", "78", "0.115", "11.5", "0.0"};
+        QTest::newRow("ssh") << "rsync or scp over SSH" << QStringList{"0", "0.15", "86", "0.284", "18.1", "0.0"};
         QTest::newRow("http") << "HTTP, one connection" << QStringList{"1", "0.05", "511", "0.022", "1.0", "0.0"};
         QTest::newRow("http per file")
             << "HTTP, a connection per file" << QStringList{"2", "0.13", "523", "0.022", "0.0", "0.0"};

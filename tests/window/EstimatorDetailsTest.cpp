@@ -106,9 +106,9 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
         std::vector<std::string> Numbers;
     };
     const TCase Cases[] = {
-        {"tar stream", {"0", "0.09", "512", "0.014", "1.5", "0.0"}},
-        {"rsync", {"0", "0.07", "78", "0.115", "11.5", "0.0"}},
-        {"rsync or scp over SSH", {"0", "0.08", "78", "0.284", "18.1", "9.0"}},
+        {"tar stream", {"0", "0.17", "512", "0.014", "1.5", "0.0"}},
+        {"rsync", {"0", "0.16", "78", "0.115", "11.5", "0.0"}},
+        {"rsync or scp over SSH", {"0", "0.15", "86", "0.284", "18.1", "0.0"}},
         {"HTTP, one connection", {"1", "0.05", "511", "0.022", "1.0", "0.0"}},
         {"HTTP, a connection per file", {"2", "0.13", "523", "0.022", "0.0", "0.0"}},
         {"Data only", {"0", "0.00", "0", "0.000", "0.0", "0.0"}},
@@ -131,7 +131,7 @@ TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
     W.Choose(F.cbTransferMethod, "Custom");
     EXPECT_EQ(WayNumbers(F), Typed);
     W.Choose(F.cbTransferMethod, "tar stream");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.09", "512", "0.014", "1.5", "0.0"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.17", "512", "0.014", "1.5", "0.0"}));
     EXPECT_TRUE(W.Boxes.Messages.empty());
 }
 
@@ -213,14 +213,14 @@ TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
     // trip the set-up is its fixed time alone.
     W.Type(F.edtRoundTrip, "0");
     W.Choose(F.cbTransferMethod, "tar stream");
-    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.18 seconds (2,000 \u00d7 0.09 "
+    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.34 seconds (2,000 \u00d7 0.17 "
                                 "milliseconds, alongside the data); set-up: 0.01 seconds");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "4.62 seconds");
 
     // Work on every byte crossing, headers and padding too, comes after the
     // data: 9,216,000 bytes at 10 ns.
     W.Type(F.edtWorkPerByte, "10");
-    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.18 seconds (2,000 \u00d7 0.09 "
+    EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.34 seconds (2,000 \u00d7 0.17 "
                                 "milliseconds, alongside the data); work on the bytes: 0.09 "
                                 "seconds; set-up: 0.01 seconds");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "4.71 seconds");
@@ -280,7 +280,7 @@ TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     EXPECT_EQ(F.edtFiles.Text(), "1");
     EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
     EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.07", "78", "0.115", "11.5", "0.0"}));
+    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.16", "78", "0.115", "11.5", "0.0"}));
     EXPECT_TRUE(F.btnDetails.Pressed());
 }
 
@@ -427,7 +427,7 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         EXPECT_TRUE(F.pnlDetails.Visible());
         EXPECT_EQ(F.ClientHeight, 487);
         EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
-        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.08", "78", "0.284", "18.1", "9.0"}));
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.15", "86", "0.284", "18.1", "0.0"}));
         EXPECT_EQ(F.edtFiles.Text(), "1");
         F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
