@@ -341,11 +341,11 @@ if [ ! -d /run/sshd ]; then
     MADE_SSHD_DIR=1
 fi
 # OpenSSH's buffers grow and shrink with the data. With glibc's allocator
-# thresholds as they start, one connection hands that memory back to the
-# system and maps it again over and over, the next does not: 2,000 files of
-# 4 KB at 100 Mbit/s took 1.34 to 1.49 s one way and 1.07 to 1.13 s the
-# other, and which way a run goes is chance. Fixed thresholds keep the
-# memory at both ends, so that every run measures the same tools.
+# thresholds as they start, a buffer that grows past a quarter of a MB gets
+# a fresh mapping at every step of 32 KB, copied, and the old one unmapped;
+# and some connections take far longer than others: 2,000 files of 4 KB at
+# 100 Mbit/s took 1.34 to 1.49 s or 1.07 to 1.13 s. Fixed thresholds keep
+# the memory in the heap at both ends, and every run takes the shorter time.
 # SSH_STOCK_MALLOC=1 leaves them as they start.
 SSH_ENV=(env GLIBC_TUNABLES=glibc.malloc.mmap_threshold=8388608:glibc.malloc.trim_threshold=67108864)
 [ "${SSH_STOCK_MALLOC:-0}" = 1 ] && SSH_ENV=()
