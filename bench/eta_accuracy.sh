@@ -693,18 +693,17 @@ if [ "$CALIBRATE" = 1 ]; then
             slow_setup[$3] = $7 - $6; slow_rtt[$3] = $11; slow_bytes[$3] = $5
             next
         }
-        # the bytes of the model: its data time at the rate of its link
         actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10; bytes[k] = $5
+        # the bytes of the model: its data time at the rate of its link
         model[k] = $9 * $13; rate[k] = $13; round_trip[k] = $11
         wire[k] = $12 * 1448 / 1538; framing[$3] = $14
-        if ($1 ~ /^100mbit/) rtt[$3] = $11
         if ($4 > 1) files[$3] = $4
         way[$3] = 1
     }
     END {
         for (w in way) {
             one = w SUBSEP "one"; many = w SUBSEP "many"; big = w SUBSEP "big"
-            n = files[w]; r = rate[many]
+            n = files[w]; r = rate[many]; rtt = round_trip[one]
             # Two equations: the large file and the small one, each its
             # estimate, the set-up and the work on its bytes.
             perbyte = (actual[big] - total[big] - actual[one] + total[one]) / (bytes[big] - bytes[one])
@@ -712,13 +711,13 @@ if [ "$CALIBRATE" = 1 ]; then
             trips = 0
             if (w in slow_setup) {
                 slow_setup[w] -= perbyte * slow_bytes[w]
-                trips = (slow_setup[w] - setup) / (slow_rtt[w] - rtt[w])
+                trips = (slow_setup[w] - setup) / (slow_rtt[w] - rtt)
                 printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips, and %.3f s\n",
-                    w, slow_setup[w], 1000 * slow_rtt[w], trips, setup - trips * rtt[w]
+                    w, slow_setup[w], 1000 * slow_rtt[w], trips, setup - trips * rtt
             }
             # the set-up on the link of the many files, whose round trip
             # may differ a little
-            setup_many = setup + trips * (round_trip[many] - rtt[w])
+            setup_many = setup + trips * (round_trip[many] - rtt)
             extra = ((wire[many] - wire[one]) - (model[many] - model[one])) / (n - 1)
             work = perbyte * (bytes[many] + n * (framing[w] + extra))
             if (w ~ /^http/) {
