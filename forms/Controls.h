@@ -109,12 +109,53 @@ private:
     std::vector<std::function<void()>> FViews;
 };
 
+// ---------------------------------------------------------------------------
+// Control lists
+
+// The controls of a window in the order they are made. A window declares
+// its list first and its controls as TListed members after it, so that each
+// control adds itself as it is made: a new control is one declaration, and
+// the list keeps the order of the declarations. A part of a window (the
+// controls inside a panel) has a list of its own within the window's: its
+// controls are in both.
+class TControlList {
+public:
+    TControlList() = default;
+    explicit TControlList(TControlList& Whole) : FWhole(&Whole) {}
+    TControlList(const TControlList&) = delete;
+    TControlList& operator=(const TControlList&) = delete;
+
+    void Add(TControl& Control) {
+        FControls.push_back(&Control);
+        if (FWhole != nullptr) {
+            FWhole->Add(Control);
+        }
+    }
+    const std::vector<TControl*>& Controls() const { return FControls; }
+
+private:
+    TControlList* FWhole = nullptr;
+    std::vector<TControl*> FControls;
+};
+
+// A control of class T that adds itself to List as it is made; the other
+// arguments go to T's constructor.
+template <class T> class TListed : public T {
+public:
+    template <class... TArgs>
+    explicit TListed(TControlList& List, TArgs&&... Args) : T(std::forward<TArgs>(Args)...) {
+        List.Add(*this);
+    }
+};
+
 // Captions of labels, buttons, check boxes and menu items mark the letter
 // after an '&' as the one that Alt chooses them with ("&Help"); "&&" shows
 // one '&'.
 class TLabel : public TControl {
 public:
     std::string Caption;
+    // Shown in bold and selectable with the mouse (a result to read).
+    bool Bold = false;
     // Alt and the caption's marked letter move the focus here.
     TControl* FocusControl = nullptr;
     // A new caption while the label is shown (a live result).
@@ -124,6 +165,15 @@ public:
             Changed();
         }
     }
+};
+
+// A frame with a title (Caption) around the controls of its own list,
+// whose places are given from the top left corner of its place. Its list is
+// part of Whole, the window's.
+class TGroupBox : public TLabel {
+public:
+    explicit TGroupBox(TControlList& Whole) : Inside(Whole) {}
+    TControlList Inside;
 };
 
 // ---------------------------------------------------------------------------
@@ -531,47 +581,14 @@ public:
     // Shows the form modally; true exactly when it was closed with OK.
     bool Execute();
 
+    // Every control of the form, in the order declared: what a front end
+    // shows of it.
+    const std::vector<TControl*>& Controls() const { return FControls.Controls(); }
+
 protected:
     IModalHost& FHost;
-};
-
-// ---------------------------------------------------------------------------
-// Control lists
-
-// The controls of a window in the order they are made. A window declares
-// its list first and its controls as TListed members after it, so that each
-// control adds itself as it is made: a new control is one declaration, and
-// the list keeps the order of the declarations. A part of a window (the
-// controls inside a panel) has a list of its own within the window's: its
-// controls are in both.
-class TControlList {
-public:
-    TControlList() = default;
-    explicit TControlList(TControlList& Whole) : FWhole(&Whole) {}
-    TControlList(const TControlList&) = delete;
-    TControlList& operator=(const TControlList&) = delete;
-
-    void Add(TControl& Control) {
-        FControls.push_back(&Control);
-        if (FWhole != nullptr) {
-            FWhole->Add(Control);
-        }
-    }
-    const std::vector<TControl*>& Controls() const { return FControls; }
-
-private:
-    TControlList* FWhole = nullptr;
-    std::vector<TControl*> FControls;
-};
-
-// A control of class T that adds itself to List as it is made; the other
-// arguments go to T's constructor.
-template <class T> class TListed : public T {
-public:
-    template <class... TArgs>
-    explicit TListed(TControlList& List, TArgs&&... Args) : T(std::forward<TArgs>(Args)...) {
-        List.Add(*this);
-    }
+    // Declared before the controls, which add themselves (TListed).
+    TControlList FControls;
 };
 
 // Where a window of Height whose top is at Top goes after growing

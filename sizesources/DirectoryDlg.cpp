@@ -5,7 +5,7 @@
 namespace zovorad {
 
 TDirectoryDialog::TDirectoryDialog(IModalHost& Host, const TDirectoryServices& Services)
-    : TForm(Host), btnBrowse(this), btnOk(this), btnCancel(this), FServices(Services) {
+    : TForm(Host), FServices(Services) {
     Caption = "Directory size";
     ClientWidth = 282;
     ClientHeight = 148;

@@ -34,14 +34,14 @@ class TDirectoryDialog : public TForm {
 public:
     TDirectoryDialog(IModalHost& Host, const TDirectoryServices& Services);
 
-    TLabel lblDirectory;
-    TEdit edtDirectory;
-    TButton btnBrowse;
-    TCheckBox chkProcessVolume;
-    TLabel lblMask;
-    TEdit edtMask;
-    TButton btnOk;
-    TButton btnCancel;
+    TListed<TLabel> lblDirectory{FControls};
+    TListed<TEdit> edtDirectory{FControls};
+    TListed<TButton> btnBrowse{FControls, this};
+    TListed<TCheckBox> chkProcessVolume{FControls};
+    TListed<TLabel> lblMask{FControls};
+    TListed<TEdit> edtMask{FControls};
+    TListed<TButton> btnOk{FControls, this};
+    TListed<TButton> btnCancel{FControls, this};
 
     // The bytes measured by the last successful OK; 0 until then.
     std::int64_t Size() const { return FSize; }

@@ -20,10 +20,10 @@ public:
     TRemoteDialog(IModalHost& Host, IMessageBoxes& Boxes, IHttpClientFactory& Http,
                   IWorkRunner& Runner);
 
-    TLabel lblUrl;
-    TEdit edtUrl;
-    TButton btnOk{this};     // default (Enter); carries no result of its own
-    TButton btnCancel{this}; // cancel (Esc); closes with Cancel
+    TListed<TLabel> lblUrl{FControls};
+    TListed<TEdit> edtUrl{FControls};
+    TListed<TButton> btnOk{FControls, this};     // default (Enter); carries no result of its own
+    TListed<TButton> btnCancel{FControls, this}; // cancel (Esc); closes with Cancel
 
     // The length announced by the server in the last successful request;
     // 0 until a request succeeds.

@@ -5,7 +5,7 @@
 namespace zovorad {
 
 TVolumesDialog::TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes)
-    : TForm(Host), btnRefresh(this), btnOk(this), btnCancel(this), FVolumes(Volumes) {
+    : TForm(Host), FVolumes(Volumes) {
     Caption = "Volume size";
     ClientWidth = 282;
     ClientHeight = 134;

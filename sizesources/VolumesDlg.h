@@ -27,11 +27,11 @@ class TVolumesDialog : public TForm {
 public:
     TVolumesDialog(IModalHost& Host, IVolumeServices& Volumes);
 
-    TComboBox cbVolumes; // each entry's picture is a desktop icon name
-    TButton btnRefresh;
-    TListView ListView; // rows are TVolumeSizeItem
-    TButton btnOk;
-    TButton btnCancel;
+    TListed<TComboBox> cbVolumes{FControls}; // each entry's picture is a desktop icon name
+    TListed<TButton> btnRefresh{FControls, this};
+    TListed<TListView> ListView{FControls}; // rows are TVolumeSizeItem
+    TListed<TButton> btnOk{FControls, this};
+    TListed<TButton> btnCancel{FControls, this};
 
     // The RawSize of the row selected when OK ran; 0 until then.
     std::int64_t Size() const { return FSize; }

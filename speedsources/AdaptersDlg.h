@@ -36,12 +36,12 @@ public:
     // The same rate in bytes per second.
     Extended RateBytesPerSecond() const { return FRateBytesPerSecond; }
 
-    TListView ListView;
-    TButton btnRefresh{this};
-    TButton btnUseRate{this};
-    TButton btnOk{this}; // default; closes only once btnOkClick accepts the card
-    TButton btnCancel{this};
-    TTimer tmrRates; // reads the counters again every second
+    TListed<TListView> ListView{FControls};
+    TListed<TButton> btnRefresh{FControls, this};
+    TListed<TButton> btnUseRate{FControls, this};
+    TListed<TButton> btnOk{FControls, this}; // default; closes only once btnOkClick accepts the card
+    TListed<TButton> btnCancel{FControls, this};
+    TListed<TTimer> tmrRates{FControls}; // reads the counters again every second
 
     // The text of a link speed in the list: "1 Gbps", or "unknown" for an
     // unknown speed or 0.

@@ -49,7 +49,7 @@ TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot, TMultiples Multipl
 TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,
                                const TLocaleSeparators& Locale, IHttpClientFactory& Http,
                                IWorkRunner& Runner, ISteadyClock& Clock)
-    : TForm(Host), edtSeconds(Locale, TValueKind::Whole, 0), FBoxes(Boxes), FHttp(Http),
+    : TForm(Host), edtSeconds(FControls, Locale, TValueKind::Whole, 0), FBoxes(Boxes), FHttp(Http),
       FRunner(Runner), FClock(Clock) {
     Caption = "Measure download speed";
     ClientWidth = 282;

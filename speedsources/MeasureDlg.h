@@ -45,12 +45,12 @@ public:
     TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
                    IHttpClientFactory& Http, IWorkRunner& Runner, ISteadyClock& Clock);
 
-    TLabel lblUrl;
-    TEdit edtUrl;
-    TLabel lblSeconds;
-    TNumericField edtSeconds; // the longest measuring time, 1 to 600 seconds
-    TButton btnOk{this};      // default (Enter); closes only after a measurement
-    TButton btnCancel{this};
+    TListed<TLabel> lblUrl{FControls};
+    TListed<TEdit> edtUrl{FControls};
+    TListed<TLabel> lblSeconds{FControls};
+    TListed<TNumericField> edtSeconds;       // the longest measuring time, 1 to 600 seconds
+    TListed<TButton> btnOk{FControls, this}; // default (Enter); closes only after a measurement
+    TListed<TButton> btnCancel{FControls, this};
 
     // After a true Execute: the measured rate in bytes per second, and as a
     // transfer speed in the unit that fits it. Otherwise 0 and the empty

@@ -28,9 +28,9 @@ public:
     // selected.
     TBandwidthPreset Preset() const;
 
-    TListView ListView;
-    TButton btnOk{this};
-    TButton btnCancel{this};
+    TListed<TListView> ListView{FControls};
+    TListed<TButton> btnOk{FControls, this};
+    TListed<TButton> btnCancel{FControls, this};
 
     void ListViewSelectItem(TListItem& Item, bool Selected);
     void ListViewDblClick();

@@ -52,7 +52,7 @@ TFrameShare FrameShare(const TLinkFraming& Link) {
 }
 
 TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host, const TLocaleSeparators& Locale)
-    : TForm(Host), edtMtu(Locale, TValueKind::Whole, 0), FLocale(Locale) {
+    : TForm(Host), edtMtu(FControls, Locale, TValueKind::Whole, 0), FLocale(Locale) {
     Caption = "Protocol overhead";
     ClientWidth = 282;
     ClientHeight = 206;
@@ -96,6 +96,7 @@ TProtocolOverheadDialog::TProtocolOverheadDialog(IModalHost& Host, const TLocale
 
     SetupLabel(lblEfficiencyCaption, "lblEfficiencyCaption", "Left for data:", 8, 117, 130, 13);
     SetupControl(lblEfficiency, "lblEfficiency", 150, 117, 124, 13);
+    lblEfficiency.Bold = true;
     SetupControl(lblFrame, "lblFrame", 8, 136, 266, 13);
     SetupControl(lblApplied, "lblApplied", 8, 153, 266, 13);
 

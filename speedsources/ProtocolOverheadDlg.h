@@ -49,19 +49,19 @@ class TProtocolOverheadDialog : public TForm {
 public:
     TProtocolOverheadDialog(IModalHost& Host, const TLocaleSeparators& Locale);
 
-    TLabel lblMtu;
-    TNumericField edtMtu;
-    TLabel lblIpVersion;
-    TComboBox cbIpVersion; // "IPv4", "IPv6"
-    TCheckBox chkTcpTimestamps;
-    TLabel lblTunnel;
-    TComboBox cbTunnel; // "None", "VLAN", "PPPoE", "WireGuard"
-    TLabel lblEfficiencyCaption;
-    TLabel lblEfficiency; // "94.15 %", or why there is none
-    TLabel lblFrame;      // "1448 of 1538 bytes per frame are data"
-    TLabel lblApplied;    // "OK sets the network efficiency to 94 %."
-    TButton btnOk{this};  // enabled while there is an efficiency
-    TButton btnCancel{this};
+    TListed<TLabel> lblMtu{FControls};
+    TListed<TNumericField> edtMtu;
+    TListed<TLabel> lblIpVersion{FControls};
+    TListed<TComboBox> cbIpVersion{FControls}; // "IPv4", "IPv6"
+    TListed<TCheckBox> chkTcpTimestamps{FControls};
+    TListed<TLabel> lblTunnel{FControls};
+    TListed<TComboBox> cbTunnel{FControls}; // "None", "VLAN", "PPPoE", "WireGuard"
+    TListed<TLabel> lblEfficiencyCaption{FControls};
+    TListed<TLabel> lblEfficiency{FControls}; // "94.15 %", or why there is none
+    TListed<TLabel> lblFrame{FControls};      // "1448 of 1538 bytes per frame are data"
+    TListed<TLabel> lblApplied{FControls};    // "OK sets the network efficiency to 94 %."
+    TListed<TButton> btnOk{FControls, this};  // enabled while there is an efficiency
+    TListed<TButton> btnCancel{FControls, this};
 
     // The link as the controls describe it.
     TLinkFraming Link() const;

@@ -63,11 +63,11 @@ public:
     TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoundTripProbe& Probe,
                      IWorkRunner& Runner);
 
-    TLabel lblHost;
-    TEdit edtHost;
-    TLabel lblExplanation; // what OK does
-    TButton btnOk{this};   // default (Enter); closes only after a measurement
-    TButton btnCancel{this};
+    TListed<TLabel> lblHost{FControls};
+    TListed<TEdit> edtHost{FControls};
+    TListed<TLabel> lblExplanation{FControls}; // what OK does
+    TListed<TButton> btnOk{FControls, this};   // default (Enter); closes only after a measurement
+    TListed<TButton> btnCancel{FControls, this};
 
     // After a true Execute: the median handshake time in milliseconds, and
     // the time of each handshake that was made, in the order made.

@@ -6,11 +6,15 @@ namespace zovorad {
 
 TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
                          Extended AValue, TSizeUnit AUnit, TMultiples Multiples)
-    : TForm(Host), edtDataSize(Locale, TValueKind::Real, 2), edtYears(Locale, TValueKind::Whole, 0),
-      edtMonths(Locale, TValueKind::Whole, 0), edtWeeks(Locale, TValueKind::Whole, 0),
-      edtDays(Locale, TValueKind::Whole, 0), edtHours(Locale, TValueKind::Whole, 0),
-      edtMinutes(Locale, TValueKind::Whole, 0), edtSeconds(Locale, TValueKind::Whole, 0),
-      FBoxes(Boxes), FMultiples(Multiples) {
+    : TForm(Host), edtDataSize(FControls, Locale, TValueKind::Real, 2),
+      edtYears(grpTime.Inside, Locale, TValueKind::Whole, 0),
+      edtMonths(grpTime.Inside, Locale, TValueKind::Whole, 0),
+      edtWeeks(grpTime.Inside, Locale, TValueKind::Whole, 0),
+      edtDays(grpTime.Inside, Locale, TValueKind::Whole, 0),
+      edtHours(grpTime.Inside, Locale, TValueKind::Whole, 0),
+      edtMinutes(grpTime.Inside, Locale, TValueKind::Whole, 0),
+      edtSeconds(grpTime.Inside, Locale, TValueKind::Whole, 0), FBoxes(Boxes),
+      FMultiples(Multiples) {
     // 1. The window and its controls; its created event runs DataChange.
     Caption = "Transfer time";
     ClientWidth = 282;

@@ -36,27 +36,28 @@ public:
 
     // --- Controls -----------------------------------------------------------
 
-    TLabel lblDataSize;
-    TNumericField edtDataSize;
-    TComboBox cbSizeUnit;
-    TCheckBox chkUseNewSize;
-    TLabel grpTime; // the group box around the time fields; Caption is its title
-    TLabel lblYears;
-    TNumericField edtYears;
-    TLabel lblMonths;
-    TNumericField edtMonths;
-    TLabel lblWeeks;
-    TNumericField edtWeeks;
-    TLabel lblDays;
-    TNumericField edtDays;
-    TLabel lblHours;
-    TNumericField edtHours;
-    TLabel lblMinutes;
-    TNumericField edtMinutes;
-    TLabel lblSeconds;
-    TNumericField edtSeconds;
-    TButton btnOk{this};
-    TButton btnCancel{this};
+    TListed<TLabel> lblDataSize{FControls};
+    TListed<TNumericField> edtDataSize;
+    TListed<TComboBox> cbSizeUnit{FControls};
+    TListed<TCheckBox> chkUseNewSize{FControls};
+    TListed<TGroupBox> grpTime{
+        FControls, FControls}; // the group box around the time fields; Caption is its title
+    TListed<TLabel> lblYears{grpTime.Inside};
+    TListed<TNumericField> edtYears;
+    TListed<TLabel> lblMonths{grpTime.Inside};
+    TListed<TNumericField> edtMonths;
+    TListed<TLabel> lblWeeks{grpTime.Inside};
+    TListed<TNumericField> edtWeeks;
+    TListed<TLabel> lblDays{grpTime.Inside};
+    TListed<TNumericField> edtDays;
+    TListed<TLabel> lblHours{grpTime.Inside};
+    TListed<TNumericField> edtHours;
+    TListed<TLabel> lblMinutes{grpTime.Inside};
+    TListed<TNumericField> edtMinutes;
+    TListed<TLabel> lblSeconds{grpTime.Inside};
+    TListed<TNumericField> edtSeconds;
+    TListed<TButton> btnOk{FControls, this};
+    TListed<TButton> btnCancel{FControls, this};
 
     // The seven time fields from years down to seconds.
     std::array<TNumericField*, 7> TimeFields();

@@ -1,7 +1,6 @@
 #include "platform/qt/MeasureWindow.h"
 
 #include "platform/qt/QtControls.h"
-#include "platform/qt/QtDialogFrame.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -14,23 +13,6 @@
 #include <algorithm>
 
 namespace zovorad {
-
-// ---------------------------------------------------------------------------
-// The dialog
-
-void RegisterMeasureDialogView(TQtModalHost& Host) {
-    Host.Register<TMeasureDialog>([](TMeasureDialog& Form, TQtDialog& Dialog) {
-        TQtDialogFrame Frame(Dialog, 0);
-        Frame.Root()->addWidget(Frame.Label(Form.lblUrl));
-        Frame.AddGap(Form.lblUrl, Form.edtUrl);
-        Frame.Root()->addWidget(Frame.Edit(Form.edtUrl));
-        Frame.AddGap(Form.edtUrl, Form.edtSeconds);
-        Frame.AddRow({Frame.Label(Form.lblSeconds), Frame.Numeric(Form.edtSeconds, 3)});
-        Frame.AddGap(Form.edtSeconds, Form.btnOk);
-        Frame.AddButtons(nullptr, {Frame.Button(Form.btnOk), Frame.Button(Form.btnCancel)});
-        Frame.Finish({&Form.edtUrl, &Form.edtSeconds, &Form.btnOk, &Form.btnCancel});
-    });
-}
 
 // ---------------------------------------------------------------------------
 // TQtRateChart

@@ -18,12 +18,6 @@ class QPushButton;
 
 namespace zovorad {
 
-class TQtModalHost;
-
-// Registers the view of TMeasureDialog: the address, the longest measuring
-// time, OK and Cancel.
-void RegisterMeasureDialogView(TQtModalHost& Host);
-
 // A line chart of rates, drawn with the palette's colours: the line in the
 // highlight colour over the base colour, the frame in the mid colour and
 // the scale in the text colour, so that it reads on light and dark themes.

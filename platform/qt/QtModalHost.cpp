@@ -56,7 +56,7 @@ void TQtDialog::reject() {
 
 TModalResult TQtModalHost::ShowModal(TForm& Form) {
     auto View = FViews.find(std::type_index(typeid(Form)));
-    if (View == FViews.end()) {
+    if (View == FViews.end() && Form.Controls().empty()) {
         throw std::logic_error("This window has no view");
     }
     QWidget* Parent = FrontWindow();
@@ -65,7 +65,19 @@ TModalResult TQtModalHost::ShowModal(TForm& Form) {
     }
     Form.ModalResult = TModalResult::None;
     TQtDialog Dialog(Form, FBoxes, Parent);
-    View->second(Form, Dialog);
+    if (View != FViews.end()) {
+        View->second(Form, Dialog);
+    } else {
+        SetFixedDialogBorder(Dialog);
+        TQtFormView Widgets(Dialog, Dialog.Binder(), Form.Controls());
+        if (auto Tailor = FTailors.find(std::type_index(typeid(Form))); Tailor != FTailors.end()) {
+            Tailor->second(Form, Widgets);
+        }
+        const TPlacement Placement = Widgets.Place(Form.ClientWidth, Form.ClientHeight);
+        Dialog.setFixedSize(Placement.ClientWidth, Placement.ClientHeight);
+        Dialog.SetScale(Placement.Scale);
+        Widgets.SetFocusOrder();
+    }
     if (OnDialogBuilt) {
         OnDialogBuilt(Dialog);
     }

@@ -1,18 +1,10 @@
 // Shows the dialog models (TForm) as modal Qt dialogs.
 //
-// Each form class has a view: a function that fills a TQtDialog with the
-// widgets of that form and binds them to the form's controls. Views are
-// registered by form type:
-//
-//     Host.Register<TPresetsDialog>([](TPresetsDialog& Form, TQtDialog& Dialog) {
-//         auto* List = new QTreeView(&Dialog);
-//         Dialog.Binder().Bind(Form.ListView, List);
-//         auto* Ok = new QPushButton(&Dialog);
-//         Dialog.Binder().Bind(Form.btnOk, Ok);      // Default: Enter clicks it
-//         auto* Cancel = new QPushButton(&Dialog);
-//         Dialog.Binder().Bind(Form.btnCancel, Cancel); // Cancel: Esc clicks it
-//         ... lay the widgets out in a QLayout set on Dialog ...
-//     });
+// A dialog shows every control of its form (TForm::Controls): TQtFormView
+// makes and binds their widgets and places them by the placement rule. A
+// form class may have an adjustment of its widgets before they are placed
+// (a list's columns, registered with Tailor), or a view of its own that
+// fills the dialog instead (Register).
 //
 // TForm::Execute then reaches ShowModal, which builds a fresh dialog for the
 // form (title: TForm::Caption), runs it modally and destroys it again.
@@ -29,6 +21,7 @@
 #pragma once
 
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtFormView.h"
 
 #include <QDialog>
 #include <functional>
@@ -51,6 +44,10 @@ public:
     // Closes the dialog when the form has a modal result.
     void CloseIfDone();
 
+    // The scale that its controls were placed at.
+    const TPlacementScale& Scale() const { return FScale; }
+    void SetScale(const TPlacementScale& Scale) { FScale = Scale; }
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void reject() override; // the close box (and Esc without a cancel button)
@@ -58,6 +55,7 @@ protected:
 private:
     TForm& FForm;
     TQtBinder FBinder;
+    TPlacementScale FScale;
 };
 
 class TQtModalHost : public IModalHost {
@@ -79,11 +77,16 @@ public:
             Build(static_cast<F&>(Form), Dialog);
         };
     }
-    bool HasView(const TForm& Form) const {
-        return FViews.count(std::type_index(typeid(Form))) > 0;
+    // Adjusts the widgets that the dialog of form class F has before they
+    // are placed.
+    template <class F> void Tailor(std::function<void(F& Form, TQtFormView& View)> Adjust) {
+        FTailors[std::type_index(typeid(F))] = [Adjust](TForm& Form, TQtFormView& View) {
+            Adjust(static_cast<F&>(Form), View);
+        };
     }
 
-    // Throws std::logic_error for a form class with no view.
+    // Throws std::logic_error for a form without a view of its own or
+    // controls.
     TModalResult ShowModal(TForm& Form) override;
 
     // Called with each dialog once it is built, before it runs (tests use
@@ -94,6 +97,7 @@ private:
     IMessageBoxes& FBoxes;
     QWidget* FParent;
     std::map<std::type_index, TViewBuilder> FViews;
+    std::map<std::type_index, std::function<void(TForm&, TQtFormView&)>> FTailors;
 };
 
 } // namespace zovorad

@@ -1,14 +1,14 @@
-// The views of the speed and bandwidth dialogs: the transfer time, bandwidth
-// presets and network cards dialogs as Qt widgets, laid out after the
-// places of their controls and grown with the desktop's font.
+// What the Qt dialogs of the bandwidth presets and the network cards have
+// beyond their forms' controls: the widths of their lists' columns, fitted
+// to the texts in the desktop's font.
 #pragma once
 
 namespace zovorad {
 
 class TQtModalHost;
 
-// Registers the views of TTimeDialog, TPresetsDialog, TAdaptersDialog,
-// TMeasureDialog, TRoundTripDialog and TProtocolOverheadDialog.
+// Registers the column widths of TPresetsDialog's and TAdaptersDialog's
+// lists.
 void RegisterSpeedDialogViews(TQtModalHost& Host);
 
 } // namespace zovorad

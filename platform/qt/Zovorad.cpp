@@ -1,7 +1,6 @@
 #include "platform/qt/Zovorad.h"
 
 #include "platform/qt/QtPictures.h"
-#include "platform/qt/SizeDialogViews.h"
 #include "platform/qt/SpeedDialogViews.h"
 
 #include <QApplication>
@@ -39,7 +38,6 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
                                Options.Clock ? Options.Clock : &FOwnClock,
                                Options.Calendar ? Options.Calendar : &FOwnCalendar}),
       FWindow(FForm, FBoxes) {
-    RegisterSizeDialogViews(FHost);
     RegisterSpeedDialogViews(FHost);
     RegisterMeasureWindow(FWorker);
     // The estimated time and the byte count are measured in the window's

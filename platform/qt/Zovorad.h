@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/SystemServices.h"
-#include "platform/qt/LinkDialogViews.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtCalendar.h"

@@ -17,14 +17,6 @@ namespace zovorad {
 // ---------------------------------------------------------------------------
 // Scale, fonts and texts
 
-int TWin32Scale::Across(int Pixels) const {
-    return static_cast<int>(std::lround(Pixels * X));
-}
-
-int TWin32Scale::Down(int Pixels) const {
-    return static_cast<int>(std::lround(Pixels * Y));
-}
-
 HFONT CreateMessageFont(int Dpi) {
     NONCLIENTMETRICSW Metrics{};
     Metrics.cbSize = sizeof(Metrics);
@@ -97,60 +89,44 @@ std::wstring WindowText(HWND Window) {
     return Text;
 }
 
-bool WrapsInItsPlace(const TLabel& Label, HFONT Font, double Across) {
-    return Label.Height >= 2 * TWin32Scale::ReferenceFontHeight &&
-           TextWidth(Font, Wide(Label.Caption), true) > Label.Width * Across;
+int TWin32PlaceMeasure::LineHeight() const {
+    return zovorad::LineHeight(FFont);
+}
+
+int TWin32PlaceMeasure::CaptionWidth(const TControl& Control) const {
+    if (const auto* Check = dynamic_cast<const TCheckBox*>(&Control)) {
+        const int Box = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(FDpi)) + 6;
+        return TextWidth(FFont, Wide(Check->Caption), true) + Box;
+    }
+    const auto* Label = dynamic_cast<const TLabel*>(&Control);
+    return Label ? TextWidth(FFont, Wide(Label->Caption), true) : 0;
+}
+
+int TWin32PlaceMeasure::WrappedHeight(const TLabel& Label, int Width) const {
+    TMeasureDc Dc(FFont);
+    const std::wstring Text = Wide(Label.Caption);
+    RECT Box{0, 0, Width, 0};
+    DrawTextW(Dc.Dc(), Text.c_str(), static_cast<int>(Text.size()), &Box,
+              DT_CALCRECT | DT_WORDBREAK);
+    return Box.bottom;
 }
 
 TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi) {
     TWin32Scale Scale;
+    static_cast<TPlacementScale&>(Scale) = ScaleFor(Controls, TWin32PlaceMeasure(Font, Dpi));
     Scale.Dpi = Dpi;
-    Scale.Y = static_cast<double>(LineHeight(Font)) / TWin32Scale::ReferenceFontHeight;
-    Scale.X = Scale.Y;
-    for (TControl* Control : Controls) {
-        if (auto* Label = dynamic_cast<TLabel*>(Control);
-            Label && WrapsInItsPlace(*Label, Font, Scale.Y)) {
-            continue;
-        }
-        if (auto* Label = dynamic_cast<TLabel*>(Control)) {
-            // Up to its control beside it, or its own width.
-            const TControl* Next = Label->FocusControl;
-            const bool Beside = Next && Next->Left > Label->Left && Next->Top <= Label->Top &&
-                                Label->Top < Next->Top + Next->Height;
-            const int Room = Beside ? Next->Left - Label->Left - 3 : Label->Width;
-            const int Needed = TextWidth(Font, Wide(Label->Caption), true);
-            if (Room > 0) {
-                Scale.X = std::max(Scale.X, static_cast<double>(Needed) / Room);
-            }
-        } else if (auto* Check = dynamic_cast<TCheckBox*>(Control)) {
-            const int Box = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(Dpi)) + 6;
-            const int Needed = TextWidth(Font, Wide(Check->Caption), true) + Box;
-            if (Check->Width > 0) {
-                Scale.X = std::max(Scale.X, static_cast<double>(Needed) / Check->Width);
-            }
-        }
-    }
     return Scale;
 }
 
 void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Controls) {
-    std::vector<TControl*> Order;
-    for (TControl* Control : Controls) {
-        if (Control->TabOrder >= 0) {
-            Order.push_back(Control);
-        }
-    }
-    std::stable_sort(Order.begin(), Order.end(), [](const TControl* A, const TControl* B) {
-        return A->TabOrder < B->TabOrder;
-    });
     std::set<TControl*> Done;
     const auto BindOnce = [&](TControl* Control) {
         if (Done.insert(Control).second) {
             Binder.BindAny(*Control);
         }
     };
-    // A control, with the labels of it just before it.
-    const auto BindLabelled = [&](TControl* Control) {
+    // Each control of the focus order with the labels of it just before it.
+    for (TControl* Control : FocusOrder(Controls)) {
         for (TControl* Other : Controls) {
             auto* Label = dynamic_cast<TLabel*>(Other);
             if (Label && Label->FocusControl == Control) {
@@ -158,20 +134,15 @@ void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Contro
             }
         }
         BindOnce(Control);
-    };
-    for (TControl* Control : Order) {
-        BindLabelled(Control);
     }
-    // Then the controls without a place in the focus order, as listed.
-    for (TControl* Control : Controls) {
-        if (Control->TabOrder < 0 && !dynamic_cast<TLabel*>(Control)) {
-            BindLabelled(Control);
-        }
-    }
+    // Then the other labels, and the rest, as listed.
     for (TControl* Control : Controls) {
         if (dynamic_cast<TLabel*>(Control)) {
             BindOnce(Control);
         }
+    }
+    for (TControl* Control : Controls) {
+        BindOnce(Control);
     }
 }
 
@@ -367,10 +338,7 @@ void SetTextIfChanged(HWND Control, const std::wstring& Text) {
 // Labels, lines and panels
 
 HWND TWin32Binder::Bind(TLabel& Model) {
-    bool Group = false;
-    for (const auto& [Inside, Box] : FGroupOf) {
-        Group = Group || Box == &Model;
-    }
+    const bool Group = dynamic_cast<TGroupBox*>(&Model) != nullptr;
     HWND Control = Group ? Create(WC_BUTTONW, BS_GROUPBOX) : Create(WC_STATICW, SS_LEFTNOWORDWRAP);
     if (Group) {
         // Below the controls inside it.
@@ -409,20 +377,6 @@ void TWin32Binder::BindPanel(TControl& Model, const std::vector<TControl*>& Insi
             }
         }
     });
-}
-
-void TWin32Binder::DeclareGroup(TLabel& Box, const std::vector<TControl*>& Inside) {
-    for (TControl* Control : Inside) {
-        FGroupOf[Control] = &Box;
-    }
-}
-
-RECT TWin32Binder::PlaceOf(const TControl& Model) const {
-    RECT Place{Model.Left, Model.Top, Model.Left + Model.Width, Model.Top + Model.Height};
-    if (auto Group = FGroupOf.find(&Model); Group != FGroupOf.end()) {
-        OffsetRect(&Place, Group->second->Left, Group->second->Top);
-    }
-    return Place;
 }
 
 // ---------------------------------------------------------------------------
@@ -1079,6 +1033,15 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
         SendMessageW(FTooltip, TTM_SETMAXTIPWIDTH, 0, Scale.Across(480));
         SendMessageW(FTooltip, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     }
+    std::vector<TControl*> Models;
+    for (auto& Bound : FBound) {
+        if (std::find(Models.begin(), Models.end(), Bound->Model) == Models.end()) {
+            Models.push_back(Bound->Model);
+        }
+    }
+    const TPlacement Placement =
+        PlaceControls(Models, 0, 0, Scale, TWin32PlaceMeasure(Font, Scale.Dpi));
+    FExtraHeight = Placement.ExtraHeight;
     // The lists first: a list that cannot be as low as the fields makes
     // the whole row as tall as it.
     FRowHeight = 0;
@@ -1086,14 +1049,14 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
         for (auto& Bound : FBound) {
             if ((Bound->Kind == TKind::Combo) == (Pass == 0)) {
                 SendMessageW(Bound->Control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
-                PlaceOne(*Bound);
+                PlaceOne(*Bound, Placement);
                 InvalidateRect(Bound->Control, nullptr, TRUE);
             }
         }
     }
     for (auto& Bound : FBound) {
         if (Bound->Kind == TKind::Combo) {
-            PlaceOne(*Bound);
+            PlaceOne(*Bound, Placement);
         }
         const bool Field = Bound->Kind == TKind::Numeric || Bound->Kind == TKind::Edit ||
                            Bound->Kind == TKind::Result;
@@ -1102,88 +1065,33 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
             SendMessageW(Bound->Control, EM_SCROLLCARET, 0, 0);
         }
     }
-    PushDownBelowWrappedLabels();
 }
 
-void TWin32Binder::PushDownBelowWrappedLabels() {
-    FExtraHeight = 0;
-    const auto PlaceOf = [this](HWND Control) {
-        RECT Box{};
-        GetWindowRect(Control, &Box);
-        MapWindowPoints(nullptr, FParent, reinterpret_cast<POINT*>(&Box), 2);
-        return Box;
-    };
-    for (auto& Wrapped : FBound) {
-        if (Wrapped->Kind != TKind::Label) {
-            continue;
-        }
-        const auto& Label = static_cast<const TLabel&>(*Wrapped->Model);
-        if (!WrapsInItsPlace(Label, FFont, FScale.X)) {
-            continue;
-        }
-        const RECT Box = PlaceOf(Wrapped->Control);
-        const int Bottom = Label.Top + Label.Height;
-        const int Extra = static_cast<int>(Box.bottom) - FScale.Down(Bottom) - FExtraHeight;
-        if (Extra <= 0) {
-            continue;
-        }
-        FExtraHeight += Extra;
-        for (auto& Below : FBound) {
-            if (Below->Model->Top < Bottom) {
-                continue;
-            }
-            for (HWND Control : {Below->Control, Below->UpDown}) {
-                if (Control) {
-                    const RECT Place = PlaceOf(Control);
-                    SetWindowPos(Control, nullptr, Place.left, Place.top + Extra, 0, 0,
-                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                }
-            }
-        }
-    }
-}
-
-void TWin32Binder::PlaceOne(TBound& Bound) {
+void TWin32Binder::PlaceOne(TBound& Bound, const TPlacement& Placement) {
     const TControl& M = *Bound.Model;
     const TWin32Scale& S = FScale;
-    const RECT Place = PlaceOf(M);
-    int Left = S.Across(Place.left);
-    int Top = S.Down(Place.top);
-    int Width = S.Across(Place.right) - Left;
-    int Height = S.Down(Place.bottom) - Top;
+    const TRect Place = Placement.PlaceOf(M);
+    const int Left = Place.Left;
+    const int Top = Place.Top;
+    int Width = Place.Width;
+    int Height = Place.Height;
     const UINT Flags = SWP_NOZORDER | SWP_NOACTIVATE;
     // Fields, lists and buttons of a row share its height: their own,
     // scaled, wherever the row stands (where it starts rounds no pixel
     // away), or the lists' when a list cannot be as low.
     constexpr int RowControlHeight = 23;
     if (Bound.Kind != TKind::Label && Bound.Kind != TKind::Line && Bound.Kind != TKind::List &&
-        M.Height <= RowControlHeight) {
+        Bound.Kind != TKind::Group && M.Height <= RowControlHeight) {
         Height = std::max(S.Down(M.Height), FRowHeight);
     }
     switch (Bound.Kind) {
-    case TKind::Label: {
-        if (WrapsInItsPlace(static_cast<const TLabel&>(M), FFont, S.X)) {
-            // Its lines wrap at the width of its place, as many as the
-            // caption needs.
+    case TKind::Label:
+        if (Placement.Wraps(M)) {
             SetWindowLongPtrW(Bound.Control, GWL_STYLE,
                               (GetWindowLongPtrW(Bound.Control, GWL_STYLE) & ~SS_TYPEMASK) |
                                   SS_LEFT);
-            TMeasureDc Dc(FFont);
-            const std::wstring Text = WindowText(Bound.Control);
-            RECT Box{0, 0, Width, 0};
-            DrawTextW(Dc.Dc(), Text.c_str(), static_cast<int>(Text.size()), &Box,
-                      DT_CALCRECT | DT_WORDBREAK);
-            Height = std::max(Height, static_cast<int>(Box.bottom));
-            break;
         }
-        // As wide as the caption, on the middle of its row.
-        const int Line = LineHeight(FFont);
-        const int Middle = Top + S.Down(M.Height) / 2;
-        Top = Middle - Line / 2;
-        Height = Line;
-        Width = TextWidth(FFont, WindowText(Bound.Control), true) + 2;
         break;
-    }
     case TKind::Line:
         Height = 2;
         break;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "forms/Controls.h"
+#include "forms/Placement.h"
 
 #include "platform/win32/Win32Api.h"
 
@@ -32,14 +33,9 @@
 namespace zovorad {
 
 // From the models' places (pixels at 96 dpi for a font 13 pixels high) to
-// one window's pixels: across by X, down by Y.
-struct TWin32Scale {
-    static constexpr int ReferenceFontHeight = 13;
-    double X = 1;
-    double Y = 1;
+// one window's pixels (TPlacementScale), at the window's Dpi.
+struct TWin32Scale : TPlacementScale {
     int Dpi = USER_DEFAULT_SCREEN_DPI;
-    int Across(int Pixels) const;
-    int Down(int Pixels) const;
 };
 
 // The system's message font at Dpi (the caller deletes it), and the height
@@ -57,14 +53,20 @@ std::wstring WindowText(HWND Window);
 
 class TWin32Binder;
 
-// A label whose caption is wider than its place (at Across times the
-// model's width, in Font) where the place holds two lines or more: the
-// caption wraps at the width of its place instead of widening the window.
-bool WrapsInItsPlace(const TLabel& Label, HFONT Font, double Across);
+// The texts of a window in Font at Dpi, measured for the placement rule.
+class TWin32PlaceMeasure : public IPlaceMeasure {
+public:
+    TWin32PlaceMeasure(HFONT Font, int Dpi) : FFont(Font), FDpi(Dpi) {}
+    int LineHeight() const override;
+    int CaptionWidth(const TControl& Control) const override;
+    int WrappedHeight(const TLabel& Label, int Width) const override;
 
-// The scale of a window of Controls in Font at Dpi: down by the font's
-// height against the design font's, across as much and more where a label's
-// or check box's caption needs it to fit its place.
+private:
+    HFONT FFont;
+    int FDpi;
+};
+
+// The scale of a window of Controls in Font at Dpi (forms/Placement.h).
 TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi);
 
 // Binds the controls of a window among Controls that the binder knows
@@ -139,15 +141,11 @@ public:
     // Model only shows or hides the controls Inside: each of them shows
     // while both it and Model are visible.
     void BindPanel(TControl& Model, const std::vector<TControl*>& Inside);
-    // The label Box, once bound, is a group box around the controls
-    // Inside, whose places are given from the top left corner of Box's
-    // place. Declared before Box and those controls are bound.
-    void DeclareGroup(TLabel& Box, const std::vector<TControl*>& Inside);
 
     // --- Places -------------------------------------------------------------------
 
-    // Places every bound control at its model's place, scaled, in Font;
-    // labels are as wide as their captions and centred on their row.
+    // Places every bound control by the placement rule (forms/Placement.h)
+    // at Scale, in Font.
     void Place(const TWin32Scale& Scale, HFONT Font);
     const TWin32Scale& Scale() const { return FScale; }
     HFONT Font() const { return FFont; }
@@ -201,10 +199,7 @@ private:
     void RedrawCommon(const TControl& Model, HWND Control, bool HintAsTooltip = true);
     // Gives the control the model's names for screen readers.
     void Describe(const TControl& Model, HWND Control);
-    void PlaceOne(TBound& Bound);
-    void PushDownBelowWrappedLabels();
-    // The model's place in the window, in the models' pixels.
-    RECT PlaceOf(const TControl& Model) const;
+    void PlaceOne(TBound& Bound, const TPlacement& Placement);
     static LRESULT CALLBACK NumericProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
                                         UINT_PTR Id, DWORD_PTR Data);
     static LRESULT CALLBACK WheelNeedsFocusProc(HWND Window, UINT Message, WPARAM WParam,
@@ -235,7 +230,6 @@ private:
     std::map<UINT, TMenuItem*> FCommands;
     std::map<UINT_PTR, TTimer*> FTimers;
     std::map<const TControl*, TControl*> FPanelOf;
-    std::map<const TControl*, const TLabel*> FGroupOf;
     std::vector<HIMAGELIST> FImageLists;
     TButton* FDefaultButton = nullptr;
     TButton* FCancelButton = nullptr;

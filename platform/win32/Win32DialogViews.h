@@ -1,6 +1,5 @@
-// The views of the size dialogs (directory, volume, remote file) and of
-// the transfer time dialog: the controls that each Windows dialog shows, in
-// their focus order.
+// What the Windows dialogs show beyond their forms' controls: the shell's
+// pictures of the drives in the volume dialog.
 #pragma once
 
 #include "platform/win32/Win32Api.h"
@@ -15,9 +14,7 @@ class TWin32ModalHost;
 // pixels; the caller destroys it. nullptr when the shell has none.
 HICON VolumePicture(const std::string& Key, int Size);
 
-// Registers the views of TDirectoryDialog, TVolumesDialog and TRemoteDialog.
-void RegisterSizeDialogViews(TWin32ModalHost& Host);
-// Registers the view of TTimeDialog: its time fields in a group box.
-void RegisterTimeDialogView(TWin32ModalHost& Host);
+// The volume dialog's list of drives shows the shell's pictures of them.
+void PrepareVolumePictures(TWin32ModalHost& Host);
 
 } // namespace zovorad

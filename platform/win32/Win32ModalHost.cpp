@@ -1,10 +1,5 @@
 #include "platform/win32/Win32ModalHost.h"
 
-#include "speedsources/AdaptersDlg.h"
-#include "speedsources/MeasureDlg.h"
-#include "speedsources/PresetsDlg.h"
-#include "speedsources/ProtocolOverheadDlg.h"
-#include "speedsources/RoundTripDlg.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -96,13 +91,12 @@ void TWin32Dialog::CloseIfDone() {
 }
 
 TModalResult TWin32ModalHost::ShowModal(TForm& Form) {
-    auto View = FViews.find(std::type_index(typeid(Form)));
-    if (View == FViews.end()) {
+    if (Form.Controls().empty()) {
         throw std::runtime_error("The window \"" + Form.Caption +
                                  "\" is not part of this version of Zovorad for Windows yet.");
     }
     Form.ModalResult = TModalResult::None;
-    TStart Start{this, &Form, View->second(Form), &FBoxes, OnDialogShown, {}};
+    TStart Start{this, &Form, Form.Controls(), &FBoxes, OnDialogShown, {}};
     if (auto Prepare = FPrepares.find(std::type_index(typeid(Form))); Prepare != FPrepares.end()) {
         Start.Prepare = Prepare->second;
     }
@@ -202,32 +196,6 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
         break;
     }
     return FALSE;
-}
-
-void RegisterDialogViews(TWin32ModalHost& Host) {
-    Host.Register<TPresetsDialog>([](TPresetsDialog& F) {
-        return std::vector<TControl*>{&F.ListView, &F.btnOk, &F.btnCancel};
-    });
-    Host.Register<TProtocolOverheadDialog>([](TProtocolOverheadDialog& F) {
-        return std::vector<TControl*>{&F.lblMtu,      &F.edtMtu,       &F.lblIpVersion,
-                                      &F.cbIpVersion, &F.chkTcpTimestamps, &F.lblTunnel,
-                                      &F.cbTunnel,    &F.lblEfficiencyCaption, &F.lblEfficiency,
-                                      &F.lblFrame,    &F.lblApplied,   &F.btnOk,
-                                      &F.btnCancel};
-    });
-    Host.Register<TRoundTripDialog>([](TRoundTripDialog& F) {
-        return std::vector<TControl*>{&F.lblHost, &F.edtHost, &F.lblExplanation, &F.btnOk,
-                                      &F.btnCancel};
-    });
-    Host.Register<TMeasureDialog>([](TMeasureDialog& F) {
-        return std::vector<TControl*>{&F.lblUrl,     &F.edtUrl, &F.lblSeconds,
-                                      &F.edtSeconds, &F.btnOk,  &F.btnCancel};
-    });
-    // The cards' counters are read again every second while it is open.
-    Host.Register<TAdaptersDialog>([](TAdaptersDialog& F) {
-        return std::vector<TControl*>{&F.ListView, &F.btnRefresh, &F.btnUseRate,
-                                      &F.btnOk,    &F.btnCancel,  &F.tmrRates};
-    });
 }
 
 } // namespace zovorad

@@ -1,9 +1,10 @@
 // Shows the dialog models (TForm) as modal Windows dialogs, made from an
 // in-memory template.
 //
-// Each form class has a view: the list of its controls that the dialog
-// shows, registered by form type. The dialog binds them in their focus
-// order, at their places scaled as the main window's, in the message font.
+// A dialog shows every control of its form (TForm::Controls), bound in
+// their focus order and placed by the placement rule (forms/Placement.h)
+// in the message font. A form class may have a preparation of the binder
+// (the pictures of a list's entries).
 //
 // Closing rules, as every dialog of the program has them:
 //  - after each user event, the dialog closes when the form's ModalResult
@@ -35,7 +36,7 @@ public:
     TForm& Form() const { return FForm; }
     HWND Handle() const { return FWindow; }
     TWin32Binder& Binder() { return FBinder; }
-    // The controls it shows, as its view lists them.
+    // The controls it shows: its form's.
     const std::vector<TControl*>& Controls() const { return FControls; }
 
     // Binds Controls and lays the dialog out for Dpi.
@@ -54,9 +55,6 @@ private:
 
 class TWin32ModalHost : public IModalHost {
 public:
-    // The controls of one form that its dialog shows.
-    using TView = std::function<std::vector<TControl*>(TForm& Form)>;
-
     // Boxes shows the failures of the dialogs' events; a dialog stands over
     // the active window, else over Owner.
     explicit TWin32ModalHost(IMessageBoxes& Boxes, HWND Owner = nullptr)
@@ -68,20 +66,14 @@ public:
     // controls (a group box around some of them).
     using TPrepare = std::function<void(TForm& Form, TWin32Binder& Binder)>;
 
-    template <class F>
-    void Register(std::function<std::vector<TControl*>(F& Form)> View,
-                  std::function<void(F& Form, TWin32Binder& Binder)> Prepare = {}) {
-        FViews[std::type_index(typeid(F))] = [View](TForm& Form) {
-            return View(static_cast<F&>(Form));
+    // Registers the preparation of form class F (the exact dynamic type).
+    template <class F> void Prepare(std::function<void(F& Form, TWin32Binder& Binder)> Prepare) {
+        FPrepares[std::type_index(typeid(F))] = [Prepare](TForm& Form, TWin32Binder& Binder) {
+            Prepare(static_cast<F&>(Form), Binder);
         };
-        if (Prepare) {
-            FPrepares[std::type_index(typeid(F))] = [Prepare](TForm& Form, TWin32Binder& Binder) {
-                Prepare(static_cast<F&>(Form), Binder);
-            };
-        }
     }
 
-    // Throws std::runtime_error for a form class with no view.
+    // Throws std::runtime_error for a form without controls.
     TModalResult ShowModal(TForm& Form) override;
 
     // Runs from the dialog's own message loop once it is shown (tests act
@@ -93,15 +85,11 @@ private:
 
     IMessageBoxes& FBoxes;
     HWND FOwner;
-    std::map<std::type_index, TView> FViews;
     std::map<std::type_index, TPrepare> FPrepares;
 };
 
 // A dialog template with no controls (a binder makes them), a title bar
 // and a close box, in the standard dialog class.
 std::vector<WORD> EmptyDialogTemplate();
-
-// The views of the dialogs that the Windows program shows so far.
-void RegisterDialogViews(TWin32ModalHost& Host);
 
 } // namespace zovorad

@@ -42,9 +42,7 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     // own fields; the results so far were measured without them.
     FTextMeasure.SetWindow(&FWindow);
     FForm.Calculate();
-    RegisterDialogViews(FHost);
-    RegisterSizeDialogViews(FHost);
-    RegisterTimeDialogView(FHost);
+    PrepareVolumePictures(FHost);
     FHost.SetOwner(FWindow.Handle());
     RegisterMeasureWindow(FWorker, FBoxes);
     FWorker.SetOwner(FWindow.Handle());

@@ -8,7 +8,6 @@
 #include "core/ByteSizeTexts.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/qt/QtSizeSources.h"
-#include "platform/qt/SizeDialogViews.h"
 #include "platform/qt/Zovorad.h"
 #include "sizesources/VolumesDlg.h"
 #include "tests/gui/GuiTestSupport.h"

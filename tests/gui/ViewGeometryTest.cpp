@@ -1,7 +1,7 @@
 // The views take their proportions from the places of the models' controls,
-// scaled to the desktop's font: a widget follows its model's width, the main
-// window's grid columns line up as the places do, and a larger font gives a
-// larger window of the same proportions.
+// scaled to the desktop's font (forms/Placement.h): a widget follows its
+// model's width, the main window's grid columns line up as the places do,
+// and a larger font gives a larger window of the same proportions.
 #include "platform/qt/QtViewKit.h"
 #include "platform/qt/SpeedDialogViews.h"
 #include "platform/qt/Zovorad.h"
@@ -117,7 +117,8 @@ private slots:
         int Expected = 0;
         int Used = 0;
         InspectView(Host, *Form, [&](TQtDialog& View) {
-            Expected = TQtScale(View)(Width);
+            // From its left edge to its right edge, scaled as placed.
+            Expected = View.Scale().Across(Model->Left + Width) - View.Scale().Across(Model->Left);
             Used = test::FindIn(View, Control)->minimumWidth();
         });
         QCOMPARE(Used, Expected);

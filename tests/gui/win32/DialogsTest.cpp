@@ -4,7 +4,10 @@
 #include "speedsources/TimeDlg.h"
 #include "tests/gui/win32/Win32Driver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
+#include <typeinfo>
 
 using namespace zovorad;
 using test::TWin32Session;
@@ -125,7 +128,7 @@ TEST(Win32Dialogs, ProtocolOverheadSetsTheEfficiency) {
 
 TEST(Win32Dialogs, ADialogWithoutAWindowYetSaysSo) {
     TWin32Session S;
-    // A form that no view is registered for.
+    // A form with no controls to show.
     class TUnknownForm : public TForm {
     public:
         using TForm::TForm;
@@ -262,4 +265,42 @@ TEST(Win32Dialogs, DialogsFitTheirTextsAtEveryScale) {
         S.ChooseCommand(C.Command);
         EXPECT_TRUE(S.DialogShown);
     }
+}
+
+// Every dialog of the program shows its form's controls, each bound to a
+// control of the dialog, and no bound control that its form does not list.
+TEST(Win32Dialogs, EveryDialogShowsExactlyItsFormsControls) {
+    TWin32Session S;
+    std::set<std::string> Shown;
+    const auto Check = [&](TWin32Dialog& Dialog, TWindowDriver& D) {
+        const std::vector<TControl*>& Listed = Dialog.Form().Controls();
+        Shown.insert(typeid(Dialog.Form()).name());
+        for (const TControl* Control : Listed) {
+            if (!dynamic_cast<const TTimer*>(Control)) {
+                EXPECT_NE(Dialog.Binder().Find(Control->Name), nullptr)
+                    << Dialog.Form().Caption << ": no " << Control->Name;
+            }
+        }
+        for (HWND Child = GetWindow(Dialog.Handle(), GW_CHILD); Child;
+             Child = GetWindow(Child, GW_HWNDNEXT)) {
+            if (TControl* Model = Dialog.Binder().ModelOf(Child)) {
+                EXPECT_NE(std::find(Listed.begin(), Listed.end(), Model), Listed.end())
+                    << Dialog.Form().Caption << ": " << Model->Name << " is not listed";
+            }
+        }
+        D.Click("btnCancel");
+    };
+    for (const char* Command : {"miDirectory", "miVolume", "miRemoteFile", "miTimetoSpeed",
+                                "miPresets", "miAdapters", "miMeasureSpeed",
+                                "miProtocolOverhead"}) {
+        SCOPED_TRACE(Command);
+        S.OnNextDialog(Check);
+        S.ChooseCommand(Command);
+        EXPECT_TRUE(S.DialogShown);
+    }
+    S.OnNextDialog(Check);
+    S.Click("btnMeasureRoundTrip");
+    EXPECT_TRUE(S.DialogShown);
+    EXPECT_EQ(Shown.size(), 9u);
+    EXPECT_TRUE(S.Boxes.Messages.empty());
 }
