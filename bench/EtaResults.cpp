@@ -313,13 +313,15 @@ std::string SummaryTable(const std::vector<TEtaCase>& Cases, double StallLimit) 
     return Text + ErrorLine("all", All);
 }
 
+// What each case takes beyond its estimate, made with none of the way's
+// numbers, gives them (see README, "How exact the ETA is").
 std::vector<TWayFit> FitWays(const std::vector<TEtaCase>& Cases, double StallLimit) {
     // A case of the fast links as the fits take it.
     struct TPoint {
         double Actual = 0, Total = 0, Data = 0, Slow = 0, Bytes = 0;
         double Model = 0; // the model's bytes: its data time at its link's rate
         double Rate = 0, RoundTrip = 0;
-        double Wire = 0; // the bytes that crossed the link, as payload
+        double Wire = 0; // the bytes that crossed the link as payload (1448 of 1538)
     };
     struct TWay {
         std::map<std::string, TPoint> Kind; // "one", "big", "many"
