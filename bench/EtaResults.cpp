@@ -327,17 +327,18 @@ std::vector<TWayFit> FitWays(const std::vector<TEtaCase>& Cases, double StallLim
         std::map<std::string, TPoint> Kind; // "one", "big", "many"
         double Framing = 0;
         double Files = 0;
-        std::optional<TEtaCase> Slow;
-        double SlowSetup = 0;
+    };
+    // The one file on the slow link: what it took beyond its estimate.
+    struct TSlowCase {
+        const TEtaCase* Case = nullptr;
+        double Setup = 0;
     };
     std::map<std::string, TWay> Ways;
-    std::map<std::string, TWay> SlowOnly;
+    std::map<std::string, TSlowCase> SlowCases;
     for (const TEtaCase& C : Cases) {
         const double Actual = ActualSeconds(C, StallLimit);
         if (IsSlowLink(C.Profile)) {
-            TWay& W = SlowOnly[C.Way];
-            W.Slow = C;
-            W.SlowSetup = Actual - C.Estimate;
+            SlowCases[C.Way] = {&C, Actual - C.Estimate};
             continue;
         }
         TWay& W = Ways[C.Way];
@@ -359,13 +360,12 @@ std::vector<TWayFit> FitWays(const std::vector<TEtaCase>& Cases, double StallLim
 
     std::vector<TWayFit> Fits;
     for (const auto& [Name, W] : Ways) {
-        for (const char* Kind : {"one", "big", "many"}) {
+        const std::pair<const char*, const char*> Needed[] = {
+            {"one", "one small file"}, {"big", "one file of 25 MB (25mb)"}, {"many", "many files"}};
+        for (const auto& [Kind, What] : Needed) {
             if (!W.Kind.count(Kind)) {
                 throw std::runtime_error("calibration: the way " + Name + " has no case of " +
-                                         (Kind == std::string("one")   ? "one small file"
-                                          : Kind == std::string("big") ? "one file of 25 MB (25mb)"
-                                                                       : "many files") +
-                                         " on the fast links");
+                                         What + " on the fast links");
             }
         }
         const TPoint& One = W.Kind.at("one");
@@ -382,11 +382,11 @@ std::vector<TWayFit> FitWays(const std::vector<TEtaCase>& Cases, double StallLim
             (Big.Actual - Big.Total - One.Actual + One.Total) / (Big.Bytes - One.Bytes);
         const double Setup = One.Actual - One.Total - PerByte * One.Bytes;
         double Trips = 0;
-        const auto Slow = SlowOnly.find(Name);
-        if (Slow != SlowOnly.end()) {
-            const TEtaCase& S = *Slow->second.Slow;
+        const auto Slow = SlowCases.find(Name);
+        if (Slow != SlowCases.end()) {
+            const TEtaCase& S = *Slow->second.Case;
             TWayFit::TSlow Fitted;
-            Fitted.SetupSeconds = Slow->second.SlowSetup - PerByte * static_cast<double>(S.Bytes);
+            Fitted.SetupSeconds = Slow->second.Setup - PerByte * static_cast<double>(S.Bytes);
             Fitted.RoundTrip = S.RoundTrip;
             Trips = (Fitted.SetupSeconds - Setup) / (S.RoundTrip - Rtt);
             Fitted.RoundTrips = Trips;

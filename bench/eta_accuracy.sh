@@ -8,6 +8,8 @@
 #   sudo bench/eta_accuracy.sh               # the whole matrix, 3 profiles
 #   sudo QUICK=1 bench/eta_accuracy.sh       # 20 Mbit/s 10 ms, three ways
 #   sudo CALIBRATE=1 bench/eta_accuracy.sh   # the ways' per-file numbers
+#                                            # (see README, How exact the
+#                                            # ETA is)
 #   sudo PROFILE="5 40" CASES="4kx2000:tar 200kb:rsync" bench/eta_accuracy.sh
 #                                            # chosen cases on one profile
 #                                            # (Mbit/s, one-way ms)
@@ -42,7 +44,9 @@
 # for the run, read
 #   profile 20mbit 10ms: 9 of 10 within 5 %, median 1.2 %, worst 6.3 %
 #   all: 27 of 30 within 5 %, median 1.4 %, worst 9.8 %
-# (median and worst of the absolute errors).
+# (median and worst of the absolute errors). The script writes records of
+# the cases and their runs; zovorad_eta_summary makes every figure from
+# them (KEEP_RECORDS=FILE keeps them for it).
 #
 # Needs root (namespaces, tc, iptables inside the namespace, real-time
 # priority); installs missing Debian packages. Never touches the machine's
