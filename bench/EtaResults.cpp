@@ -314,7 +314,7 @@ std::string SummaryTable(const std::vector<TEtaCase>& Cases, double StallLimit) 
 }
 
 // What each case takes beyond its estimate, made with none of the way's
-// numbers, gives them (see README, "How exact the ETA is").
+// numbers, gives them (see docs/DEVELOPING.md, "How exact the ETA is").
 std::vector<TWayFit> FitWays(const std::vector<TEtaCase>& Cases, double StallLimit) {
     // A case of the fast links as the fits take it.
     struct TPoint {

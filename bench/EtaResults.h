@@ -95,7 +95,7 @@ std::string SummaryTable(const std::vector<TEtaCase>& Cases, double StallLimit);
 // One way's numbers fitted from its calibration cases, each estimated
 // with none of the way's own numbers: one file of 200 KB and one of 25 MB
 // on the fast link, many files on their link, and optionally the one file
-// again on the slow link (5 Mbit/s). See README, "How exact the ETA is".
+// again on the slow link (5 Mbit/s). See docs/DEVELOPING.md, "How exact the ETA is".
 struct TWayFit {
     std::string Way;
     double SetupSeconds = 0;

@@ -8,7 +8,7 @@
 #   sudo bench/eta_accuracy.sh               # the whole matrix, 3 profiles
 #   sudo QUICK=1 bench/eta_accuracy.sh       # 20 Mbit/s 10 ms, three ways
 #   sudo CALIBRATE=1 bench/eta_accuracy.sh   # the ways' per-file numbers
-#                                            # (see README, How exact the
+#                                            # (see docs/DEVELOPING.md, How exact the
 #                                            # ETA is)
 #   sudo PROFILE="5 40" CASES="4kx2000:tar 200kb:rsync" bench/eta_accuracy.sh
 #                                            # chosen cases on one profile
@@ -537,7 +537,7 @@ if [ -n "${CASES:-}" ]; then
     read -r -a "CASES_$mbit" <<<"$CASES"
 elif [ "$CALIBRATE" = 1 ]; then
     # One file of 200 KB and one of 25 MB on the fast link, the one file
-    # again on the slow link, many files of 4 KB on their link (see README,
+    # again on the slow link, many files of 4 KB on their link (see docs/DEVELOPING.md,
     # How exact the ETA is), estimated with none of the way's numbers.
     PROFILES=("100 1" "5 40" "1000 1")
     CASES_100=(200kb:tar 25mb:tar 200kb:rsync 25mb:rsync 200kb:rsync-ssh 25mb:rsync-ssh

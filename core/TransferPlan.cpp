@@ -100,7 +100,7 @@ std::uint64_t TFileSizeHistogram::TotalBytes() const {
 
 // The tools on a two-core machine, both ends on it, the files in memory,
 // nothing else running, as bench/eta_accuracy.sh measures them with
-// CALIBRATE=1: how, and how these figures were chosen, see README, "How
+// CALIBRATE=1: how, and how these figures were chosen, see docs/DEVELOPING.md, "How
 // exact the ETA is".
 TTransferMethod TransferWayMethod(TTransferWay Way) {
     TTransferMethod M;
