@@ -208,8 +208,7 @@ std::optional<double> HandshakeSeconds(CURL* Handle, const std::string& Url,
         curl_easy_getinfo(Handle, CURLINFO_CONNECT_TIME_T, &Connected) != CURLE_OK) {
         return std::nullopt;
     }
-    if (Connects != 1 || Connected <= 0 || Connected < Resolved ||
-        ProxyMayBeUsed(Url, Options)) {
+    if (Connects != 1 || Connected <= 0 || Connected < Resolved || ProxyMayBeUsed(Url, Options)) {
         return std::nullopt;
     }
     return static_cast<double>(Connected - Resolved) / 1e6;
@@ -290,8 +289,10 @@ THttpExchangeEnd TCurlHttpClient::Exchange(const THttpRequest& Request,
         Finished = Multi.Perform(Transfer, Result);
     }
     THttpExchangeEnd End;
-    const bool StoppedHere = !Finished || (Transfer.Stopped && (Result == CURLE_WRITE_ERROR ||
-                                                                Result == CURLE_ABORTED_BY_CALLBACK));
+    // The rules ended it: from a callback, or while it waited.
+    const bool StoppedHere =
+        !Finished ||
+        (Transfer.Stopped && (Result == CURLE_WRITE_ERROR || Result == CURLE_ABORTED_BY_CALLBACK));
     if (!StoppedHere && Result != CURLE_OK) {
         ThrowFailure(H, Result, ErrorBuffer[0] != '\0' ? ErrorBuffer : curl_easy_strerror(Result));
     }

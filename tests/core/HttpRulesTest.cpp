@@ -91,9 +91,10 @@ template <class TCall> EHttpError ErrorOf(TCall Call) {
 
 TEST(HttpResponseHeadTest, ReadsTheHeadersOfTheLastStatusLine) {
     THttpResponseHead Head;
-    for (const char* Line : {"HTTP/1.1 100 Continue", "Content-Length: 5", "HTTP/1.1 206 Partial",
-                             "content-length: 7", "Content-Length:7", "Content-Range:  bytes 0-0/9 ",
-                             "Location:  /next ", "X-Other: 1", "no colon"}) {
+    for (const char* Line :
+         {"HTTP/1.1 100 Continue", "Content-Length: 5", "HTTP/1.1 206 Partial", "content-length: 7",
+          "Content-Length:7", "Content-Range:  bytes 0-0/9 ", "Location:  /next ", "X-Other: 1",
+          "no colon"}) {
         Head.ReadLine(Line);
     }
     EXPECT_EQ(Head.Status, 206);
@@ -108,7 +109,7 @@ TEST(HttpResponseHeadTest, ReadsTheHeadersOfTheLastStatusLine) {
 TEST(HttpRulesTest, HeadSucceedsOn2xxOnly) {
     const struct {
         TAnswer Reply;
-        int Code;     // the result's, or the error's
+        int Code; // the result's, or the error's
         bool Success;
         const char* Text; // the error's
     } Cases[] = {
@@ -147,8 +148,8 @@ TEST(HttpRulesTest, RangedRequestReadsTheTotalFromTheHeadAlone) {
         TAnswer Reply;
         std::int64_t Total;
     } Cases[] = {
-        {Answer("HTTP/1.1 206 Partial Content", {"Content-Range: bytes 0-0/123", "Content-Length: 1"},
-                {1}),
+        {Answer("HTTP/1.1 206 Partial Content",
+                {"Content-Range: bytes 0-0/123", "Content-Length: 1"}, {1}),
          123},
         {Answer("HTTP/1.1 416 Range Not Satisfiable", {"Content-Range: bytes */0"}), 0},
         {Answer("HTTP/1.1 200 OK", {"Content-Length: 4096"}, {4096}), 4096},
