@@ -2,11 +2,13 @@
 // pictures and space.
 #pragma once
 
+#include "core/TimedQuery.h"
 #include "sizesources/VolumeInfo.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/statvfs.h>
 #include <vector>
@@ -64,7 +66,7 @@ public:
     std::vector<TLinuxVolume> ListVolumes();
 
     std::vector<TVolumeRoot> ListVolumeRoots() override;
-    // statvfs on a helper thread, waiting at most SpaceTimeout. A volume
+    // statvfs on a thread of its own, waiting at most SpaceTimeout. A volume
     // whose earlier query still hangs is not asked again until that query
     // returns. Total is what the caller can fill (used plus available to
     // unprivileged users), Free the bytes available to unprivileged users.
@@ -78,13 +80,12 @@ public:
     std::string VolumeDisplayName(const std::string& Key) override;
 
 private:
-    struct THanging;
     bool FindVolume(const std::string& Key, TLinuxVolume& Volume);
     // statvfs of the volume, with DiskFreeSpace's time limit.
     bool QueryVolume(const std::string& Key, struct statvfs& Space);
 
     TLinuxVolumeConfig FConfig;
-    std::shared_ptr<THanging> FHanging;
+    TTimedQueries<std::string, std::optional<struct statvfs>> FSpaceQueries;
 };
 
 } // namespace zovorad

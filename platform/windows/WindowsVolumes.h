@@ -25,7 +25,7 @@ public:
     // with the picture of its kind (GetDriveTypeW).
     std::vector<TVolumeRoot> ListVolumeRoots() override;
     // GetDiskFreeSpaceExW: the bytes free to the caller and the caller's
-    // total (quotas applied). A network drive is asked on a helper thread
+    // total (quotas applied). A network drive is asked on a thread of its own
     // and given up after the time-out; until that query returns, the drive
     // is not asked again. No system dialog for a drive without a medium.
     bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
@@ -44,9 +44,9 @@ public:
     std::string VolumeDisplayName(const std::string& Key) override;
 
 private:
-    struct THanging;
+    struct TSpaceQueries;
     std::chrono::milliseconds FNetworkSpaceTimeout;
-    std::shared_ptr<THanging> FHanging;
+    std::shared_ptr<TSpaceQueries> FSpaceQueries;
 };
 
 // "C:\" for "C:", "c", "C:\" or "C:/"; empty when Key names no drive letter.
