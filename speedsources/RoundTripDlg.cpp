@@ -1,6 +1,7 @@
 #include "speedsources/RoundTripDlg.h"
 
 #include "core/Errors.h"
+#include "core/NumberTexts.h"
 
 #include <algorithm>
 #include <cctype>
