@@ -1,6 +1,7 @@
 #include "forms/Controls.h"
 
 #include "core/ExtendedChars.h"
+#include "core/NumberTexts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,30 +78,6 @@ namespace {
 // in exponent notation (whole digits past the 20th read 0).
 constexpr int SignificantDigits = 15;
 constexpr int MaxSignificantDigits = 20;
-
-// Rounds the decimal digit string Digits (no sign, no point) half away from
-// zero so that it keeps Keep digits; returns true on a carry out of the
-// first digit ("999" kept to 2 becomes "100" with a carry).
-bool RoundDigits(std::string& Digits, std::size_t Keep) {
-    if (Digits.size() <= Keep) {
-        return false;
-    }
-    bool Up = Digits[Keep] >= '5';
-    Digits.resize(Keep);
-    if (!Up) {
-        return false;
-    }
-    for (std::size_t I = Keep; I-- > 0;) {
-        if (Digits[I] == '9') {
-            Digits[I] = '0';
-        } else {
-            ++Digits[I];
-            return false;
-        }
-    }
-    Digits.insert(Digits.begin(), '1');
-    return true;
-}
 
 // The first Count significant digits of |X| (nearest, ties to even) and the
 // decimal exponent of the first digit.
