@@ -2,6 +2,7 @@
 
 #include "core/ExtendedChars.h"
 #include "core/NumberTexts.h"
+#include "core/StringUtils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -148,17 +149,6 @@ bool IsAsciiDigit(char C) {
 }
 bool IsAsciiLetter(char C) {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
-char AsciiLower(char C) {
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-// Whether A and B are the same text when ASCII letters are compared
-// without their case (unit names are ASCII).
-bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return AsciiLower(X) == AsciiLower(Y);
-           });
 }
 
 // Blanks that may stand in a pasted number: spaces, tabs and line breaks,
@@ -557,7 +547,7 @@ bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted
         Unit = -1;
         const int Count = UnitList ? static_cast<int>(UnitList->Items().size()) : 0;
         for (int I = 0; I < Count && Unit < 0; ++I) {
-            if (SameTextIgnoringCase(UnitList->Items()[I], Number.Word)) {
+            if (EqualsNoCase(UnitList->Items()[I], Number.Word)) {
                 Unit = I;
             }
         }
