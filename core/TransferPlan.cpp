@@ -1,16 +1,13 @@
 #include "core/TransferPlan.h"
 
+#include "core/Durations.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace zovorad {
 
 namespace {
-
-std::uint64_t SaturatingSum(std::uint64_t A, std::uint64_t B) {
-    std::uint64_t Sum = 0;
-    return __builtin_add_overflow(A, B, &Sum) ? ~std::uint64_t{0} : Sum;
-}
 
 // Inputs that make no sense as an amount count as none.
 Extended Amount(Extended X) {
@@ -77,15 +74,15 @@ template <class TVisit> void ForEachGroup(const TTransferPlan& Plan, std::uint64
 
 void TFileSizeHistogram::Merge(const TFileSizeHistogram& Other) {
     for (std::size_t K = 0; K < Count.size(); ++K) {
-        Count[K] = SaturatingSum(Count[K], Other.Count[K]);
-        Bytes[K] = SaturatingSum(Bytes[K], Other.Bytes[K]);
+        Count[K] = SaturatingAdd(Count[K], Other.Count[K]);
+        Bytes[K] = SaturatingAdd(Bytes[K], Other.Bytes[K]);
     }
 }
 
 std::uint64_t TFileSizeHistogram::Files() const {
     std::uint64_t Sum = 0;
     for (const std::uint64_t C : Count) {
-        Sum = SaturatingSum(Sum, C);
+        Sum = SaturatingAdd(Sum, C);
     }
     return Sum;
 }
@@ -93,7 +90,7 @@ std::uint64_t TFileSizeHistogram::Files() const {
 std::uint64_t TFileSizeHistogram::TotalBytes() const {
     std::uint64_t Sum = 0;
     for (const std::uint64_t B : Bytes) {
-        Sum = SaturatingSum(Sum, B);
+        Sum = SaturatingAdd(Sum, B);
     }
     return Sum;
 }

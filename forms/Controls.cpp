@@ -1,6 +1,8 @@
 #include "forms/Controls.h"
 
 #include "core/ExtendedChars.h"
+#include "core/NumberTexts.h"
+#include "core/StringUtils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -78,30 +80,6 @@ namespace {
 constexpr int SignificantDigits = 15;
 constexpr int MaxSignificantDigits = 20;
 
-// Rounds the decimal digit string Digits (no sign, no point) half away from
-// zero so that it keeps Keep digits; returns true on a carry out of the
-// first digit ("999" kept to 2 becomes "100" with a carry).
-bool RoundDigits(std::string& Digits, std::size_t Keep) {
-    if (Digits.size() <= Keep) {
-        return false;
-    }
-    bool Up = Digits[Keep] >= '5';
-    Digits.resize(Keep);
-    if (!Up) {
-        return false;
-    }
-    for (std::size_t I = Keep; I-- > 0;) {
-        if (Digits[I] == '9') {
-            Digits[I] = '0';
-        } else {
-            ++Digits[I];
-            return false;
-        }
-    }
-    Digits.insert(Digits.begin(), '1');
-    return true;
-}
-
 // The first Count significant digits of |X| (nearest, ties to even) and the
 // decimal exponent of the first digit.
 void SignificantOf(Extended X, int Count, std::string& Digits, int& Exponent) {
@@ -171,17 +149,6 @@ bool IsAsciiDigit(char C) {
 }
 bool IsAsciiLetter(char C) {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
-char AsciiLower(char C) {
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-// Whether A and B are the same text when ASCII letters are compared
-// without their case (unit names are ASCII).
-bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return AsciiLower(X) == AsciiLower(Y);
-           });
 }
 
 // Blanks that may stand in a pasted number: spaces, tabs and line breaks,
@@ -580,7 +547,7 @@ bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted
         Unit = -1;
         const int Count = UnitList ? static_cast<int>(UnitList->Items().size()) : 0;
         for (int I = 0; I < Count && Unit < 0; ++I) {
-            if (SameTextIgnoringCase(UnitList->Items()[I], Number.Word)) {
+            if (EqualsNoCase(UnitList->Items()[I], Number.Word)) {
                 Unit = I;
             }
         }

@@ -4,7 +4,7 @@
 // redraws a widget whenever its model calls the view observers.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Numeric.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "sizesources/FileInfo.h"
 
+#include "core/StringUtils.h"
 #include "core/Utf8.h"
 
 #include <algorithm>
@@ -187,16 +188,7 @@ bool TFileMask::Matches(std::string_view Name) const {
 }
 
 std::string TrimMaskText(const std::string& Text) {
-    const auto IsBlank = [](char C) { return C == ' ' || C == '\t'; };
-    std::size_t Begin = 0;
-    std::size_t End = Text.size();
-    while (Begin < End && IsBlank(Text[Begin])) {
-        ++Begin;
-    }
-    while (End > Begin && IsBlank(Text[End - 1])) {
-        --End;
-    }
-    return Text.substr(Begin, End - Begin);
+    return std::string(TrimSpace(Text, " \t"));
 }
 
 TFileMasks::TFileMasks(const std::string& Text) : FText(Text) {

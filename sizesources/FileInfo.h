@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/TransferPlan.h"
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // bytes of the chosen one.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 #include "forms/Controls.h"
 #include "sizesources/VolumeInfo.h"
 

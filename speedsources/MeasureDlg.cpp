@@ -1,6 +1,7 @@
 #include "speedsources/MeasureDlg.h"
 
 #include "core/ByteSizeTexts.h"
+#include "core/NumberTexts.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,8 @@
 #include "speedsources/RoundTripDlg.h"
 
 #include "core/Errors.h"
+#include "core/NumberTexts.h"
+#include "core/StringUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,19 +12,6 @@
 namespace zovorad {
 
 namespace {
-
-std::string Trimmed(const std::string& Text) {
-    const auto IsSpace = [](unsigned char C) { return std::isspace(C) != 0; };
-    auto First = std::find_if_not(Text.begin(), Text.end(), IsSpace);
-    auto Last = std::find_if_not(Text.rbegin(), Text.rend(), IsSpace).base();
-    return First < Last ? std::string(First, Last) : std::string();
-}
-
-std::string Lower(std::string Text) {
-    std::transform(Text.begin(), Text.end(), Text.begin(),
-                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-    return Text;
-}
 
 // The port of a scheme that a whole address may begin with; 0: none known.
 std::uint16_t SchemePort(const std::string& Scheme) {
@@ -57,10 +46,10 @@ bool ParsePort(const std::string& Text, std::uint16_t& Port) {
 } // namespace
 
 std::optional<TProbeTarget> ParseProbeTarget(const std::string& Text, std::string& Problem) {
-    std::string Rest = Trimmed(Text);
+    std::string Rest(TrimSpace(Text, " \t\n\v\f\r"));
     TProbeTarget Target{{}, DefaultProbePort};
     if (const std::size_t Scheme = Rest.find("://"); Scheme != std::string::npos) {
-        const std::string Name = Lower(Rest.substr(0, Scheme));
+        const std::string Name = LowerAscii(Rest.substr(0, Scheme));
         Target.Port = SchemePort(Name);
         if (Target.Port == 0) {
             Problem = "Addresses beginning with " + Name +

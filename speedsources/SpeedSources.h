@@ -1,7 +1,7 @@
 // The dialogs behind the main window's speed and bandwidth commands.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 
 #include <memory>
 

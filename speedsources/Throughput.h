@@ -3,7 +3,7 @@
 // body bytes as they arrive.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 #include "speedsources/NetworkCards.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 // types: once a larger unit holds a value, every smaller one is capped.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
 #include "forms/Controls.h"
 
 #include <array>

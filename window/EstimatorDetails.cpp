@@ -302,7 +302,7 @@ std::string PartText(Extended Seconds) {
 }
 
 std::string MillisecondsText(Extended Ms) {
-    const std::string Number = FormatFloat(DecimalsFormat(Ms), Ms);
+    const std::string Number = FormatFixed(Ms, DisplayDecimals(Ms));
     return Number + (Number == "1" ? " millisecond" : " milliseconds");
 }
 
@@ -313,7 +313,7 @@ std::string SetupRoundTripsText(const TTransferPlan& Plan) {
     if (!(M.SetupRoundTrips > 0 && Plan.RoundTripSeconds > 0)) {
         return {};
     }
-    const std::string Count = FormatFloat(DecimalsFormat(M.SetupRoundTrips), M.SetupRoundTrips);
+    const std::string Count = FormatFixed(M.SetupRoundTrips, DisplayDecimals(M.SetupRoundTrips));
     const std::string Waits = Count + (Count == "1" ? " round trip" : " round trips");
     return " (" + (M.SetupSeconds > 0 ? PartText(M.SetupSeconds) + " + " : std::string()) +
            Waits + ")";

@@ -1,5 +1,5 @@
 // Speed from a size and a period, and bandwidth from a speed.
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
 #include "tests/core/PeriodSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The estimator window: start-up, recalculation, the efficiency and ETA
 // controls, Clear, Help and About, and the shared steps of the source
 // commands.
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 #include "tests/window/MainWindowTabOrder.h"
 #include "tests/window/WindowTestSupport.h"
 
