@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -436,6 +437,11 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
         }
     });
     QObject::connect(Widget, &QAbstractSpinBox::editingFinished, Widget, [this, &Model, Redraw] {
+        // The field's context menu takes the focus while the user is still
+        // in the field (its Undo and Paste work on the text as it is).
+        if (QApplication::activePopupWidget() != nullptr) {
+            return;
+        }
         Dispatch([&] { Model.UserFinishEdit(); });
         Redraw();
     });
