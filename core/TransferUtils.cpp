@@ -1,5 +1,6 @@
 #include "core/TransferUtils.h"
 
+#include "core/CalendarPeriod.h"
 #include "core/ExtendedChars.h"
 
 #include <algorithm>
@@ -28,10 +29,6 @@ constexpr Extended SecondsPerDay = 86400;
 constexpr Extended SecondsPerHour = 3600;
 constexpr Extended SecondsPerMinute = 60;
 
-// Units of TimeToSpeed: a mean tropical year and one twelfth of it.
-constexpr std::uint64_t ConversionYear = 31556926;
-constexpr Extended ConversionMonth = 2629743.83L;
-
 // How far, relative to it, a transfer time may lie from a whole second and
 // still be taken as that second: 16 units in the last place.
 constexpr Extended WholeSecondTolerance = 0x1p-59L;
@@ -56,16 +53,6 @@ std::string UnsignedText(std::uint64_t Value) {
     char Buffer[24];
     const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
     return std::string(Buffer, Result.ptr);
-}
-
-// 64-bit product of a count and a whole number of seconds. A product past
-// 2^64 is a period far beyond 2^63 seconds, so it fails as such instead of
-// wrapping into a small, plainly wrong period.
-std::uint64_t CheckedProduct(std::uint64_t Count, std::uint64_t Seconds) {
-    std::uint64_t Product = 0;
-    if (__builtin_mul_overflow(Count, Seconds, &Product))
-        throw ERangeError();
-    return Product;
 }
 
 // Breakdown step: takes the largest whole number of units of U seconds that
@@ -485,13 +472,12 @@ TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransfe
     if (Bytes < 0)
         throw ERangeError(); // no meaning as a size; unsigned it would be enormous
 
-    Extended S = static_cast<Extended>(CheckedProduct(Period.Years, ConversionYear)) +
-                 static_cast<Extended>(Period.Months) * ConversionMonth;
-    S = static_cast<Extended>(CheckedProduct(Period.Weeks, 604800)) + S;
-    S = static_cast<Extended>(CheckedProduct(Period.Days, 86400)) + S;
-    S = static_cast<Extended>(CheckedProduct(Period.Hours, 3600)) + S;
-    S = static_cast<Extended>(CheckedProduct(Period.Minutes, 60)) + S;
-    S = S + Period.Seconds;
+    // Counts past 2^64 seconds stay far beyond 2^63 as extended products,
+    // so they fail below instead of wrapping into a small period.
+    const auto Count = [](std::uint64_t N) { return static_cast<Extended>(N); };
+    const Extended S = CalendarSeconds({Count(Period.Years), Count(Period.Months),
+                                        Count(Period.Weeks), Count(Period.Days),
+                                        Count(Period.Hours), Count(Period.Minutes), Period.Seconds});
 
     const std::int64_t Total = RoundToInt64(S);
     if (Total < 0)
