@@ -184,7 +184,7 @@ void TRoundTripDialog::edtHostChange() {
 }
 
 std::string TRoundTripDialog::FailureText(const std::string& ProbeText) {
-    return "Can not measure the round trip: no connection was made.\r\n" + ProbeText;
+    return "Cannot measure the round trip: no connection was made.\r\n" + ProbeText;
 }
 
 int TRoundTripDialog::PlannedConnections(int Made, Extended Seconds) {

@@ -223,7 +223,7 @@ TEST_F(RoundTripDialogTest, NoConnectionIsExplainedAndTheDialogStays) {
         EXPECT_EQ(Probe.Calls.size(), 1u);
         ASSERT_EQ(Boxes.Messages.size(), 1u);
         EXPECT_EQ(Boxes.Messages[0].Text,
-                  std::string("Can not measure the round trip: no connection was made.\r\n") +
+                  std::string("Cannot measure the round trip: no connection was made.\r\n") +
                       Case.Text);
         EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
     }
