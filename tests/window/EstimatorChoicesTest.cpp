@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "B",
                      "8",
                      "Kbps",
-                     {"1 KB/s", "1,000 Bytes", "", "less than one second (980 milliseconds)", ""},
+                     {"1 KB/s", "1,000 Bytes", "", "less than one second (977 milliseconds)", ""},
                      {"1 KB/s", "1,000 Bytes", "1 KB", "1 second", ""}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
