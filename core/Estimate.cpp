@@ -1,24 +1,8 @@
 #include "core/Estimate.h"
 
+#include "core/CalendarPeriod.h"
+
 namespace zovorad {
-
-namespace {
-
-// Units of TimeToSpeed: a mean tropical year and one twelfth of it.
-constexpr std::uint64_t ConversionYear = 31556926;
-constexpr Extended ConversionMonth = 2629743.83L;
-
-// 64-bit product of a count and a whole number of seconds. A product past
-// 2^64 is a period far beyond 2^63 seconds, so it fails as such instead of
-// wrapping into a small, plainly wrong period.
-std::uint64_t CheckedProduct(std::uint64_t Count, std::uint64_t Seconds) {
-    std::uint64_t Product = 0;
-    if (__builtin_mul_overflow(Count, Seconds, &Product))
-        throw ERangeError();
-    return Product;
-}
-
-} // namespace
 
 TTransferEstimate EstimateTransfer(Extended DataSize, TSizeUnit SizeUnit, Extended Bandwidth,
                                    TBandwidthUnit BandwidthUnit, std::uint8_t Efficiency,
@@ -52,13 +36,12 @@ TTransferSpeed TimeToSpeed(Extended DataSize, TSizeUnit SizeUnit, const TTransfe
     if (Bytes < 0)
         throw ERangeError(); // no meaning as a size; unsigned it would be enormous
 
-    Extended S = static_cast<Extended>(CheckedProduct(Period.Years, ConversionYear)) +
-                 static_cast<Extended>(Period.Months) * ConversionMonth;
-    S = static_cast<Extended>(CheckedProduct(Period.Weeks, SecondsPerWeek)) + S;
-    S = static_cast<Extended>(CheckedProduct(Period.Days, SecondsPerDay)) + S;
-    S = static_cast<Extended>(CheckedProduct(Period.Hours, SecondsPerHour)) + S;
-    S = static_cast<Extended>(CheckedProduct(Period.Minutes, SecondsPerMinute)) + S;
-    S = S + Period.Seconds;
+    // Counts past 2^64 seconds stay far beyond 2^63 as extended products,
+    // so they fail below instead of wrapping into a small period.
+    const auto Count = [](std::uint64_t N) { return static_cast<Extended>(N); };
+    const Extended S = CalendarSeconds({Count(Period.Years), Count(Period.Months),
+                                        Count(Period.Weeks), Count(Period.Days),
+                                        Count(Period.Hours), Count(Period.Minutes), Period.Seconds});
 
     const std::int64_t Total = RoundToInt64(S);
     if (Total < 0)

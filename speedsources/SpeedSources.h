@@ -4,6 +4,7 @@
 #include "core/Units.h"
 
 #include <memory>
+#include <string>
 
 namespace zovorad {
 
@@ -65,6 +66,9 @@ public:
 
 private:
     TSpeedSourceServices FServices;
+    // The host of the last round trip measured, offered again while the
+    // program runs (it may name a user, so it is never stored).
+    std::string FRoundTripHost;
 };
 
 } // namespace zovorad

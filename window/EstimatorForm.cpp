@@ -467,9 +467,13 @@ void TEstimatorForm::Calculate() {
         // as one second, not as "0 milliseconds".
         if (T >= 1 || E.Period.Seconds >= 1) {
             Eta = FormatDuration(E.Period, !btnEta.Pressed());
-        } else if (T > 0.1L) {
-            Eta =
-                "less than one second (" + std::to_string(E.Period.Milliseconds) + " milliseconds)";
+        } else if (T > 0) {
+            // One rule below a second, in both forms: the milliseconds of
+            // the whole time, or less than one.
+            const long long Ms = std::llround(T * 1000);
+            Eta = Ms == 0 ? std::string("less than one millisecond")
+                          : "less than one second (" + std::to_string(Ms) +
+                                (Ms == 1 ? " millisecond)" : " milliseconds)");
         } else {
             Eta = E.Speed > 0 ? "immediately" : "never";
         }

@@ -301,20 +301,16 @@ bool TLinuxVolumeServices::QueryVolume(const std::string& Key, struct statvfs& S
 }
 
 bool TLinuxVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                                         std::int64_t& Total) {
+                                         std::int64_t& Total, std::int64_t& FreeOnVolume) {
     struct statvfs S {};
     if (!QueryVolume(Key, S)) {
         return false;
     }
     const std::uint64_t BlockSize = S.f_frsize != 0 ? S.f_frsize : S.f_bsize;
-    // Blocks reserved for the administrator are neither free nor usable for
-    // the caller: the capacity is what is used plus what the caller may fill.
-    const std::uint64_t UsedBlocks = S.f_blocks >= S.f_bfree ? S.f_blocks - S.f_bfree : 0;
-    std::uint64_t CallerBlocks;
-    if (__builtin_add_overflow(UsedBlocks, std::uint64_t{S.f_bavail}, &CallerBlocks)) {
-        CallerBlocks = std::numeric_limits<std::uint64_t>::max();
-    }
-    Total = Bytes(CallerBlocks, BlockSize);
+    // The size as df shows it; the blocks reserved for the administrator
+    // are free, but not to the caller.
+    Total = Bytes(S.f_blocks, BlockSize);
+    FreeOnVolume = Bytes(S.f_bfree, BlockSize);
     FreeToCaller = Bytes(S.f_bavail, BlockSize);
     return true;
 }

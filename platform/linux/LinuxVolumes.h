@@ -68,10 +68,11 @@ public:
     std::vector<TVolumeRoot> ListVolumeRoots() override;
     // statvfs on a thread of its own, waiting at most SpaceTimeout. A volume
     // whose earlier query still hangs is not asked again until that query
-    // returns. Total is what the caller can fill (used plus available to
-    // unprivileged users), Free the bytes available to unprivileged users.
-    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                       std::int64_t& Total) override;
+    // returns. Total is the file system's size (blocks times fragment
+    // size, as df shows it), Free the bytes available to unprivileged
+    // users, FreeOnVolume every free byte, the administrator's reserve too.
+    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller, std::int64_t& Total,
+                       std::int64_t& FreeOnVolume) override;
     // The entries in use: files minus free files of statvfs, asked as
     // DiskFreeSpace asks.
     bool UsedFileEntries(const std::string& Key, std::uint64_t& Used) override;

@@ -45,19 +45,23 @@ struct TSpace {
     bool Ok = false;
     std::int64_t Free = -1;
     std::int64_t Total = -1;
+    std::int64_t FreeOnVolume = -1;
 };
 
 TSpace ReadSpace(const std::wstring& Root) {
     TNoErrorDialogs Quiet;
     ULARGE_INTEGER FreeToCaller;
     ULARGE_INTEGER TotalForCaller;
+    ULARGE_INTEGER FreeOnVolume;
     TSpace Space;
-    if (GetDiskFreeSpaceExW(Root.c_str(), &FreeToCaller, &TotalForCaller, nullptr) &&
+    if (GetDiskFreeSpaceExW(Root.c_str(), &FreeToCaller, &TotalForCaller, &FreeOnVolume) &&
         FreeToCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX) &&
-        TotalForCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX)) {
+        TotalForCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX) &&
+        FreeOnVolume.QuadPart <= static_cast<ULONGLONG>(INT64_MAX)) {
         Space.Ok = true;
         Space.Free = static_cast<std::int64_t>(FreeToCaller.QuadPart);
         Space.Total = static_cast<std::int64_t>(TotalForCaller.QuadPart);
+        Space.FreeOnVolume = static_cast<std::int64_t>(FreeOnVolume.QuadPart);
     }
     return Space;
 }
@@ -100,7 +104,7 @@ std::vector<TVolumeRoot> TWindowsVolumeServices::ListVolumeRoots() {
 }
 
 bool TWindowsVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                                           std::int64_t& Total) {
+                                           std::int64_t& Total, std::int64_t& FreeOnVolume) {
     const std::wstring Root = DriveRootOf(Key);
     if (Root.empty()) {
         return false;
@@ -122,6 +126,7 @@ bool TWindowsVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t&
     }
     FreeToCaller = Space.Free;
     Total = Space.Total;
+    FreeOnVolume = Space.FreeOnVolume;
     return true;
 }
 

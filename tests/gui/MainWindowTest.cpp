@@ -156,7 +156,7 @@ private slots:
                                           << "100" << false << "128 KB/s"
                                           << "1,000 Bytes"
                                           << ""
-                                          << "immediately" << false;
+                                          << "less than one second (8 milliseconds)" << false;
         QTest::newRow("half a second") << "64"
                                        << "KB"
                                        << "1"

@@ -448,6 +448,13 @@ TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
     UserClick(Boxes, Form.btnMeasureRoundTrip);
     EXPECT_EQ(Form.edtRoundTrip.Text(), "240.5");
     EXPECT_EQ(Probe.Calls.size(), 6u);
+
+    // The next opening offers the host measured last.
+    Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
+        EXPECT_EQ(D.edtHost.Text(), "backup.example");
+        UserClick(Boxes, D.btnCancel);
+    });
+    UserClick(Boxes, Form.btnMeasureRoundTrip);
 }
 
 // --- Time to speed -----------------------------------------------------------------

@@ -106,7 +106,7 @@ const TEstimateCase EstimateCases[] = {
     {"efficiency 0", "10", "MB", "1", "Mbps", "0", false, "0 B/s", "10,485,760 Bytes", "10 MB",
      "never", false},
     {"under 1024 bytes", "1000", "B", "1", "Mbps", "100", false, "128 KB/s", "1,000 Bytes", "",
-     "immediately", false},
+     "less than one second (8 milliseconds)", false},
     {"half a second", "64", "KB", "1", "Mbps", "100", false, "128 KB/s", "65,536 Bytes", "64 KB",
      "less than one second (500 milliseconds)", false},
     {"7 EB, every digit of the count", "7", "EB", "1", "Gbps", "100", false, "128 MB/s",

@@ -116,7 +116,7 @@ TEST(Win32MeasureDialogs, RoundTripAgainstLoopback) {
             EXPECT_EQ(D.Text("edtHost"), Address);
             ASSERT_EQ(S.Boxes.Messages.size(), 1u);
             const std::string& Text = S.Boxes.Messages[0].Text;
-            EXPECT_EQ(Text.rfind("Can not measure the round trip: no connection was made.", 0), 0u)
+            EXPECT_EQ(Text.rfind("Cannot measure the round trip: no connection was made.", 0), 0u)
                 << Text;
             EXPECT_NE(Text.find(Says), std::string::npos) << Text;
         }
