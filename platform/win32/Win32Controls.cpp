@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Controls.h"
 
+#include "forms/ScopedFlag.h"
 #include "platform/windows/WideText.h"
 
 #include <commctrl.h>
@@ -472,10 +473,10 @@ void TWin32Binder::RedrawNumeric(TNumeric& N) {
     }
     const std::wstring Text = Wide(M.Text());
     if (WindowText(N.Edit) != Text) {
-        const bool Was = FRedrawing;
-        FRedrawing = true;
-        SetWindowTextW(N.Edit, Text.c_str());
-        FRedrawing = Was;
+        {
+            const TScopedFlag Redrawing(FRedrawing);
+            SetWindowTextW(N.Edit, Text.c_str());
+        }
         // A text replaced while the user is in the field (Clear) is
         // selected as entering the field would select it; otherwise the
         // cursor goes to its end. A field without the focus keeps the
@@ -508,9 +509,10 @@ void TWin32Binder::NumericChanged(TNumeric& N, const std::wstring& Before, DWORD
     // are as they were before it. (A message on the way, of a number out of
     // range, may have had the text shown in the field's format.)
     const std::wstring Now = Wide(N.Model->Text());
-    FRedrawing = true;
-    SetWindowTextW(N.Edit, Now.c_str());
-    FRedrawing = false;
+    {
+        const TScopedFlag Redrawing(FRedrawing);
+        SetWindowTextW(N.Edit, Now.c_str());
+    }
     if (Now != Before) {
         SendMessageW(N.Edit, EM_SETSEL, Now.size(), Now.size());
     } else {
@@ -678,9 +680,8 @@ HWND TWin32Binder::Bind(TEdit& Model) {
         RedrawCommon(Model, Control);
         const std::wstring Text = Wide(Model.Text());
         if (WindowText(Control) != Text) {
-            FRedrawing = true;
+            const TScopedFlag Redrawing(FRedrawing);
             SetWindowTextW(Control, Text.c_str());
-            FRedrawing = false;
         }
     });
     Bound.OnCommand = [this, &Model, Control](WORD Code) {
@@ -969,7 +970,7 @@ HWND TWin32Binder::Bind(TListView& Model) {
 }
 
 void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
-    FRedrawing = true;
+    const TScopedFlag Redrawing(FRedrawing);
     SendMessageW(Control, WM_SETREDRAW, FALSE, 0);
     SendMessageW(Control, LVM_DELETEALLITEMS, 0, 0);
     // Groups, where the system has them.
@@ -1023,7 +1024,6 @@ void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
     }
     SendMessageW(Control, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Control, nullptr, TRUE);
-    FRedrawing = false;
 }
 
 namespace {
