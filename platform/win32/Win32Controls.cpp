@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Controls.h"
 
+#include "forms/ScopedFlag.h"
 #include "platform/windows/WideText.h"
 
 #include <commctrl.h>
@@ -476,15 +477,15 @@ void TWin32Binder::RedrawNumeric(TNumeric& N) {
     }
     const std::wstring Text = Wide(M.Text());
     if (WindowText(N.Edit) != Text) {
-        const bool Was = FRedrawing;
-        FRedrawing = true;
-        if (N.Editing) {
-            SendMessageW(N.Edit, EM_SETSEL, 0, -1);
-            SendMessageW(N.Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Text.c_str()));
-        } else {
-            SetWindowTextW(N.Edit, Text.c_str());
+        {
+            const TScopedFlag Redrawing(FRedrawing);
+            if (N.Editing) {
+                SendMessageW(N.Edit, EM_SETSEL, 0, -1);
+                SendMessageW(N.Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Text.c_str()));
+            } else {
+                SetWindowTextW(N.Edit, Text.c_str());
+            }
         }
-        FRedrawing = Was;
         // A text replaced while the user is in the field (Clear) is
         // selected as entering the field would select it; otherwise the
         // cursor goes to its end. A field without the focus keeps the
@@ -712,9 +713,8 @@ HWND TWin32Binder::Bind(TEdit& Model) {
         RedrawCommon(Model, Control);
         const std::wstring Text = Wide(Model.Text());
         if (WindowText(Control) != Text) {
-            FRedrawing = true;
+            const TScopedFlag Redrawing(FRedrawing);
             SetWindowTextW(Control, Text.c_str());
-            FRedrawing = false;
         }
     });
     Bound.OnCommand = [this, &Model, Control](WORD Code) {
@@ -1003,7 +1003,7 @@ HWND TWin32Binder::Bind(TListView& Model) {
 }
 
 void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
-    FRedrawing = true;
+    const TScopedFlag Redrawing(FRedrawing);
     SendMessageW(Control, WM_SETREDRAW, FALSE, 0);
     SendMessageW(Control, LVM_DELETEALLITEMS, 0, 0);
     // Groups, where the system has them.
@@ -1057,7 +1057,6 @@ void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
     }
     SendMessageW(Control, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Control, nullptr, TRUE);
-    FRedrawing = false;
 }
 
 namespace {
