@@ -4,7 +4,8 @@
 #pragma once
 
 #include "core/TransferPlan.h"
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
+#include "core/NumberTexts.h"
 #include "window/Settings.h"
 
 #include <cstdint>

@@ -454,7 +454,7 @@ TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
         EXPECT_EQ(D.edtHost.Text(), "backup.example");
         UserClick(Boxes, D.btnCancel);
     });
-    UserClick(Boxes, Form.btnMeasureRoundTrip);
+    UserClick(Boxes, Form.Details.btnMeasureRoundTrip);
 }
 
 // --- Time to speed -----------------------------------------------------------------
