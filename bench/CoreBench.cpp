@@ -1,7 +1,8 @@
 // Cost of one recalculation of the estimator and of its texts.
 #include "core/ByteSizeTexts.h"
 #include "core/TransferPlan.h"
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
+#include "core/NumberTexts.h"
 
 #include <benchmark/benchmark.h>
 

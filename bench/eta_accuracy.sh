@@ -8,6 +8,8 @@
 #   sudo bench/eta_accuracy.sh               # the whole matrix, 3 profiles
 #   sudo QUICK=1 bench/eta_accuracy.sh       # 20 Mbit/s 10 ms, three ways
 #   sudo CALIBRATE=1 bench/eta_accuracy.sh   # the ways' per-file numbers
+#                                            # (see docs/DEVELOPING.md, How exact the
+#                                            # ETA is)
 #   sudo PROFILE="5 40" CASES="4kx2000:tar 200kb:rsync" bench/eta_accuracy.sh
 #                                            # chosen cases on one profile
 #                                            # (Mbit/s, one-way ms)
@@ -42,7 +44,9 @@
 # for the run, read
 #   profile 20mbit 10ms: 9 of 10 within 5 %, median 1.2 %, worst 6.3 %
 #   all: 27 of 30 within 5 %, median 1.4 %, worst 9.8 %
-# (median and worst of the absolute errors).
+# (median and worst of the absolute errors). The script writes records of
+# the cases and their runs; zovorad_eta_summary makes every figure from
+# them (KEEP_RECORDS=FILE keeps them for it).
 #
 # Needs root (namespaces, tc, iptables inside the namespace, real-time
 # priority); installs missing Debian packages. Never touches the machine's
@@ -79,6 +83,8 @@ STALL_LIMIT=${STALL_LIMIT:-2}
 EXTRA_SECONDS=${EXTRA_SECONDS:-}
 # Longest time of one transfer before the run is given up.
 CASE_TIMEOUT=${CASE_TIMEOUT:-300}
+# A file to keep the run's records in, for zovorad_eta_summary.
+KEEP_RECORDS=${KEEP_RECORDS:-}
 
 if [ "$(id -u)" != 0 ]; then
     echo "eta_accuracy.sh needs root: it builds a network namespace" >&2
@@ -99,10 +105,12 @@ zovorad_install_packages iptables ethtool rsync netcat-openbsd openssh-server op
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD" --target zovorad_link_delay zovorad_eta_driver zovorad_stall_watch >/dev/null
+cmake --build "$BUILD" --target zovorad_link_delay zovorad_eta_driver zovorad_stall_watch \
+    zovorad_eta_summary >/dev/null
 DELAYER=$BUILD/bench/zovorad_link_delay
 STALL_WATCH=$BUILD/bench/zovorad_stall_watch
 DRIVER=$BUILD/bench/zovorad_eta_driver
+SUMMARY=$BUILD/bench/zovorad_eta_summary
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zovorad-eta-XXXXXX")
 NS=zovorad-eta-$$-$RANDOM
@@ -465,7 +473,7 @@ stalled_share() {
     } END { printf "%.2f", 100 * lost / (to - from) }' "$WORK/stalls"
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { "$SUMMARY" median; }
 
 # ---- the link as built -----------------------------------------------------
 
@@ -528,16 +536,9 @@ if [ -n "${CASES:-}" ]; then
     PROFILES=("$mbit $delay")
     read -r -a "CASES_$mbit" <<<"$CASES"
 elif [ "$CALIBRATE" = 1 ]; then
-    # Set-up from one file and the work per byte from one large file on the
-    # fast link, per-file time from many files of 4 KB, the small file that
-    # most trees are full of; estimated with none of them, so that the
-    # difference shows them. HTTP's round trips keep its files apart, so it
-    # takes its many files on the fast link too. A stream's work per file
-    # hides under the data of 4 KB at 100 Mbit/s (0.35 ms a file), so the
-    # streams take theirs on the fastest link the emulation carries (the
-    # delay program passes about 30 MB/s, 0.13 ms a file). The one file
-    # again on the slow link shows how much of the set-up grows with the
-    # round trip: the round trips it waits for.
+    # One file of 200 KB and one of 25 MB on the fast link, the one file
+    # again on the slow link, many files of 4 KB on their link (see docs/DEVELOPING.md,
+    # How exact the ETA is), estimated with none of the way's numbers.
     PROFILES=("100 1" "5 40" "1000 1")
     CASES_100=(200kb:tar 25mb:tar 200kb:rsync 25mb:rsync 200kb:rsync-ssh 25mb:rsync-ssh
         200kb:http-kept 4kx2000:http-kept 25mb:http-kept 200kb:http-per-file 4kx500:http-per-file
@@ -559,36 +560,17 @@ else
         4kx2000:rsync 4kx500:rsync-ssh 4kx200:http-kept mixedx2000:tar mixedx200:http-per-file)
 fi
 
-ROWS=$WORK/rows
-: >"$ROWS"
-: >"$WORK/unsteady-cases"
-TRANSFERS=0
-UNSTEADY=0
-EXTRA_ROUNDS=0
+# The records of the run (see bench/EtaResults.h): a case line per case,
+# then a run line per transfer.
+RECORDS=$WORK/records
+: >"$RECORDS"
 
-# run_case I: one run of case I of the link, added to case_runs as its
-# seconds, and an unsteady one marked with its share: "12.0479*4.77%".
+# run_case SET:WAY: one run of a case of the link, added to the records.
 run_case() {
-    local i=$1
-    transfer "${cases[i]#*:}" "${cases[i]%%:*}"
-    case_shaped[i]=$TRANSFER_SHAPED
-    TRANSFERS=$((TRANSFERS + 1))
-    if awk -v s="$TRANSFER_STALLED" -v l="$STALL_LIMIT" 'BEGIN { exit !(s > l) }'; then
-        UNSTEADY=$((UNSTEADY + 1))
-        case_runs[i]+=" $TRANSFER_SECONDS*$TRANSFER_STALLED%"
-    else
-        case_runs[i]+=" $TRANSFER_SECONDS"
-    fi
-}
-
-# steady_runs I: the seconds of the steady runs of case I, a line each.
-# least_disturbed I N: those of its N unsteady runs that lost the least.
-# shellcheck disable=SC2086 # one word a run
-steady_runs() { printf '%s\n' ${case_runs[$1]} | awk 'NF && !/\*/'; }
-# shellcheck disable=SC2086 # one word a run
-least_disturbed() {
-    printf '%s\n' ${case_runs[$1]} | awk -F'*' 'NF > 1 { print $2 + 0, $1 }' | sort -g |
-        head -n "$2" | cut -d' ' -f2
+    local set=${1%%:*} way=${1#*:}
+    transfer "$way" "$set"
+    printf 'run\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" "$TRANSFER_SECONDS" \
+        "$TRANSFER_STALLED" "$TRANSFER_SHAPED" >>"$RECORDS"
 }
 # The build's and the data sets' dirty pages, written out now rather than
 # in the middle of the matrix, where the writing takes processor time from
@@ -604,64 +586,45 @@ for profile in "${PROFILES[@]}"; do
     link_check "$mbit"
     measure
     declare -n cases="CASES_$mbit"
-    case_estimates=()
-    case_runs=()
-    case_shaped=()
-    for ((i = 0; i < ${#cases[@]}; i++)); do
-        case_estimates[i]=$(estimate "${cases[i]%%:*}" "${cases[i]#*:}" "${ESTIMATE_OPTIONS[@]}")
-        case_runs[i]=
+    rounds=${RUNS:-$((mbit >= 100 ? 5 : 3))}
+    for c in "${cases[@]}"; do
+        set=${c%%:*}
+        way=${c#*:}
+        read -r est data _ slow_start _ framing \
+            <<<"$(estimate "$set" "$way" "${ESTIMATE_OPTIONS[@]}")"
+        read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
+        printf 'case\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" \
+            "$files" "$bytes" "$est" "$rounds" "$data" "$slow_start" "$ROUND_TRIP" "$RATE" \
+            "$framing" >>"$RECORDS"
     done
     # Round after round, each case once a round: a slow spell of the
     # machine then costs one run of several cases, which their medians
     # leave out, rather than every run of one case.
-    rounds=${RUNS:-$((mbit >= 100 ? 5 : 3))}
     rounds_started=$SECONDS
     for ((run = 1; run <= rounds; run++)); do
         echo "  round $run of $rounds"
-        for ((i = 0; i < ${#cases[@]}; i++)); do
-            run_case "$i"
+        for c in "${cases[@]}"; do
+            run_case "$c"
         done
     done
-    # Extra rounds for the cases with unsteady runs, bounded in count and
-    # time.
+    # Extra rounds for the cases with too few steady runs, bounded in count
+    # and time.
     budget=${EXTRA_SECONDS:-$(((SECONDS - rounds_started) / 3))}
     extra_started=$SECONDS
     for ((run = 1; run <= rounds; run++)); do
-        wanted=()
-        for ((i = 0; i < ${#cases[@]}; i++)); do
-            steady=$(steady_runs "$i" | wc -l)
-            ((steady < rounds)) && wanted+=("$i")
-        done
-        ((${#wanted[@]} > 0)) || break
+        short=$("$SUMMARY" short "$STALL_LIMIT" "$RECORDS" "$name")
+        [ -n "$short" ] || break
+        mapfile -t wanted <<<"$short"
         if ((SECONDS - extra_started >= budget)); then
             echo "  no time left for more extra rounds ($budget s)"
             break
         fi
         echo "  extra round $run: ${#wanted[@]} case(s) with too few steady runs"
-        for i in "${wanted[@]}"; do
-            run_case "$i"
+        for c in "${wanted[@]}"; do
+            run_case "$c"
         done
-        EXTRA_ROUNDS=$((EXTRA_ROUNDS + 1))
     done
-    for ((i = 0; i < ${#cases[@]}; i++)); do
-        set=${cases[i]%%:*}
-        way=${cases[i]#*:}
-        read -r est data per_file slow_start setup framing <<<"${case_estimates[i]}"
-        mapfile -t runs < <(steady_runs "$i")
-        # Too few steady runs: the least disturbed of the others make up
-        # the count.
-        steady=${#runs[@]}
-        if ((steady < rounds)); then
-            mapfile -t -O "$steady" runs < <(least_disturbed "$i" $((rounds - steady)))
-            echo "$name $set $way: $steady of $rounds runs steady" >>"$WORK/unsteady-cases"
-        fi
-        actual=$(printf '%s\n' "${runs[@]}" | median)
-        read -r files bytes <<<"$(files_and_bytes "$DATA/$set")"
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$set" "$way" \
-            "$files" "$bytes" "$est" "$actual" "${case_runs[i]# }" "$data" "$slow_start" "$ROUND_TRIP" \
-            "${case_shaped[i]}" "$RATE" "$framing" >>"$ROWS"
-        tail -n 1 "$ROWS" | awk -F'\t' '{ printf "  %-11s %-14s estimate %8.3f s, actual %8.3f s (%s), %d bytes on the link\n", $2, $3, $6, $7, $8, $12 }'
-    done
+    "$SUMMARY" cases "$STALL_LIMIT" "$RECORDS" "$name"
     unset -n cases
 done
 echo
@@ -669,116 +632,18 @@ echo "load after: $(uptime)"
 echo "time: $((SECONDS - STARTED)) s for the matrix"
 # How much the host disturbed the run: the transfers that lost more than
 # STALL_LIMIT % of their time, and the cases left with too few steady runs.
-awk -v n="$TRANSFERS" -v u="$UNSTEADY" -v x="$EXTRA_ROUNDS" -v l="$STALL_LIMIT" 'BEGIN {
-    printf "host: %d of %d transfers lost more than %s %% of their time to the host (unsteady); %d extra rounds\n",
-        u, n, l, x }'
-sed 's/^/  too few steady runs: /' "$WORK/unsteady-cases"
+"$SUMMARY" host "$STALL_LIMIT" "$RECORDS"
 if [ "$CALIBRATE" = 1 ]; then
-    # Per way: the work per byte is what the large file takes beyond its
-    # estimate and the set-up, a byte; the set-up is what the one small
-    # file takes beyond its estimate and its bytes' work; the framing is
-    # what the shaped link carried per further file beyond the model's
-    # bytes (payload equivalent: 1448 of 1538 bytes per full frame); the
-    # per-file time is what the many files take beyond all that, on their
-    # own link. A stream's per-file time counts only where it exceeds the
-    # data's time per file.
-    # The set-up on the slow link, against the fast one, gives the round
-    # trips that the set-up waits for; the set-up time is what is left of
-    # the fast link's set-up without them.
-    awk -F'\t' '
-    {
-        slow_link = $1 ~ /^5mbit/
-        k = $3 SUBSEP ($2 == "25mb" ? "big" : $4 > 1 ? "many" : "one")
-        if (slow_link) {
-            slow_setup[$3] = $7 - $6; slow_rtt[$3] = $11; slow_bytes[$3] = $5
-            next
-        }
-        actual[k] = $7; total[k] = $6; data[k] = $9; slow[k] = $10; bytes[k] = $5
-        # the bytes of the model: its data time at the rate of its link
-        model[k] = $9 * $13; rate[k] = $13; round_trip[k] = $11
-        wire[k] = $12 * 1448 / 1538; framing[$3] = $14
-        if ($4 > 1) files[$3] = $4
-        way[$3] = 1
-    }
-    END {
-        for (w in way) {
-            one = w SUBSEP "one"; many = w SUBSEP "many"; big = w SUBSEP "big"
-            n = files[w]; r = rate[many]; rtt = round_trip[one]
-            # Two equations: the large file and the small one, each its
-            # estimate, the set-up and the work on its bytes.
-            perbyte = (actual[big] - total[big] - actual[one] + total[one]) / (bytes[big] - bytes[one])
-            setup = actual[one] - total[one] - perbyte * bytes[one]
-            trips = 0
-            if (w in slow_setup) {
-                slow_setup[w] -= perbyte * slow_bytes[w]
-                trips = (slow_setup[w] - setup) / (slow_rtt[w] - rtt)
-                printf "calibrated %-14s set-up %.3f s at a %.1f ms round trip: %.1f round trips, and %.3f s\n",
-                    w, slow_setup[w], 1000 * slow_rtt[w], trips, setup - trips * rtt
-            }
-            # the set-up on the link of the many files, whose round trip
-            # may differ a little
-            setup_many = setup + trips * (round_trip[many] - rtt)
-            extra = ((wire[many] - wire[one]) - (model[many] - model[one])) / (n - 1)
-            work = perbyte * (bytes[many] + n * (framing[w] + extra))
-            if (w ~ /^http/) {
-                perfile = (actual[many] - setup_many - total[many] - work - n * extra / r) / n
-                note = ""
-            } else {
-                perfile = (actual[many] - setup_many - slow[many] - work) / n
-                note = sprintf(" (the data alone: %.3f ms a file)",
-                    1000 * (data[many] + n * extra / r) / n)
-            }
-            printf "calibrated %-14s set-up %.3f s, per file %.3f ms, framing %.0f bytes a file%s\n",
-                w, setup, 1000 * perfile, framing[w] + extra, note
-            printf "calibrated %-14s work per byte %.1f ns\n", w, 1e9 * perbyte
-        }
-    }' "$ROWS" | sort
+    "$SUMMARY" calibration "$STALL_LIMIT" "$RECORDS"
     echo
 fi
 stop_pid "$DELAYER_PID"
 cat "$WORK/delay.log"
 
-# summary: the table of the estimates and their errors, then the closing
-# lines.
-summary() {
-    awk -F'\t' '
-    function abs(x) { return x < 0 ? -x : x }
-    function report(label, list, n,    i, j, t, within, worst, sorted, median) {
-        within = 0; worst = 0
-        for (i = 1; i <= n; i++) {
-            sorted[i] = list[i]
-            if (list[i] <= 5) within++
-            if (list[i] > worst) worst = list[i]
-        }
-        for (i = 2; i <= n; i++)
-            for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
-                t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
-            }
-        median = (n % 2) ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
-        printf "%s: %d of %d within 5 %%, median %.1f %%, worst %.1f %%\n", label, within, n, median, worst
-    }
-    BEGIN {
-        printf "%-12s %-11s %-14s %6s %10s %10s %10s %8s\n", "profile", "data set", "way",
-            "files", "bytes", "estimate", "actual", "error %"
-    }
-    {
-        error = 100 * ($6 - $7) / $7
-        printf "%-12s %-11s %-14s %6d %10d %9.3fs %9.3fs %+8.1f\n", $1, $2, $3, $4, $5, $6, $7, error
-        if (!($1 in count)) order[++profiles] = $1
-        count[$1]++
-        errors[$1, count[$1]] = abs(error)
-        all[++total] = abs(error)
-    }
-    END {
-        print ""
-        for (p = 1; p <= profiles; p++) {
-            delete list
-            for (i = 1; i <= count[order[p]]; i++) list[i] = errors[order[p], i]
-            report("profile " order[p], list, count[order[p]])
-        }
-        report("all", all, total)
-    }' "$ROWS"
-}
+if [ -n "$KEEP_RECORDS" ]; then
+    cp "$RECORDS" "$KEEP_RECORDS"
+fi
 
+# The table of the estimates and their errors, then the closing lines.
 echo
-summary
+"$SUMMARY" table "$STALL_LIMIT" "$RECORDS"

@@ -1,5 +1,7 @@
 #include "core/ByteSizeTexts.h"
 
+#include "core/NumberTexts.h"
+
 namespace zovorad {
 
 std::string FormatByteSize(std::uint64_t Size, std::int8_t Decimals, TMultiples Multiples) {
@@ -14,9 +16,7 @@ std::string FormatByteSize(std::uint64_t Size, std::int8_t Decimals, TMultiples 
         const Extended Threshold = UnitMultiple(T.Unit, Multiples);
         if (Size >= static_cast<std::uint64_t>(Threshold)) {
             const Extended V = static_cast<Extended>(Size) / Threshold;
-            const std::string Number =
-                Decimals < 0 ? FormatFloat(DecimalsFormat(V), V) : FormatFixed(V, Decimals);
-            return Number + T.Suffix;
+            return FormatFixed(V, Decimals < 0 ? DisplayDecimals(V) : Decimals) + T.Suffix;
         }
     }
     return std::to_string(Size) + " B";

@@ -1,7 +1,7 @@
 // Byte counts as short sizes.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 
 #include <cstdint>
 #include <string>

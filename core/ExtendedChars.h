@@ -1,7 +1,7 @@
 // Reading an extended float from text, exactly, on every system.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Numeric.h"
 
 #include <charconv>
 

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/StringUtils.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zovorad {
@@ -116,6 +117,9 @@ std::string FailureSentence(const THttpFailure& F) {
                "and port belong to a web server.";
     case THttpFailureKind::ConnectionLost:
         return "The connection to the server broke off: try again.";
+    case THttpFailureKind::NotHttp:
+        return "The server did not answer in HTTP: check that the address and port belong to a "
+               "web server.";
     case THttpFailureKind::Other:
         break;
     }
@@ -231,6 +235,306 @@ std::int64_t ContentRangeTotal(std::string_view Value) {
         return -1;
     }
     return ParseContentLength(Value.substr(Slash + 1));
+}
+
+namespace {
+
+bool Cancelled(const std::atomic<bool>* Cancel) {
+    return Cancel && Cancel->load();
+}
+
+bool IsSuccess(int Status) {
+    return Status >= 200 && Status <= 299;
+}
+
+bool IsRedirect(int Status) {
+    return Status >= 300 && Status <= 399 && Status != 304;
+}
+
+// The status code of a status line ("HTTP/1.1 206 Partial Content"); -1
+// when it has none.
+int StatusOf(std::string_view Line) {
+    const std::size_t Space = Line.find(' ');
+    if (Space == std::string_view::npos || Line.size() < Space + 4) {
+        return -1;
+    }
+    int Code = 0;
+    const char* First = Line.data() + Space + 1;
+    const auto [End, Error] = std::from_chars(First, First + 3, Code);
+    return Error == std::errc() && End == First + 3 ? Code : -1;
+}
+
+[[noreturn]] void Fail(const std::string& Text, THttpFailureKind Kind = THttpFailureKind::Other) {
+    throw EHttpError(Text, -1, Kind);
+}
+
+[[noreturn]] void ThrowStatus(const THttpResponseHead& Head) {
+    throw EHttpError(Head.StatusLine.empty() ? "HTTP status " + std::to_string(Head.Status)
+                                             : Head.StatusLine,
+                     Head.Status);
+}
+
+// The rules' side of one exchange: what the request wants of the response,
+// and why the exchange ended early.
+class TExchangeEvents final : public IHttpExchangeEvents {
+public:
+    TExchangeEvents(THttpRequestKind Kind, bool FollowRedirects, const std::atomic<bool>* Cancel,
+                    IHttpBodySink* Sink)
+        : FKind(Kind), FFollowRedirects(FollowRedirects), FCancel(Cancel), FSink(Sink) {}
+
+    // A ranged request has all it wants from the head, and a download wants
+    // nothing from a redirect or a failure: those end before any body.
+    bool HeadArrived(const THttpResponseHead& Head) override {
+        FHead = Head;
+        return FKind == THttpRequestKind::Get && IsSuccess(Head.Status) && !Redirected();
+    }
+    bool BodyArrived(std::size_t Count) override {
+        if (FSink != nullptr && (!FSink->Received(Count) || !FSink->Continue())) {
+            FEndedBySink = true;
+            return false;
+        }
+        return true;
+    }
+    bool Continue() override {
+        if (Cancelled(FCancel)) {
+            FCancelled = true;
+            return false;
+        }
+        if (FSink != nullptr && !FSink->Continue()) {
+            FEndedBySink = true;
+            return false;
+        }
+        return true;
+    }
+
+    const THttpResponseHead& Head() const { return FHead; }
+    // The response sends the request on, and that is to be followed.
+    bool Redirected() const {
+        return FFollowRedirects && IsRedirect(FHead.Status) && !FHead.Location.empty();
+    }
+    bool EndedBySink() const { return FEndedBySink; }
+    bool WasCancelled() const { return FCancelled; }
+
+private:
+    THttpRequestKind FKind;
+    bool FFollowRedirects;
+    const std::atomic<bool>* FCancel;
+    IHttpBodySink* FSink;
+    THttpResponseHead FHead;
+    bool FEndedBySink = false;
+    bool FCancelled = false;
+};
+
+} // namespace
+
+void THttpResponseHead::ReadLine(std::string_view Line) {
+    if (Line.size() >= 5 && EqualsNoCase(Line.substr(0, 5), "HTTP/")) {
+        *this = THttpResponseHead{};
+        StatusLine = std::string(TrimSpace(Line));
+        Status = StatusOf(Line);
+        return;
+    }
+    const std::size_t Colon = Line.find(':');
+    if (Colon == std::string_view::npos) {
+        return;
+    }
+    const std::string_view Name = Line.substr(0, Colon);
+    const std::string_view Value = Line.substr(Colon + 1);
+    if (EqualsNoCase(Name, "Content-Length")) {
+        const std::int64_t Length = ParseContentLength(Value);
+        // Repeated headers must agree; differing ones make the length unknown.
+        ContentLength = HasContentLength && ContentLength != Length ? -1 : Length;
+        HasContentLength = true;
+    } else if (EqualsNoCase(Name, "Content-Range")) {
+        ContentRange = std::string(TrimSpace(Value));
+    } else if (EqualsNoCase(Name, "Location")) {
+        Location = std::string(TrimSpace(Value));
+    }
+}
+
+THttpAddress ParseHttpAddress(const std::string& Url) {
+    const std::size_t SchemeEnd = Url.find("://");
+    if (SchemeEnd == std::string::npos) {
+        Fail("URL rejected: Malformed input to a URL function");
+    }
+    THttpAddress Address;
+    const std::string Scheme = Url.substr(0, SchemeEnd);
+    if (EqualsNoCase(Scheme, "https")) {
+        Address.Secure = true;
+    } else if (!EqualsNoCase(Scheme, "http")) {
+        Fail("Protocol \"" + Scheme + "\" not supported", THttpFailureKind::RedirectElsewhere);
+    }
+    const std::size_t HostStart = SchemeEnd + 3;
+    std::size_t HostEnd = Url.find_first_of("/?#", HostStart);
+    if (HostEnd == std::string::npos) {
+        HostEnd = Url.size();
+    }
+    std::string Authority = Url.substr(HostStart, HostEnd - HostStart);
+    if (const std::size_t At = Authority.rfind('@'); At != std::string::npos) {
+        Authority.erase(0, At + 1); // user information is not sent
+    }
+    std::string PortText;
+    const std::size_t Bracket = Authority.rfind(']');
+    const std::size_t Colon = Authority.rfind(':');
+    if (Colon != std::string::npos && (Bracket == std::string::npos || Colon > Bracket)) {
+        PortText = Authority.substr(Colon + 1);
+        Authority.erase(Colon);
+    }
+    if (Authority.empty()) {
+        Fail("URL rejected: No host part in the URL");
+    }
+    Address.Host = Authority;
+    Address.Port = Address.Secure ? 443 : 80;
+    if (!PortText.empty()) {
+        const std::int64_t Port = ParseContentLength(PortText);
+        if (Port < 1 || Port > 65535) {
+            Fail("URL rejected: Port number was not a decimal number between 0 and 65535");
+        }
+        Address.Port = static_cast<int>(Port);
+    }
+    std::string Path = Url.substr(HostEnd);
+    Path = Path.substr(0, Path.find('#'));
+    if (Path.empty() || Path[0] == '?') {
+        Path.insert(0, "/");
+    }
+    Address.PathAndQuery = Path;
+    return Address;
+}
+
+std::string EncodeHttpUrl(const std::string& Url) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string Result;
+    Result.reserve(Url.size());
+    for (const char C : Url) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte == ' ' || Byte >= 0x80) {
+            Result += '%';
+            Result += Hex[Byte >> 4];
+            Result += Hex[Byte & 15];
+        } else {
+            Result += C;
+        }
+    }
+    return Result;
+}
+
+std::string ResolveHttpLocation(const std::string& Base, const std::string& Location) {
+    if (Location.find("://") != std::string::npos &&
+        Location.find("://") < Location.find_first_of("/?#")) {
+        return Location;
+    }
+    const std::size_t SchemeEnd = Base.find("://");
+    if (Location.starts_with("//")) {
+        return Base.substr(0, SchemeEnd + 1) + Location;
+    }
+    std::size_t PathStart = Base.find_first_of("/?#", SchemeEnd + 3);
+    if (PathStart == std::string::npos) {
+        PathStart = Base.size();
+    }
+    const std::string Origin = Base.substr(0, PathStart);
+    if (Location.starts_with("/")) {
+        return Origin + Location;
+    }
+    std::string Path = Base.substr(PathStart);
+    Path = Path.substr(0, Path.find_first_of("?#"));
+    if (Location.starts_with("?")) {
+        return Origin + (Path.empty() ? "/" : Path) + Location;
+    }
+    const std::size_t LastSlash = Path.rfind('/');
+    return Origin + (LastSlash == std::string::npos ? "/" : Path.substr(0, LastSlash + 1)) +
+           Location;
+}
+
+struct THttpClientBase::TOutcome {
+    THttpResponseHead Head;
+    bool EndedBySink = false;
+    std::optional<double> HandshakeSeconds;
+};
+
+THttpClientBase::TOutcome THttpClientBase::Perform(const std::string& Url, THttpRequestKind Kind,
+                                                   const std::atomic<bool>* Cancel,
+                                                   IHttpBodySink* Sink) {
+    if (Cancelled(Cancel)) {
+        throw EAbort();
+    }
+    std::string Current = EncodeHttpUrl(Url);
+    for (int Redirects = 0;; ++Redirects) {
+        // Another scheme, typed or sent by a server, fails before it is asked.
+        const THttpAddress Address = ParseHttpAddress(Current);
+        TExchangeEvents Events(Kind, FFollowRedirects, Cancel, Sink);
+        THttpExchangeEnd End;
+        try {
+            End = Exchange(THttpRequest{Kind, Current, FUserAgent}, Events);
+        } catch (const EHttpError& E) {
+            if (Cancelled(Cancel)) {
+                throw EAbort();
+            }
+            switch (E.Kind()) {
+            case THttpFailureKind::ConnectTimeout:
+                throw EHttpError(E.what(), -1, E.Kind(),
+                                 std::max(1L, FLimits.ConnectTimeoutMs / 1000));
+            case THttpFailureKind::Stalled:
+                throw EHttpError(E.what(), -1, E.Kind(), FLimits.StallTimeoutSeconds);
+            case THttpFailureKind::NotHttp:
+                // The client's text seldom says who answered so.
+                throw EHttpError(std::string(E.what()) + " (" + Address.Host + " port " +
+                                     std::to_string(Address.Port) + ")",
+                                 -1, E.Kind());
+            default:
+                throw;
+            }
+        }
+        if (Events.WasCancelled()) {
+            throw EAbort();
+        }
+        if (!Events.EndedBySink() && Events.Redirected()) {
+            if (Redirects == MaxRedirects) {
+                Fail("Maximum (" + std::to_string(MaxRedirects) + ") redirects followed",
+                     THttpFailureKind::TooManyRedirects);
+            }
+            Current = EncodeHttpUrl(ResolveHttpLocation(Current, Events.Head().Location));
+            continue;
+        }
+        TOutcome Outcome{Events.Head(), Events.EndedBySink(), std::nullopt};
+        // Over several hops a handshake time would say little.
+        if (Redirects == 0) {
+            Outcome.HandshakeSeconds = End.HandshakeSeconds;
+        }
+        return Outcome;
+    }
+}
+
+THeadResult THttpClientBase::Head(const std::string& Url, const std::atomic<bool>* Cancel) {
+    const TOutcome Outcome = Perform(Url, THttpRequestKind::Head, Cancel, nullptr);
+    if (!IsSuccess(Outcome.Head.Status)) {
+        ThrowStatus(Outcome.Head);
+    }
+    return THeadResult{Outcome.Head.Status, Outcome.Head.ContentLength};
+}
+
+std::int64_t THttpClientBase::RangeTotal(const std::string& Url, const std::atomic<bool>* Cancel) {
+    const TOutcome Outcome = Perform(Url, THttpRequestKind::Range, Cancel, nullptr);
+    switch (Outcome.Head.Status) {
+    case 206: // the part asked for, and the whole length after the "/"
+    case 416: // no part at all: an empty file says "bytes */0"
+        return ContentRangeTotal(Outcome.Head.ContentRange);
+    case 200: // ranges ignored: the whole file, announced as such
+        return Outcome.Head.ContentLength;
+    default:
+        if (!IsSuccess(Outcome.Head.Status)) {
+            ThrowStatus(Outcome.Head);
+        }
+        return -1;
+    }
+}
+
+TGetResult THttpClientBase::Get(const std::string& Url, IHttpBodySink& Sink,
+                                const std::atomic<bool>* Cancel) {
+    const TOutcome Outcome = Perform(Url, THttpRequestKind::Get, Cancel, &Sink);
+    if (!Outcome.EndedBySink && !IsSuccess(Outcome.Head.Status)) {
+        ThrowStatus(Outcome.Head);
+    }
+    return TGetResult{Outcome.Head.Status, Outcome.EndedBySink, Outcome.HandshakeSeconds};
 }
 
 } // namespace zovorad

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zovorad {
 
@@ -29,6 +30,7 @@ enum class THttpFailureKind : std::uint8_t {
     RedirectElsewhere,// redirected to an address that is neither HTTP nor HTTPS
     NoAnswer,         // the server closed the connection without an answer
     ConnectionLost,   // the connection broke during the exchange
+    NotHttp,          // the server answered, but not in HTTP
 };
 
 // A failed exchange. The text is the final response's status line (for
@@ -192,6 +194,145 @@ class IHttpClientFactory {
 public:
     virtual ~IHttpClientFactory() = default;
     virtual std::unique_ptr<IHttpClient> CreateHttpClient() = 0;
+};
+
+// --- The rules of every system's client ---------------------------------------------
+//
+// A system's client supplies one exchange: one request sent and its response
+// read, without redirects. THttpClientBase keeps the rest: what each kind of
+// request sends and wants of the response, the status rules, the redirects,
+// the user agent and the meaning of time-outs.
+
+// What a request asks of the server.
+enum class THttpRequestKind : std::uint8_t {
+    Head,  // HEAD: the headers alone
+    Range, // GET with "Range: bytes=0-0": the whole length, no body to speak of
+    Get,   // GET: the body, to the sink
+};
+
+// The head of one response, read line by line.
+struct THttpResponseHead {
+    int Status = -1;
+    std::string StatusLine;
+    // As ParseContentLength reads it; repeated headers that differ make it -1.
+    std::int64_t ContentLength = -1;
+    bool HasContentLength = false;
+    std::string ContentRange;
+    std::string Location;
+
+    // Takes one line of the head without its line end. A status line
+    // ("HTTP/1.1 206 Partial Content") starts a new head; the headers above
+    // are kept, any other line is passed over.
+    void ReadLine(std::string_view Line);
+};
+
+// The parts of an http or https address that a request needs.
+struct THttpAddress {
+    bool Secure = false;
+    std::string Host; // as in the address ("[::1]" keeps its brackets)
+    int Port = 0;
+    std::string PathAndQuery; // "/" at least; no fragment
+};
+
+// The parts of Url. Another scheme than http or https fails as
+// RedirectElsewhere, an address without a host or with a port outside
+// 1..65535 as Other.
+THttpAddress ParseHttpAddress(const std::string& Url);
+
+// Url as a request line carries it: spaces and bytes beyond ASCII
+// percent-encoded, as a browser sends them; all else as given.
+std::string EncodeHttpUrl(const std::string& Url);
+
+// The address that a Location value names, taken against the address Base
+// that answered with it.
+std::string ResolveHttpLocation(const std::string& Base, const std::string& Location);
+
+// One request of an exchange, as the rules ask it.
+struct THttpRequest {
+    THttpRequestKind Kind = THttpRequestKind::Head;
+    std::string Url; // percent-encoded, http or https
+    std::string UserAgent;
+};
+
+// What an exchange tells the rules as it goes. Each call that returns false
+// ends the exchange there; the exchange then returns as a success, and the
+// rules know why it ended.
+class IHttpExchangeEvents {
+public:
+    virtual ~IHttpExchangeEvents() = default;
+    // The head of the response has arrived (an interim 1xx never comes
+    // here). False: nothing of its body is wanted.
+    virtual bool HeadArrived(const THttpResponseHead& Head) = 0;
+    // Count bytes of the body have arrived.
+    virtual bool BodyArrived(std::size_t Count) = 0;
+    // Asked while the exchange waits for the network, at least every tenth
+    // of a second.
+    virtual bool Continue() = 0;
+};
+
+// How an exchange that did not fail went.
+struct THttpExchangeEnd {
+    // As TGetResult says, when the exchange can tell.
+    std::optional<double> HandshakeSeconds;
+};
+
+// The settings of every system's client. The program leaves them at their
+// defaults; tests change them to work against servers of their own.
+struct THttpOptions {
+    // Connecting, name resolution and the TLS handshake included.
+    long ConnectTimeoutMs = 30000;
+    // The exchange fails when it makes no progress for this long.
+    long StallTimeoutSeconds = 60;
+    // Ignore the system's proxy settings.
+    bool NoProxy = false;
+};
+
+// The rules above an exchange that a system's client supplies.
+class THttpClientBase : public IHttpClient {
+public:
+    void SetUserAgent(const std::string& UserAgent) override { FUserAgent = UserAgent; }
+    void SetFollowRedirects(bool Follow) override { FFollowRedirects = Follow; }
+    THeadResult Head(const std::string& Url, const std::atomic<bool>* Cancel = nullptr) override;
+    std::int64_t RangeTotal(const std::string& Url,
+                            const std::atomic<bool>* Cancel = nullptr) override;
+    TGetResult Get(const std::string& Url, IHttpBodySink& Sink,
+                   const std::atomic<bool>* Cancel = nullptr) override;
+
+    // At most this many redirects are followed; one more is an error. Every
+    // hop may go to http or https, from https to http too.
+    static constexpr int MaxRedirects = 20;
+
+protected:
+    explicit THttpClientBase(const THttpOptions& Options) : FLimits(Options) {}
+
+    // Sends Request and reads its response, telling Events. A failure throws
+    // EHttpError with its kind (time-outs without their seconds, which the
+    // rules know); the client's own text is the detail the user reads.
+    virtual THttpExchangeEnd Exchange(const THttpRequest& Request,
+                                      IHttpExchangeEvents& Events) = 0;
+
+private:
+    struct TOutcome;
+    TOutcome Perform(const std::string& Url, THttpRequestKind Kind,
+                     const std::atomic<bool>* Cancel, IHttpBodySink* Sink);
+
+    THttpOptions FLimits;
+    std::string FUserAgent;
+    bool FFollowRedirects = false;
+};
+
+// The factory of a client TClient whose constructor takes its
+// TClient::TOptions.
+template <class TClient> class THttpClientFactoryOf : public IHttpClientFactory {
+public:
+    using TOptions = typename TClient::TOptions;
+    explicit THttpClientFactoryOf(TOptions Options = {}) : FOptions(std::move(Options)) {}
+    std::unique_ptr<IHttpClient> CreateHttpClient() override {
+        return std::make_unique<TClient>(FOptions);
+    }
+
+private:
+    TOptions FOptions;
 };
 
 } // namespace zovorad

@@ -21,7 +21,7 @@ EProbeError ProbeUnknownHost(const std::string& Host, const std::string& Reason)
 
 EProbeError ProbeLookupFailed(const std::string& Host, const std::string& Reason) {
     return EProbeError(TProbeFailure::Other,
-                       "Can not look up the host \"" + Host + "\": " + Reason + ".");
+                       "Cannot look up the host \"" + Host + "\": " + Reason + ".");
 }
 
 EProbeError ProbeRefused(const std::string& Place) {
@@ -43,7 +43,7 @@ EProbeError ProbeNoAnswerWithin(const std::string& Place, std::chrono::milliseco
 }
 
 EProbeError ProbeConnectFailed(const std::string& Place, const std::string& Reason) {
-    return EProbeError(TProbeFailure::Other, "Can not connect to " + Place + ": " + Reason + ".");
+    return EProbeError(TProbeFailure::Other, "Cannot connect to " + Place + ": " + Reason + ".");
 }
 
 std::string ProbePlaceText(const std::string& Host, const std::string& Numeric,

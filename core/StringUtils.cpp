@@ -50,6 +50,10 @@ bool SameIgnoringCase(char32_t A, char32_t B) {
     return Mapping.tolower(WA) == Mapping.tolower(WB) || Mapping.toupper(WA) == Mapping.toupper(WB);
 }
 
+char AsciiLower(char C) {
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
 } // namespace
 
 bool StrStartsWith(const std::string& Prefix, const std::string& Text, bool CaseSensitive) {
@@ -71,20 +75,27 @@ bool EqualsNoCase(std::string_view A, std::string_view B) {
         return false;
     }
     for (std::size_t I = 0; I < A.size(); ++I) {
-        const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
-        if (Lower(A[I]) != Lower(B[I])) {
+        if (AsciiLower(A[I]) != AsciiLower(B[I])) {
             return false;
         }
     }
     return true;
 }
 
-std::string_view TrimSpace(std::string_view Text) {
-    const auto IsSpace = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
-    while (!Text.empty() && IsSpace(Text.front())) {
+std::string LowerAscii(std::string_view Text) {
+    std::string Lower(Text);
+    for (char& C : Lower) {
+        C = AsciiLower(C);
+    }
+    return Lower;
+}
+
+std::string_view TrimSpace(std::string_view Text, std::string_view Blanks) {
+    const auto IsBlank = [Blanks](char C) { return Blanks.find(C) != std::string_view::npos; };
+    while (!Text.empty() && IsBlank(Text.front())) {
         Text.remove_prefix(1);
     }
-    while (!Text.empty() && IsSpace(Text.back())) {
+    while (!Text.empty() && IsBlank(Text.back())) {
         Text.remove_suffix(1);
     }
     return Text;

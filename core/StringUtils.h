@@ -15,8 +15,10 @@ bool StrStartsWith(const std::string& Prefix, const std::string& Text, bool Case
 
 // Equal texts, ASCII letters compared without their case.
 bool EqualsNoCase(std::string_view A, std::string_view B);
+// Text with its ASCII letters in lower case; every other byte as it is.
+std::string LowerAscii(std::string_view Text);
 
-// Text without the spaces, tabs and line ends around it.
-std::string_view TrimSpace(std::string_view Text);
+// Text without the Blanks around it, by default spaces, tabs and line ends.
+std::string_view TrimSpace(std::string_view Text, std::string_view Blanks = " \t\r\n");
 
 } // namespace zovorad

@@ -1,16 +1,13 @@
 #include "core/TransferPlan.h"
 
+#include "core/Durations.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace zovorad {
 
 namespace {
-
-std::uint64_t SaturatingSum(std::uint64_t A, std::uint64_t B) {
-    std::uint64_t Sum = 0;
-    return __builtin_add_overflow(A, B, &Sum) ? ~std::uint64_t{0} : Sum;
-}
 
 // Inputs that make no sense as an amount count as none.
 Extended Amount(Extended X) {
@@ -77,15 +74,15 @@ template <class TVisit> void ForEachGroup(const TTransferPlan& Plan, std::uint64
 
 void TFileSizeHistogram::Merge(const TFileSizeHistogram& Other) {
     for (std::size_t K = 0; K < Count.size(); ++K) {
-        Count[K] = SaturatingSum(Count[K], Other.Count[K]);
-        Bytes[K] = SaturatingSum(Bytes[K], Other.Bytes[K]);
+        Count[K] = SaturatingAdd(Count[K], Other.Count[K]);
+        Bytes[K] = SaturatingAdd(Bytes[K], Other.Bytes[K]);
     }
 }
 
 std::uint64_t TFileSizeHistogram::Files() const {
     std::uint64_t Sum = 0;
     for (const std::uint64_t C : Count) {
-        Sum = SaturatingSum(Sum, C);
+        Sum = SaturatingAdd(Sum, C);
     }
     return Sum;
 }
@@ -93,36 +90,15 @@ std::uint64_t TFileSizeHistogram::Files() const {
 std::uint64_t TFileSizeHistogram::TotalBytes() const {
     std::uint64_t Sum = 0;
     for (const std::uint64_t B : Bytes) {
-        Sum = SaturatingSum(Sum, B);
+        Sum = SaturatingAdd(Sum, B);
     }
     return Sum;
 }
 
-// Measured over an emulated link of 100 Mbit/s with a round trip of 2 ms,
-// where the processors' work per file shows most: the tools on a two-core
-// machine, both ends on it, the files in memory, nothing else running. The
-// set-up is what a single file of 200 KB takes beyond its data; the same
-// file at a round trip of 80 ms splits it into the round trips it waits for
-// and a fixed time. The per-file time and the framing are what 2,000 files
-// of 4 KB, the small file that most trees are full of, take beyond that
-// (the framing from the bytes that crossed the link, payload and headers of
-// the packets that a file adds). HTTP's round trips keep its files apart on
-// that link; a stream's work per file hides under 4 KB of data there
-// (0.35 ms a file), so the streams' files crossed the fastest link the
-// emulation carries, about 30 MB/s, where the data takes 0.13 ms a file
-// and the work shows above it. Medians of three calibrations, each the
-// median of five transfers, to the places the window shows; HTTP's numbers
-// and the streams' set-up come from earlier calibrations of the same kind
-// with three transfers each. rsync's fixed set-up came out either about
-// 0.11 s or 0.13 s, the same for every transfer of one benchmark run and
-// different between runs (the daemon as it started), so it is the median of
-// all ten calibrations made then, 0.115 s (eight of them 0.108 to 0.119 s).
-// The work per byte is what one file of 25 MB takes beyond its data and
-// set-up; no way showed any, SSH's cipher included, once OpenSSH kept the
-// memory of its buffers at both ends. A stream's set-up waits for its
-// connection's handshake and for its last byte to arrive (half a round
-// trip); rsync's protocol adds its greeting and file list, SSH its key
-// exchange and log-in.
+// The tools on a two-core machine, both ends on it, the files in memory,
+// nothing else running, as bench/eta_accuracy.sh measures them with
+// CALIBRATE=1: how, and how these figures were chosen, see docs/DEVELOPING.md, "How
+// exact the ETA is".
 TTransferMethod TransferWayMethod(TTransferWay Way) {
     TTransferMethod M;
     switch (Way) {

@@ -5,7 +5,7 @@
 // TCP connections.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Numeric.h"
 
 #include <array>
 #include <bit>
@@ -23,9 +23,7 @@ struct TFileSizeHistogram {
     void Add(std::uint64_t Size) {
         const auto Bucket = static_cast<std::size_t>(std::bit_width(Size));
         ++Count[Bucket];
-        if (__builtin_add_overflow(Bytes[Bucket], Size, &Bytes[Bucket])) {
-            Bytes[Bucket] = ~std::uint64_t{0};
-        }
+        Bytes[Bucket] = SaturatingAdd(Bytes[Bucket], Size);
     }
     void Merge(const TFileSizeHistogram& Other);
     std::uint64_t Files() const;
@@ -46,8 +44,9 @@ struct TFileSizeHistogram {
 //    bytes (a tar stream's 512); 0: no padding.
 //  - SetupRoundTrips: the round trips that the set-up waits for before the
 //    data flows (a connection's handshake, a protocol's greeting and
-//    choices, a log-in), once for the whole transfer. Last, so that the
-//    members above keep their places in a braced list.
+//    choices, a log-in), once for the whole transfer. It and PerByteSeconds
+//    come after the older members, so that those keep their places in a
+//    braced list.
 struct TTransferMethod {
     Extended RoundTripsPerFile = 0;
     Extended PerFileSeconds = 0;
@@ -90,9 +89,11 @@ struct TTransferPlan {
     TTransferMethod Method;
 };
 
-// Seconds. Total = Data + Files + SlowStart + Setup, except that for a
-// stream (no round trip per file) the larger of Data and Files counts
-// instead of their sum. Setup holds the set-up's round trips as well.
+// Seconds. Total = Data + Files + Processing + SlowStart + Setup, except
+// that for a stream (no round trip per file) the larger of Data and Files
+// counts instead of their sum; a total within a few units in the last place
+// of a whole second is that second. Setup holds the set-up's round trips as
+// well.
 struct TTransferTime {
     Extended Data = 0, Files = 0, SlowStart = 0, Setup = 0, Total = 0;
     Extended Processing = 0; // part of the total, after the data

@@ -1,6 +1,9 @@
 #include "forms/Controls.h"
 
 #include "core/ExtendedChars.h"
+#include "core/NumberTexts.h"
+#include "core/StringUtils.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -78,30 +81,6 @@ namespace {
 constexpr int SignificantDigits = 15;
 constexpr int MaxSignificantDigits = 20;
 
-// Rounds the decimal digit string Digits (no sign, no point) half away from
-// zero so that it keeps Keep digits; returns true on a carry out of the
-// first digit ("999" kept to 2 becomes "100" with a carry).
-bool RoundDigits(std::string& Digits, std::size_t Keep) {
-    if (Digits.size() <= Keep) {
-        return false;
-    }
-    bool Up = Digits[Keep] >= '5';
-    Digits.resize(Keep);
-    if (!Up) {
-        return false;
-    }
-    for (std::size_t I = Keep; I-- > 0;) {
-        if (Digits[I] == '9') {
-            Digits[I] = '0';
-        } else {
-            ++Digits[I];
-            return false;
-        }
-    }
-    Digits.insert(Digits.begin(), '1');
-    return true;
-}
-
 // The first Count significant digits of |X| (nearest, ties to even) and the
 // decimal exponent of the first digit.
 void SignificantOf(Extended X, int Count, std::string& Digits, int& Exponent) {
@@ -171,17 +150,6 @@ bool IsAsciiDigit(char C) {
 }
 bool IsAsciiLetter(char C) {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
-char AsciiLower(char C) {
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-// Whether A and B are the same text when ASCII letters are compared
-// without their case (unit names are ASCII).
-bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return AsciiLower(X) == AsciiLower(Y);
-           });
 }
 
 // Blanks that may stand in a pasted number: spaces, tabs and line breaks,
@@ -468,6 +436,14 @@ void TNumericField::StepDown() {
     SetValue(FValue - Increment);
 }
 
+bool TNumericField::CanStep(int Direction) const {
+    if (Increment <= 0 || !Enabled() || Direction == 0) {
+        return false;
+    }
+    return Direction > 0 ? !FMaxEnforced || FValue < FMaxValue
+                         : !FMinEnforced || FValue > FMinValue;
+}
+
 bool TNumericField::Typeable(const std::string& NewText, bool& Rounded) const {
     // Accept only text that is, or can still become, a number of this kind:
     // [sign] digits [separator digits] [E [sign] digits], with no more
@@ -580,7 +556,7 @@ bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted
         Unit = -1;
         const int Count = UnitList ? static_cast<int>(UnitList->Items().size()) : 0;
         for (int I = 0; I < Count && Unit < 0; ++I) {
-            if (SameTextIgnoringCase(UnitList->Items()[I], Number.Word)) {
+            if (EqualsNoCase(UnitList->Items()[I], Number.Word)) {
                 Unit = I;
             }
         }
@@ -619,6 +595,163 @@ bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted
 
 void TNumericField::UserFinishEdit() {
     Show();
+}
+
+namespace {
+
+// The characters (code points) of a UTF-8 text.
+int CharCount(std::string_view Text) {
+    return static_cast<int>(DecodeUtf8(Text).size());
+}
+
+// Where character Position of Text starts, in bytes; the end past its last.
+std::size_t ByteOffset(std::string_view Text, int Position) {
+    std::size_t I = 0;
+    for (int C = 0; C < Position && I < Text.size(); ++C) {
+        DecodeUtf8Next(Text, I);
+    }
+    return I;
+}
+
+// A text split around a selection.
+struct TSplitText {
+    std::string Head;
+    std::string Selected;
+    std::string Tail;
+};
+
+TSplitText SplitAtSelection(const TEditState& State) {
+    const int From = std::max(State.SelStart, 0);
+    const std::size_t Start = ByteOffset(State.Text, From);
+    const std::size_t End =
+        std::max(Start, ByteOffset(State.Text, From + std::max(State.SelLength, 0)));
+    return {State.Text.substr(0, Start), State.Text.substr(Start, End - Start),
+            State.Text.substr(End)};
+}
+
+} // namespace
+
+TEditState TNumericField::Placed(const std::string& Head, const std::string& Tail) const {
+    const int Length = CharCount(FText);
+    if (SelectsAllOnFocus()) {
+        return {FText, 0, Length};
+    }
+    if (FText.size() >= Head.size() + Tail.size() && FText.starts_with(Head) &&
+        FText.ends_with(Tail)) {
+        return {FText, Length - CharCount(Tail), 0};
+    }
+    return {FText, Length, 0};
+}
+
+TEditOutcome TNumericField::Judge(const TEditState& Before, const std::string& Head,
+                                  const std::string& Middle, const std::string& Tail,
+                                  const std::function<bool()>& Take) {
+    TEditOutcome Outcome;
+    Outcome.Taken = Take();
+    if (!Outcome.Taken) {
+        Outcome.State = FText == Before.Text ? Before : TEditState{FText, CharCount(FText), 0};
+        return Outcome;
+    }
+    Outcome.State = FText == Head + Middle + Tail ? TEditState{FText, CharCount(Head + Middle), 0}
+                                                  : Placed(Head, Tail);
+    FUndo = Before;
+    FUndoneText = FText;
+    FHasUndo = true;
+    return Outcome;
+}
+
+TEditOutcome TNumericField::UserType(const TEditState& Before, const std::string& Typed) {
+    const TSplitText Split = SplitAtSelection(Before);
+    return Judge(Before, Split.Head, Typed, Split.Tail,
+                 [&] { return UserEdit(Split.Head + Typed + Split.Tail); });
+}
+
+TEditOutcome TNumericField::UserDelete(const TEditState& Before, bool Forward) {
+    TEditState Selected = Before;
+    if (Selected.SelLength <= 0) {
+        const int At = std::max(Before.SelStart, 0);
+        const int From = Forward ? At : At - 1;
+        if (From < 0 || From >= CharCount(Before.Text)) {
+            return {false, Before};
+        }
+        Selected.SelStart = From;
+        Selected.SelLength = 1;
+    }
+    const TSplitText Split = SplitAtSelection(Selected);
+    return Judge(Before, Split.Head, {}, Split.Tail,
+                 [&] { return UserEdit(Split.Head + Split.Tail); });
+}
+
+TEditOutcome TNumericField::UserCut(const TEditState& Before) {
+    if (Before.SelLength <= 0) {
+        return {false, Before};
+    }
+    return UserType(Before, {});
+}
+
+TEditOutcome TNumericField::UserPaste(const TEditState& Before, const std::string& Pasted) {
+    const TSplitText Split = SplitAtSelection(Before);
+    // The number as typing would give it, when the field takes it as typed.
+    TPastedNumber Number;
+    std::string Typed;
+    if (ReadPastedNumber(Pasted, FLocale, Number)) {
+        for (const char C : Number.Number) {
+            Typed += C == '.' ? FLocale.Decimal : std::string(1, C);
+        }
+    }
+    return Judge(Before, Split.Head, Typed, Split.Tail,
+                 [&] { return UserPaste(Split.Head, Pasted, Split.Tail); });
+}
+
+bool TNumericField::CanUndo() const {
+    return FHasUndo && FText == FUndoneText;
+}
+
+TEditOutcome TNumericField::UserUndo(const TEditState& Before) {
+    if (!CanUndo()) {
+        return {false, Before};
+    }
+    const TEditState Back = FUndo;
+    TEditOutcome Outcome = Judge(Before, Back.Text, {}, {}, [&] { return UserEdit(Back.Text); });
+    if (Outcome.Taken && FText == Back.Text) {
+        Outcome.State = Back;
+    }
+    return Outcome;
+}
+
+TEditOutcome TNumericField::UserStep(const TEditState& Before, int Steps) {
+    if (!CanStep(Steps)) {
+        return {false, Before};
+    }
+    for (int I = 0; I < std::abs(Steps); ++I) {
+        if (Steps > 0) {
+            StepUp();
+        } else {
+            StepDown();
+        }
+    }
+    return {true, {FText, 0, CharCount(FText)}};
+}
+
+TEditOutcome TNumericField::UserChange(const std::string& Before, const std::string& After) {
+    // The part that differs: what is left between the common head and the
+    // common tail.
+    const std::u32string Was = DecodeUtf8(Before);
+    const std::u32string Now = DecodeUtf8(After);
+    const std::size_t Shorter = std::min(Was.size(), Now.size());
+    std::size_t Head = 0;
+    while (Head < Shorter && Was[Head] == Now[Head]) {
+        ++Head;
+    }
+    std::size_t Tail = 0;
+    while (Tail < Shorter - Head && Was[Was.size() - 1 - Tail] == Now[Now.size() - 1 - Tail]) {
+        ++Tail;
+    }
+    const auto From = static_cast<int>(Head);
+    const std::size_t Start = ByteOffset(After, From);
+    const std::size_t End = ByteOffset(After, static_cast<int>(Now.size() - Tail));
+    return UserType({Before, From, static_cast<int>(Was.size() - Tail - Head)},
+                    After.substr(Start, End - Start));
 }
 
 // ---------------------------------------------------------------------------

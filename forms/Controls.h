@@ -4,7 +4,7 @@
 // redraws a widget whenever its model calls the view observers.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Numeric.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -200,6 +200,24 @@ class TComboBox;
 
 enum class TValueKind { Real, Whole };
 
+// A field's text as the user sees it, with its selection: SelLength
+// characters from SelStart (0: just the cursor, at SelStart). Positions
+// count characters (Unicode code points) of the UTF-8 text, not bytes; each
+// front end converts its own units to these once.
+struct TEditState {
+    std::string Text;
+    int SelStart = 0;
+    int SelLength = 0;
+    bool operator==(const TEditState&) const = default;
+};
+
+// What a user action on a numeric field came to: whether the field took it,
+// and the text and selection that it shows after it (as before when not).
+struct TEditOutcome {
+    bool Taken = false;
+    TEditState State;
+};
+
 // A number with decimals and limits. Its value is always the number that its
 // text shows (unless set by SetExactValue); empty text, or text that is no
 // number, reads as the lower limit.
@@ -262,6 +280,9 @@ public:
     Extended Increment = 0;
     void StepUp();
     void StepDown();
+    // Whether a step up (Direction > 0) or down can change the value now:
+    // the field steps, is enabled, and is not at that enforced limit.
+    bool CanStep(int Direction) const;
 
     // The user edited the text to NewText. Returns false when the edit cannot
     // form a number (a key that is dropped) or gives a number out of range:
@@ -284,6 +305,41 @@ public:
     bool UserPaste(const std::string& Head, const std::string& Pasted, const std::string& Tail);
     // The user left the field: the text is shown again in the field's format.
     void UserFinishEdit();
+
+    // The user's actions on the text as the field shows it (Before, which
+    // is the field's Text()). Each is judged as UserEdit judges the text it
+    // makes; what the field shows afterwards is the outcome's state:
+    // - not taken: Before, text and selection, unless a message on the way
+    //   had the text shown anew (then the cursor is at its end);
+    // - taken as made: the cursor after the typed or pasted text, or where
+    //   the deleted text was;
+    // - taken, but the field shows another text (a limit, a rounding): the
+    //   whole text selected while SelectsAllOnFocus(), otherwise the cursor
+    //   after a paste where its head and tail stand, or at the end.
+    // Typed (a key, or an input method's text) replaces the selection.
+    TEditOutcome UserType(const TEditState& Before, const std::string& Typed);
+    // Delete (Forward) or Backspace: the selection goes, or else the
+    // character after (before) the cursor; nothing there is not taken.
+    TEditOutcome UserDelete(const TEditState& Before, bool Forward);
+    // The selection goes (the front end has copied it to the clipboard);
+    // without a selection nothing is taken.
+    TEditOutcome UserCut(const TEditState& Before);
+    // Pasted replaces the selection, as UserPaste(Head, Pasted, Tail) with
+    // the texts before and after it.
+    TEditOutcome UserPaste(const TEditState& Before, const std::string& Pasted);
+    // Takes back the last edit that the field took from the user (one
+    // level: undoing again takes back the undo). There is none once the
+    // text was set otherwise (from code, by a step, on leaving the field).
+    TEditOutcome UserUndo(const TEditState& Before);
+    bool CanUndo() const;
+    // Steps up (Steps > 0) or down, by the arrow keys, the up/down buttons
+    // or the wheel; the whole text is then selected. Not taken where the
+    // field has no steps or is disabled.
+    TEditOutcome UserStep(const TEditState& Before, int Steps);
+    // The toolkit changed the text in a way the field has no rule of its
+    // own for (a drop, a word deleted): taken as typing the part of After
+    // that differs from Before.
+    TEditOutcome UserChange(const std::string& Before, const std::string& After);
     // Whether the field selects its whole text when it receives the focus
     // (by Tab, a click, its label's Alt letter, at start-up) or has its text
     // replaced while it has the focus (Clear), so that typing replaces it:
@@ -313,6 +369,15 @@ private:
     // Whether the user's number can be taken; says so once when not.
     bool CheckInRange(Extended Value, int Unit);
     int UnitIndex() const;
+    // Runs Take, which takes the text Head + Middle + Tail that the user's
+    // action on Before makes; the outcome has the cursor after Middle where
+    // the field shows that text. A taken action can be undone.
+    TEditOutcome Judge(const TEditState& Before, const std::string& Head,
+                       const std::string& Middle, const std::string& Tail,
+                       const std::function<bool()>& Take);
+    // Where the cursor goes when the field shows a text other than the
+    // user's; Head and Tail stand around a paste.
+    TEditState Placed(const std::string& Head = {}, const std::string& Tail = {}) const;
 
     const TLocaleSeparators& FLocale;
     TValueKind FKind;
@@ -328,6 +393,11 @@ private:
     // Set by SetExactValue: the value is FKept, not the number shown.
     bool FExact = false;
     std::string FText;
+    // The state before the last edit taken from the user, and the text
+    // that it left: UserUndo goes back to the one while the other shows.
+    TEditState FUndo;
+    std::string FUndoneText;
+    bool FHasUndo = false;
 };
 
 // ---------------------------------------------------------------------------

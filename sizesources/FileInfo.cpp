@@ -1,5 +1,6 @@
 #include "sizesources/FileInfo.h"
 
+#include "core/StringUtils.h"
 #include "core/Utf8.h"
 
 #include <algorithm>
@@ -10,14 +11,23 @@ namespace zovorad {
 // ---------------------------------------------------------------------------
 // Mask
 
-EInvalidMask::EInvalidMask(const std::string& Mask, int Position)
-    : std::runtime_error("'" + Mask + "' is an invalid mask at (" + std::to_string(Position) + ")"),
+EInvalidMask::EInvalidMask(const std::string& Mask, int Position, const std::string& Reason)
+    : std::runtime_error(Reason.empty() ? "'" + Mask + "' is an invalid mask at (" +
+                                              std::to_string(Position) + ")"
+                                        : "'" + Mask + "' is an invalid mask: " + Reason +
+                                              " (at character " + std::to_string(Position) + ")"),
       FMask(Mask), FPosition(Position) {}
 
 namespace {
 
 // The most runs of '*' a mask may hold.
 constexpr int MaxStarRuns = 30;
+
+// What is wrong with a mask, in words.
+constexpr const char* UnclosedSet = "an opening [ without its closing ]";
+constexpr const char* EmptySet = "a set in [ ] that holds no character";
+constexpr const char* RangeWithoutStart = "a - in [ ] with no character before it to start a range";
+constexpr const char* TooManyStars = "more than 30 runs of *";
 
 bool IsAsciiLetter(char32_t C) {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
@@ -37,8 +47,9 @@ void TFileMask::Compile() {
     const std::u32string Chars = DecodeUtf8(FText);
     const int End = static_cast<int>(Chars.size());
     // Positions below are 0-based indexes into Chars; errors report them 1-based.
-    const auto Fail = [&](int Index) {
+    const auto Fail = [&](int Index, const char* Reason) {
         FErrorPosition = Index + 1;
+        FErrorReason = Reason;
         FTokens.clear();
         FRanges.clear();
     };
@@ -51,7 +62,7 @@ void TFileMask::Compile() {
                 continue;
             }
             if (++StarRuns > MaxStarRuns) {
-                return Fail(I);
+                return Fail(I, TooManyStars);
             }
             FTokens.push_back({TKind::Star});
         } else if (C == '?') {
@@ -67,7 +78,7 @@ void TFileMask::Compile() {
             bool HasStart = false; // the character before a '-' may start a range
             for (;; ++I) {
                 if (I >= End) {
-                    return Fail(End); // the set is never closed
+                    return Fail(End, UnclosedSet); // the set is never closed
                 }
                 const char32_t S = Chars[I];
                 if (S == ']') {
@@ -79,10 +90,10 @@ void TFileMask::Compile() {
                     continue;
                 }
                 if (!HasStart) {
-                    return Fail(I); // a range without a start character
+                    return Fail(I, RangeWithoutStart); // a range without a start character
                 }
                 if (I + 1 >= End) {
-                    return Fail(End);
+                    return Fail(End, UnclosedSet);
                 }
                 if (Chars[I + 1] == ']') {
                     // A '-' just before the closing bracket stands for itself.
@@ -101,7 +112,7 @@ void TFileMask::Compile() {
             }
             Set.Count = static_cast<std::uint32_t>(FRanges.size()) - Set.First;
             if (Set.Count == 0) {
-                return Fail(I); // an empty set, reported at its ']'
+                return Fail(I, EmptySet); // an empty set, reported at its ']'
             }
             FTokens.push_back(Set);
         } else {
@@ -140,7 +151,7 @@ bool TFileMask::TokenMatches(const TToken& Token, char32_t C) const {
 
 bool TFileMask::Matches(std::string_view Name) const {
     if (!Valid()) {
-        throw EInvalidMask(FText, FErrorPosition);
+        throw EInvalidMask(FText, FErrorPosition, FErrorReason);
     }
     if (FText.empty()) {
         return false;
@@ -187,16 +198,7 @@ bool TFileMask::Matches(std::string_view Name) const {
 }
 
 std::string TrimMaskText(const std::string& Text) {
-    const auto IsBlank = [](char C) { return C == ' ' || C == '\t'; };
-    std::size_t Begin = 0;
-    std::size_t End = Text.size();
-    while (Begin < End && IsBlank(Text[Begin])) {
-        ++Begin;
-    }
-    while (End > Begin && IsBlank(Text[End - 1])) {
-        --End;
-    }
-    return Text.substr(Begin, End - Begin);
+    return std::string(TrimSpace(Text, " \t"));
 }
 
 TFileMasks::TFileMasks(const std::string& Text) : FText(Text) {
@@ -214,6 +216,7 @@ TFileMasks::TFileMasks(const std::string& Text) : FText(Text) {
                 const std::size_t Lead = Begin + Part.find(Mask);
                 FErrorPosition = static_cast<int>(DecodeUtf8(Text.substr(0, Lead)).size()) +
                                  Added.ErrorPosition();
+                FErrorReason = Added.ErrorReason();
             }
             FMatchesEverything = FMatchesEverything || Added.MatchesEverything();
         }
@@ -226,7 +229,7 @@ TFileMasks::TFileMasks(const std::string& Text) : FText(Text) {
 
 bool TFileMasks::Matches(std::string_view Name) const {
     if (!Valid()) {
-        throw EInvalidMask(FText, FErrorPosition);
+        throw EInvalidMask(FText, FErrorPosition, FErrorReason);
     }
     if (FMatchesEverything) {
         return true;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/TransferPlan.h"
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -21,7 +21,9 @@ inline constexpr std::uint64_t FileSizeUnreadable = ~std::uint64_t{0};
 // "'%s' is an invalid mask at (%d)" with the mask and the 1-based position.
 class EInvalidMask : public std::runtime_error {
 public:
-    EInvalidMask(const std::string& Mask, int Position);
+    // Reason says in words what is wrong ("an opening [ without its
+    // closing ]"); without one the message names the position alone.
+    EInvalidMask(const std::string& Mask, int Position, const std::string& Reason = {});
     const std::string& Mask() const { return FMask; }
     int Position() const { return FPosition; }
 
@@ -58,6 +60,8 @@ public:
     bool Valid() const { return FErrorPosition == 0; }
     // The 1-based position of the error; 0 for a valid mask.
     int ErrorPosition() const { return FErrorPosition; }
+    // What is wrong at that position, in words; empty when valid.
+    const std::string& ErrorReason() const { return FErrorReason; }
     // Valid and made of '*' alone: every name matches, no test is needed.
     bool MatchesEverything() const { return Valid() && FMatchesEverything; }
     // Valid and empty: no name matches.
@@ -87,6 +91,7 @@ private:
 
     std::string FText;
     int FErrorPosition = 0;
+    std::string FErrorReason;
     bool FMatchesEverything = false;
     std::vector<TToken> FTokens;
     std::vector<TRange> FRanges;
@@ -105,6 +110,7 @@ public:
     // The 1-based position of the first error in the whole text, counted in
     // characters as TFileMask counts; 0 when every mask is valid.
     int ErrorPosition() const { return FErrorPosition; }
+    const std::string& ErrorReason() const { return FErrorReason; }
     bool MatchesEverything() const { return Valid() && FMatchesEverything; }
     // Valid and holding no mask at all (empty, blanks, only ';').
     bool MatchesNothing() const { return Valid() && FMasks.empty(); }
@@ -115,6 +121,7 @@ private:
     std::string FText;
     std::vector<TFileMask> FMasks;
     int FErrorPosition = 0;
+    std::string FErrorReason;
     bool FMatchesEverything = false;
 };
 

@@ -1,15 +1,22 @@
 #include "sizesources/VolumeInfo.h"
 
+#include <algorithm>
+
 namespace zovorad {
 
 TVolumeSpace GetVolumeSpace(IVolumeServices& Services, const std::string& Key) {
     TVolumeSpace Space;
     std::int64_t Free = -1;
     std::int64_t Total = -1;
-    if (Services.DiskFreeSpace(Key, Free, Total)) {
+    std::int64_t FreeOnVolume = -1;
+    if (Services.DiskFreeSpace(Key, Free, Total, FreeOnVolume)) {
+        // The free bytes that the caller may not fill are the system's
+        // reserve: neither used nor free to the caller.
+        FreeOnVolume = std::clamp(FreeOnVolume, Free, Total);
         Space.Free = Free;
         Space.Total = Total;
-        Space.Used = Total - Free;
+        Space.Used = Total - FreeOnVolume;
+        Space.Reserved = FreeOnVolume - Free;
     }
     return Space;
 }

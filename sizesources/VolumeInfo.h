@@ -11,12 +11,13 @@
 
 namespace zovorad {
 
-// The space of one volume in bytes. All three are -1 when the space cannot be
-// read; Total -1 marks a volume as not ready.
+// The space of one volume in bytes, as df counts it. All four are -1 when
+// the space cannot be read; Total -1 marks a volume as not ready.
 struct TVolumeSpace {
-    std::int64_t Total = -1; // capacity available to the calling user
-    std::int64_t Free = -1;  // free bytes available to the calling user
-    std::int64_t Used = -1;  // Total - Free
+    std::int64_t Total = -1;    // the file system's size
+    std::int64_t Free = -1;     // free bytes available to the calling user
+    std::int64_t Used = -1;     // Total less every free byte
+    std::int64_t Reserved = -1; // free, but kept from the calling user (for the system)
 };
 
 // One mounted volume as the operating system lists it.
@@ -31,11 +32,12 @@ public:
     virtual ~IVolumeServices() = default;
     // The volumes a user would recognise, in the system's order.
     virtual std::vector<TVolumeRoot> ListVolumeRoots() = 0;
-    // The free-space service: bytes free to the caller and total bytes for
-    // the caller. False when the space cannot be read, including when the
-    // volume does not answer in reasonable time.
+    // The free-space service: bytes free to the caller, the file system's
+    // size and all its free bytes (those reserved for the system among
+    // them). False when the space cannot be read, including when the volume
+    // does not answer in reasonable time.
     virtual bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                               std::int64_t& Total) = 0;
+                               std::int64_t& Total, std::int64_t& FreeOnVolume) = 0;
     // The number of file entries in use on the volume; false when it cannot
     // be read or the file system does not count its entries.
     virtual bool UsedFileEntries(const std::string& /*Key*/, std::uint64_t& /*Used*/) {

@@ -71,6 +71,7 @@ void TVolumesDialog::cbVolumesChange() {
     const int PrevRow = ListView.ItemIndex();
     ListView.Clear();
     FRowsMeasured = false;
+    FReserved = 0;
     const int Index = cbVolumes.ItemIndex();
     // With no volume listed there is nothing to measure: no rows, and OK
     // stays disabled.
@@ -86,12 +87,25 @@ void TVolumesDialog::cbVolumesChange() {
         AddRow("Total", Space.Total);
         AddRow("Free", Space.Free);
         AddRow("Used", Space.Used);
+        FReserved = Space.Reserved;
         if (PrevRow != -1 && PrevRow < ListView.Count()) {
             ListView.SetItemIndex(PrevRow);
             ListViewSelectItem(ListView.Item(PrevRow), true);
         }
     }
+    UpdateHint();
     UpdateOk();
+}
+
+void TVolumesDialog::UpdateHint() {
+    // Total is the file system's size, as df shows it; the part reserved
+    // for the system is neither used nor free to the user, and is named.
+    ListView.SetHint(FRowsMeasured && FReserved > 0
+                         ? "Total is the file system's size, of which " +
+                               FormatByteSize(static_cast<std::uint64_t>(FReserved), -1,
+                                              FMultiples) +
+                               " reserved for the system: neither used nor free to you."
+                         : std::string());
 }
 
 std::string TVolumesDialog::RowText(std::int64_t RawSize) const {
@@ -108,6 +122,7 @@ void TVolumesDialog::SetMultiples(TMultiples Multiples) {
         Row.SubItems.at(0) = RowText(Row.RawSize);
     }
     ListView.ItemsChanged();
+    UpdateHint();
 }
 
 void TVolumesDialog::UpdateOk() {
@@ -127,8 +142,11 @@ void TVolumesDialog::ListViewDblClick() {
 void TVolumesDialog::btnOkClick() {
     if (auto* Row = dynamic_cast<TVolumeSizeItem*>(ListView.Selected())) {
         FSize = Row->RawSize;
+        // Only the used space comes with the files already on the volume:
+        // its free space or its size holds none of them.
         const int Index = cbVolumes.ItemIndex();
-        FFileEntries = Index >= 0 && Index < static_cast<int>(FDrives.size())
+        const bool UsedRow = Row->Caption == "Used";
+        FFileEntries = UsedRow && Index >= 0 && Index < static_cast<int>(FDrives.size())
                            ? GetUsedFileEntries(FVolumes, FDrives[Index].Key)
                            : std::nullopt;
     }

@@ -2,7 +2,7 @@
 // bytes of the chosen one.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 #include "forms/Controls.h"
 #include "sizesources/VolumeInfo.h"
 
@@ -54,6 +54,7 @@ private:
     void ListReadyDrives(std::vector<TVolumeRoot>& Drives);
     void FillDriveCombo(TComboBox& Combo, const std::vector<TVolumeRoot>& Drives, int PrevIndex);
     void UpdateOk();
+    void UpdateHint();
     std::string RowText(std::int64_t RawSize) const;
 
     IVolumeServices& FVolumes;
@@ -61,6 +62,7 @@ private:
     std::int64_t FSize = 0;
     std::optional<std::uint64_t> FFileEntries;
     bool FRowsMeasured = false; // the rows hold the space of a readable volume
+    std::int64_t FReserved = 0; // of the volume shown: free, but not to the user
     TMultiples FMultiples = TMultiples::Binary;
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "core/Numeric.h"
 #include "sizesources/FileInfo.h"
 #include "sizesources/WalkOptions.h"
 
@@ -26,11 +27,6 @@
 #include <vector>
 
 namespace zovorad {
-
-inline std::uint64_t SaturatingAdd(std::uint64_t A, std::uint64_t B) {
-    std::uint64_t Sum;
-    return __builtin_add_overflow(A, B, &Sum) ? std::numeric_limits<std::uint64_t>::max() : Sum;
-}
 
 inline std::int64_t ClampToSigned(std::uint64_t Value) {
     constexpr auto Max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());

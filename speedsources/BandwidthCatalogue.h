@@ -2,7 +2,7 @@
 // computer buses, each with its label, value and unit.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "speedsources/MeasureDlg.h"
 
 #include "core/ByteSizeTexts.h"
+#include "core/NumberTexts.h"
 
 #include <memory>
 #include <optional>
@@ -40,7 +41,7 @@ TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot, TMultiples Multipl
     Figures.CurrentRate = FullSecond
                               ? MakeTransferSpeed(Snapshot.CurrentRate, Multiples).Description
                               : std::string("-");
-    Figures.AverageRate = Snapshot.BodySeconds > 0
+    Figures.AverageRate = !TMeasureDialog::OneBurst(Snapshot)
                               ? MakeTransferSpeed(Snapshot.AverageRate, Multiples).Description
                               : std::string("-");
     return Figures;
@@ -85,13 +86,11 @@ std::string TMeasureDialog::FailureText(const THttpFailure& Failure, const std::
     return HttpFailureMessage(FailureLead, Failure, Url);
 }
 
-std::string TMeasureDialog::TooShortText(std::uint64_t Bytes, Extended Seconds,
-                                         TMultiples Multiples) {
-    return "The download was too short for an honest rate: " +
-           FormatByteSize(Bytes, -1, Multiples) + " in " + FormatFixed(Seconds, 2) +
-           " seconds. At least " + FormatByteSize(MinimumBytes, -1, Multiples) +
-           " over at least half a second are needed; please choose a larger file or a longer "
-           "time.";
+std::string TMeasureDialog::BurstText(std::uint64_t Bytes, TMultiples Multiples) {
+    return "Nothing was measured: all " + FormatByteSize(Bytes, -1, Multiples) +
+           " of the download arrived in one burst, within half a second, which shows the "
+           "buffers on the way, not the speed of the link. No rate was taken; please choose a "
+           "larger file or another server.";
 }
 
 std::string TMeasureDialog::NothingReceivedText(Extended Seconds) {
@@ -137,9 +136,8 @@ void TMeasureDialog::btnOkClick() {
         FBoxes.MessageBox(FailureText(*Failure, Url), ApplicationTitle, TMsgIcon::Error);
     } else if (Result.Bytes == 0) {
         FBoxes.MessageBox(NothingReceivedText(Result.Elapsed), ApplicationTitle, TMsgIcon::Error);
-    } else if (Result.Bytes < MinimumBytes || Result.BodySeconds < MinimumSeconds) {
-        FBoxes.MessageBox(TooShortText(Result.Bytes, Result.BodySeconds, FMultiples),
-                          ApplicationTitle, TMsgIcon::Error);
+    } else if (OneBurst(Result)) {
+        FBoxes.MessageBox(BurstText(Result.Bytes, FMultiples), ApplicationTitle, TMsgIcon::Error);
     } else {
         FBytesPerSecond = Result.AverageRate;
         FSpeed = MakeTransferSpeed(FBytesPerSecond, FMultiples);

@@ -27,7 +27,7 @@ struct TMeasureFigures {
     std::string Received;    // "12.50 MB"
     std::string Elapsed;     // "3.2 s"
     std::string CurrentRate; // "1.95 MB/s"; "-" before the first second of body
-    std::string AverageRate; // "2.01 MB/s"; "-" until it is known
+    std::string AverageRate; // "2.01 MB/s"; "-" while the data is one burst
     bool operator==(const TMeasureFigures&) const = default;
 };
 TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot,
@@ -35,10 +35,14 @@ TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot,
 
 class TMeasureDialog : public TForm {
 public:
-    // Below either a rate would be noise: the first packets, a slow start,
-    // a file that fits into a buffer somewhere on the way.
-    static constexpr std::uint64_t MinimumBytes = 64 * 1024;
+    // Data that all came within this time of its first byte came in one
+    // burst: a file that fits into a buffer somewhere on the way, or a
+    // server that sent one piece and stalled. A burst measures nothing;
+    // data spread over longer is a measurement, however slow.
     static constexpr Extended MinimumSeconds = 0.5;
+    static bool OneBurst(const TRateSnapshot& Snapshot) {
+        return Snapshot.BodySeconds < MinimumSeconds;
+    }
 
     // Http makes one client per press of OK; Runner shows the measurement;
     // Clock times it. Everything must outlive the dialog.
@@ -75,9 +79,8 @@ public:
     // The message shown for a failed download of Url.
     static constexpr const char* FailureLead = "Cannot measure the download speed.";
     static std::string FailureText(const THttpFailure& Failure, const std::string& Url);
-    // The message shown when too little arrived for a rate.
-    static std::string TooShortText(std::uint64_t Bytes, Extended Seconds,
-                                    TMultiples Multiples = TMultiples::Binary);
+    // The message shown when the data came in one burst.
+    static std::string BurstText(std::uint64_t Bytes, TMultiples Multiples = TMultiples::Binary);
     // The message shown when the server sent no byte of the file in the
     // Seconds the measurement waited.
     static std::string NothingReceivedText(Extended Seconds);

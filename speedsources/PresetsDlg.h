@@ -2,7 +2,7 @@
 // returning the entry that the user picks.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 #include "forms/Controls.h"
 
 #include <array>

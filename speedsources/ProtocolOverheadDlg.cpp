@@ -1,5 +1,7 @@
 #include "speedsources/ProtocolOverheadDlg.h"
 
+#include "core/NumberTexts.h"
+
 #include <cmath>
 #include <string>
 

@@ -1,6 +1,8 @@
 #include "speedsources/RoundTripDlg.h"
 
 #include "core/Errors.h"
+#include "core/NumberTexts.h"
+#include "core/StringUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,19 +12,6 @@
 namespace zovorad {
 
 namespace {
-
-std::string Trimmed(const std::string& Text) {
-    const auto IsSpace = [](unsigned char C) { return std::isspace(C) != 0; };
-    auto First = std::find_if_not(Text.begin(), Text.end(), IsSpace);
-    auto Last = std::find_if_not(Text.rbegin(), Text.rend(), IsSpace).base();
-    return First < Last ? std::string(First, Last) : std::string();
-}
-
-std::string Lower(std::string Text) {
-    std::transform(Text.begin(), Text.end(), Text.begin(),
-                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-    return Text;
-}
 
 // The port of a scheme that a whole address may begin with; 0: none known.
 std::uint16_t SchemePort(const std::string& Scheme) {
@@ -43,7 +32,13 @@ std::uint16_t SchemePort(const std::string& Scheme) {
 
 constexpr const char* PortProblem = "The port must be a whole number from 1 to 65535.";
 
+// A port is written as digits alone: no sign, no spaces.
 bool ParsePort(const std::string& Text, std::uint16_t& Port) {
+    const bool Digits = std::all_of(Text.begin(), Text.end(),
+                                    [](unsigned char C) { return std::isdigit(C) != 0; });
+    if (!Digits) {
+        return false;
+    }
     unsigned Value = 0;
     const char* End = Text.data() + Text.size();
     const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
@@ -57,10 +52,10 @@ bool ParsePort(const std::string& Text, std::uint16_t& Port) {
 } // namespace
 
 std::optional<TProbeTarget> ParseProbeTarget(const std::string& Text, std::string& Problem) {
-    std::string Rest = Trimmed(Text);
+    std::string Rest(TrimSpace(Text, " \t\n\v\f\r"));
     TProbeTarget Target{{}, DefaultProbePort};
     if (const std::size_t Scheme = Rest.find("://"); Scheme != std::string::npos) {
-        const std::string Name = Lower(Rest.substr(0, Scheme));
+        const std::string Name = LowerAscii(Rest.substr(0, Scheme));
         Target.Port = SchemePort(Name);
         if (Target.Port == 0) {
             Problem = "Addresses beginning with " + Name +
@@ -104,9 +99,13 @@ std::optional<TProbeTarget> ParseProbeTarget(const std::string& Text, std::strin
         Target.Host = Rest;
     }
     // scp's "host:path" names a path after the colon, not a port: SSH's
-    // port it is.
+    // port it is. A path starts with a letter, '/', '~' or '.'; anything
+    // else there ("-1", "+80") is a port, and must be one.
+    const auto StartsPath = [](unsigned char C) {
+        return std::isalpha(C) != 0 || C == '/' || C == '~' || C == '.';
+    };
     const bool PathAfterColon = HasPort && !Port.empty() && Rest.front() != '[' &&
-                                !std::isdigit(static_cast<unsigned char>(Port.front()));
+                                StartsPath(static_cast<unsigned char>(Port.front()));
     if (PathAfterColon) {
         HasPort = false;
     }
@@ -140,8 +139,8 @@ Extended Median(std::vector<Extended> Values) {
 }
 
 TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoundTripProbe& Probe,
-                                   IWorkRunner& Runner)
-    : TForm(Host), FBoxes(Boxes), FProbe(Probe), FRunner(Runner) {
+                                   IWorkRunner& Runner, std::string* LastHost)
+    : TForm(Host), FBoxes(Boxes), FProbe(Probe), FRunner(Runner), FLastHost(LastHost) {
     Caption = "Measure round trip";
     ClientWidth = 282;
     ClientHeight = 118;
@@ -163,6 +162,9 @@ TRoundTripDialog::TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoun
     btnOk.OnClick = [this] { btnOkClick(); };
     btnCancel.TabOrder = 2;
 
+    if (FLastHost != nullptr) {
+        edtHost.SetText(*FLastHost);
+    }
     edtHostChange();
 }
 
@@ -171,7 +173,7 @@ void TRoundTripDialog::edtHostChange() {
 }
 
 std::string TRoundTripDialog::FailureText(const std::string& ProbeText) {
-    return "Can not measure the round trip: no connection was made.\r\n" + ProbeText;
+    return "Cannot measure the round trip: no connection was made.\r\n" + ProbeText;
 }
 
 int TRoundTripDialog::PlannedConnections(int Made, Extended Seconds) {
@@ -244,6 +246,9 @@ void TRoundTripDialog::btnOkClick() {
     }
     FHandshakes = std::move(Handshakes);
     FMilliseconds = Median(FHandshakes);
+    if (FLastHost != nullptr) {
+        *FLastHost = edtHost.Text();
+    }
     ModalResult = TModalResult::Ok;
 }
 

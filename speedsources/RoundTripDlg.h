@@ -29,8 +29,10 @@ inline constexpr std::uint16_t DefaultProbePort = 22;
 // address alone ("fe80::1") or in brackets with a port ("[::1]:8080"), a
 // user before the host ("me@host") or a whole address with a scheme
 // ("https://host/file": the scheme's port, 80, 443 or 22, unless one is
-// given). Nothing, and Problem set to the message for the user, when the
-// text names no host or a port outside 1 to 65535.
+// given). A port is 1 to 65535 written as digits; after a single colon
+// anything that does not start a path (scp's "host:path": a letter, '/',
+// '~' or '.') must be one. Nothing, and Problem set to the message for the
+// user, when the text names no host or no such port.
 std::optional<TProbeTarget> ParseProbeTarget(const std::string& Text, std::string& Problem);
 
 // "host port 22", "[::1] port 8080".
@@ -58,10 +60,13 @@ public:
     // within the bounds above, and never fewer than Made.
     static int PlannedConnections(int Made, Extended Seconds);
 
-    // Probe times the handshakes; Runner shows them. Everything must
-    // outlive the dialog.
+    // Probe times the handshakes; Runner shows them. LastHost, when given,
+    // is the text of the last host measured: the dialog opens with it and
+    // writes it after a measurement, so that the next opening offers the
+    // same host again (its owner keeps it for the run, never stored).
+    // Everything must outlive the dialog.
     TRoundTripDialog(IModalHost& Host, IMessageBoxes& Boxes, IRoundTripProbe& Probe,
-                     IWorkRunner& Runner);
+                     IWorkRunner& Runner, std::string* LastHost = nullptr);
 
     TListed<TLabel> lblHost{FControls};
     TListed<TEdit> edtHost{FControls};
@@ -88,6 +93,7 @@ private:
     IMessageBoxes& FBoxes;
     IRoundTripProbe& FProbe;
     IWorkRunner& FRunner;
+    std::string* FLastHost;
     Extended FMilliseconds = 0;
     std::vector<Extended> FHandshakes;
 };

@@ -33,7 +33,7 @@ std::unique_ptr<TMeasureDialog> TSpeedSources::CreateMeasureDialog() {
 
 std::unique_ptr<TRoundTripDialog> TSpeedSources::CreateRoundTripDialog() {
     return std::make_unique<TRoundTripDialog>(FServices.Host, FServices.Boxes, FServices.Probe,
-                                              FServices.Runner);
+                                              FServices.Runner, &FRoundTripHost);
 }
 
 std::unique_ptr<TProtocolOverheadDialog> TSpeedSources::CreateProtocolOverheadDialog() {

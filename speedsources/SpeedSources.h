@@ -1,9 +1,10 @@
 // The dialogs behind the main window's speed and bandwidth commands.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 
 #include <memory>
+#include <string>
 
 namespace zovorad {
 
@@ -65,6 +66,9 @@ public:
 
 private:
     TSpeedSourceServices FServices;
+    // The host of the last round trip measured, offered again while the
+    // program runs (it may name a user, so it is never stored).
+    std::string FRoundTripHost;
 };
 
 } // namespace zovorad

@@ -103,11 +103,13 @@ TRateSnapshot TRateMeter::Snapshot() {
         return Result;
     }
     Result.BodySeconds = SecondsBetween(*FFirst, FLast);
-    if (Result.BodySeconds > 0) {
+    // Up to now, not to the latest bytes: a server that stalls lowers the
+    // average while it sends nothing.
+    if (const Extended SinceFirst = SecondsBetween(*FFirst, Now); SinceFirst > 0) {
         // The bytes of the first arrival came before the clock of the body
         // started: they took the time up to the first byte, which is not
         // counted. Only what followed them counts against the time.
-        Result.AverageRate = static_cast<Extended>(FBytes - FFirstCount) / Result.BodySeconds;
+        Result.AverageRate = static_cast<Extended>(FBytes - FFirstCount) / SinceFirst;
     }
     std::uint64_t Recent = 0;
     for (const TArrival& Arrival : FRecent) {

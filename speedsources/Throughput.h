@@ -3,7 +3,7 @@
 // body bytes as they arrive.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 #include "speedsources/NetworkCards.h"
 
 #include <chrono>
@@ -70,8 +70,8 @@ struct TRateSnapshot {
     Extended Elapsed = 0;          // seconds since the measurement started
     Extended BodySeconds = 0;      // from the first body byte to the latest one
     Extended CurrentRate = 0;      // bytes per second over the last second
-    // The bytes that followed the first arrival over BodySeconds; 0 before
-    // that is known.
+    // The bytes that followed the first arrival over the time from it up
+    // to now, a stall at the end included; 0 before the first byte.
     Extended AverageRate = 0;
     std::vector<Extended> Samples; // bytes per second in each quarter second of the body
 };

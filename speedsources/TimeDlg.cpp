@@ -1,5 +1,7 @@
 #include "speedsources/TimeDlg.h"
 
+#include "core/CalendarPeriod.h"
+
 #include <utility>
 
 namespace zovorad {
@@ -7,13 +9,13 @@ namespace zovorad {
 TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSeparators& Locale,
                          Extended AValue, TSizeUnit AUnit, TMultiples Multiples)
     : TForm(Host), edtDataSize(FControls, Locale, TValueKind::Real, 2),
-      edtYears(grpTime.Inside, Locale, TValueKind::Whole, 0),
-      edtMonths(grpTime.Inside, Locale, TValueKind::Whole, 0),
-      edtWeeks(grpTime.Inside, Locale, TValueKind::Whole, 0),
-      edtDays(grpTime.Inside, Locale, TValueKind::Whole, 0),
-      edtHours(grpTime.Inside, Locale, TValueKind::Whole, 0),
-      edtMinutes(grpTime.Inside, Locale, TValueKind::Whole, 0),
-      edtSeconds(grpTime.Inside, Locale, TValueKind::Whole, 0), FBoxes(Boxes),
+      edtYears(grpTime.Inside, Locale, TValueKind::Real, 2),
+      edtMonths(grpTime.Inside, Locale, TValueKind::Real, 2),
+      edtWeeks(grpTime.Inside, Locale, TValueKind::Real, 2),
+      edtDays(grpTime.Inside, Locale, TValueKind::Real, 2),
+      edtHours(grpTime.Inside, Locale, TValueKind::Real, 2),
+      edtMinutes(grpTime.Inside, Locale, TValueKind::Real, 2),
+      edtSeconds(grpTime.Inside, Locale, TValueKind::Real, 2), FBoxes(Boxes),
       FMultiples(Multiples) {
     // 1. The window and its controls; its created event runs DataChange.
     Caption = "Transfer time";
@@ -48,6 +50,8 @@ TTimeDialog::TTimeDialog(IModalHost& Host, IMessageBoxes& Boxes, const TLocaleSe
     edtYears.AccessibleName = "Years";
     edtMonths.AccessibleName = "Months";
     edtWeeks.AccessibleName = "Weeks";
+    edtYears.SetHint(CalendarHint);
+    edtMonths.SetHint(CalendarHint);
 
     SetupDialogButtons(btnOk, btnCancel, 179);
     btnOk.OnClick = [this] { btnOkClick(); };
@@ -126,19 +130,11 @@ void TTimeDialog::btnOkClick() {
     // The dialog stays open unless the computation succeeds.
     ModalResult = TModalResult::None;
     try {
-        // Whole counts through the signed 64-bit range: 2^63 or more is a
-        // range error.
-        const auto Whole = [](const TNumericField& Field) {
-            return static_cast<std::uint64_t>(RoundToInt64(Field.Value()));
-        };
+        // Every field counts with its fraction: half an hour is 1800 s.
         TTransferPeriod Period;
-        Period.Years = Whole(edtYears);
-        Period.Months = Whole(edtMonths);
-        Period.Weeks = Whole(edtWeeks);
-        Period.Days = Whole(edtDays);
-        Period.Hours = Whole(edtHours);
-        Period.Minutes = Whole(edtMinutes);
-        Period.Seconds = edtSeconds.Value();
+        Period.Seconds = CalendarSeconds({edtYears.Value(), edtMonths.Value(), edtWeeks.Value(),
+                                          edtDays.Value(), edtHours.Value(), edtMinutes.Value(),
+                                          edtSeconds.Value()});
 
         const int UnitIndex = cbSizeUnit.ItemIndex();
         const auto SizeUnit = static_cast<TSizeUnit>(UnitIndex < 0 ? 0 : UnitIndex);

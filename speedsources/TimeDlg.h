@@ -1,9 +1,11 @@
 // The transfer time dialog: how fast must a transfer be to move a data size
 // in a given time. The seven time fields stay consistent while the user
 // types: once a larger unit holds a value, every smaller one is capped.
+// Each field takes a fraction, which counts exactly (0.5 hours are 30
+// minutes).
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
 #include "forms/Controls.h"
 
 #include <array>
@@ -16,6 +18,11 @@ public:
     // shows; the dialog then stays open.
     static constexpr const char* RangeErrorText =
         "Range error occurs. Please use smaller data size and/or shorter period.";
+    // The hint of the years and months: they are the calendar's, not the
+    // ETA's.
+    static constexpr const char* CalendarHint =
+        "A year here is the calendar's, 365.24 days, and a month one twelfth of it, 30.44 days; "
+        "the ETA counts years of 365 days and months of 30.";
 
     // Opens pre-filled with a data size and its unit, both read, like the
     // speed, in the given multiples. Locale and Boxes must outlive the

@@ -1,7 +1,7 @@
 // When a transfer that starts now ends, by the user's clock and calendar.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Numeric.h"
 
 #include <compare>
 #include <cstdint>

@@ -1,12 +1,17 @@
 // The estimator window: data size, transfer speed, bandwidth and network
 // efficiency in, actual speed, size in bytes and estimated time of arrival
-// out, recomputed on every change of an input.
+// out, recomputed on every change of an input. The window is its controls
+// and their events; the rules work on the inputs as plain values
+// (TEstimatorInputs), which Inputs() takes from the controls.
 #pragma once
 
 #include "core/TransferPlan.h"
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
+#include "core/NumberTexts.h"
 #include "forms/Controls.h"
 #include "window/ArrivalTime.h"
+#include "window/EstimatorDetails.h"
+#include "window/EstimatorInputs.h"
 #include "window/Settings.h"
 
 #include <cstdint>
@@ -49,12 +54,11 @@ struct TEstimatorServices {
 };
 
 class TEstimatorForm : public TForm {
-    // Made before the controls, which take the locale and the lists as they
+    // Made before the controls, which take the locale and the list as they
     // are made: every control, menu and menu item below adds itself to
-    // FControls, and those inside the details part to FDetailsPart too.
+    // FControls, and so do those of the details part.
     TEstimatorServices FServices;
     TControlList FControls;
-    TControlList FDetailsPart{FControls};
 
 public:
     // The error shown when a result or an input is out of range.
@@ -138,41 +142,13 @@ public:
     // Below the results; the part opens and closes with btnDetails.
 
     TListed<TButton> btnDetails{FControls, this}; // pressed while the part is open
-    TListed<TControl> pnlDetails{FControls};
-    TListed<TLabel> lblFiles{FDetailsPart};
-    TListed<TNumericField> edtFiles{FDetailsPart, FServices.Locale, TValueKind::Whole, 0};
-    TListed<TLabel> lblRoundTrip{FDetailsPart};
-    // In milliseconds.
-    TListed<TNumericField> edtRoundTrip{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
-    TListed<TLabel> lblRoundTripUnit{FDetailsPart};
-    TListed<TButton> btnMeasureRoundTrip{FDetailsPart, this};
-    TListed<TLabel> lblTransferMethod{FDetailsPart};
-    TListed<TComboBox> cbTransferMethod{FDetailsPart}; // the ways in the order of TTransferWay
-    TListed<TLabel> lblRoundTripsPerFile{FDetailsPart};
-    TListed<TNumericField> edtRoundTripsPerFile{FDetailsPart, FServices.Locale, TValueKind::Whole,
-                                                0};
-    TListed<TLabel> lblPerFileTime{FDetailsPart};
-    // In milliseconds.
-    TListed<TNumericField> edtPerFileTime{FDetailsPart, FServices.Locale, TValueKind::Real, 2};
-    TListed<TLabel> lblPerFileTimeUnit{FDetailsPart};
-    TListed<TLabel> lblFramingBytes{FDetailsPart};
-    TListed<TNumericField> edtFramingBytes{FDetailsPart, FServices.Locale, TValueKind::Whole, 0};
-    TListed<TLabel> lblSetupTime{FDetailsPart};
-    // In seconds, to the millisecond.
-    TListed<TNumericField> edtSetupTime{FDetailsPart, FServices.Locale, TValueKind::Real, 3};
-    TListed<TLabel> lblSetupTimeUnit{FDetailsPart};
-    TListed<TLabel> lblSetupRoundTrips{FDetailsPart};
-    // May hold a half: a last byte's way there.
-    TListed<TNumericField> edtSetupRoundTrips{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
-    TListed<TLabel> lblWorkPerByte{FDetailsPart};
-    // In nanoseconds.
-    TListed<TNumericField> edtWorkPerByte{FDetailsPart, FServices.Locale, TValueKind::Real, 1};
-    TListed<TLabel> lblWorkPerByteUnit{FDetailsPart};
+    // The panel and its controls, which add themselves to FControls too.
+    TEstimatorDetails Details{FControls, FServices.Locale, this};
 
     // Every control, menu and menu item, in the order declared above.
     const std::vector<TControl*>& Controls() const { return FControls.Controls(); }
-    // The controls inside pnlDetails, in the order declared above.
-    const std::vector<TControl*>& DetailsControls() const { return FDetailsPart.Controls(); }
+    // The controls inside the details' panel, in the order declared.
+    const std::vector<TControl*>& DetailsControls() const { return Details.Controls(); }
     // The controls that take the keyboard focus, in focus order.
     std::vector<TControl*> TabOrder();
     // The control, menu or menu item of that name, or nullptr.
@@ -209,8 +185,10 @@ public:
     // The multiples in force: decimal while "Decimal units" is checked.
     TMultiples Multiples() const;
 
-    // --- Remembered choices ---------------------------------------------------
+    // --- Inputs and remembered choices ------------------------------------------
 
+    // The inputs as the controls hold them.
+    TEstimatorInputs Inputs() const;
     // The user's standing choices as the controls show them.
     TChoices Choices() const;
 
@@ -249,57 +227,40 @@ public:
     // Opens or closes the part. While it is closed the estimate is the data
     // alone, as if every detail had its start value.
     void btnDetailsClick();
-    // The user chose a way: its numbers fill the four fields.
-    void cbTransferMethodChange();
-    // The user changed one of the way's numbers: the way becomes "Custom".
-    void TransferNumberChange();
     void btnMeasureRoundTripClick();
-    // Puts a round trip in milliseconds into edtRoundTrip.
-    void SetRoundTripMilliseconds(Extended Ms);
     // A source's byte count into the data size, as SetSizeInBytes puts it,
     // with its number of files (when it knows it: otherwise edtFiles stays)
     // and their sizes (when it knows them), with one recalculation.
     void SetSourceSize(Extended Bytes, std::optional<std::uint64_t> Files,
                        const std::optional<TFileSizeHistogram>& Sizes = std::nullopt);
-    // The way the list shows.
-    TTransferWay TransferWay() const;
-    // The caption of a way in the list.
-    static std::string TransferWayCaption(TTransferWay Way);
-    // The plan of a transfer of Bytes at BytesPerSecond as the details
-    // describe it.
-    TTransferPlan TransferPlan(std::uint64_t Bytes, Extended BytesPerSecond) const;
-    // The parts of a time as the ETA's hint lists them: "Data: 4 seconds;
-    // files: 12 seconds (2,000 × 6 milliseconds); ..."; empty when all
-    // but the data are 0.
-    std::string TimePartsText(const TTransferTime& Time, const TTransferPlan& Plan) const;
 
     // The texts of the Help and About boxes; Help names the multiples in
     // force.
     static std::string HelpText(TMultiples Multiples = TMultiples::Binary);
     static std::string AboutText();
 
-    // Decimals that the size, transfer speed and bandwidth fields show and
-    // accept for the unit of that ordinal.
-    static int SizeDecimals(int UnitIndex);
-    static int TransferDecimals(int UnitIndex);
-    static int BandwidthDecimals(int UnitIndex);
-
 private:
-    void SetupControls();
-    void BindEvents();
+    // The design settings, a group of controls each, top to bottom.
+    void SetupSizeRow();
+    void SetupTransferRow();
+    void SetupBandwidthRow();
+    void SetupEfficiencyRow();
+    void SetupResults();
+    void SetupBottomRow();
     void SetupDetails();
-    void BindDetails();
+    void SetupSizeMenu();
+    void SetupTransferMenu();
+    void SetupBandwidthMenu();
+    void SetupEfficiencyMenu();
+    void BindEvents();
     // Places the details part, and the rows below it, for its open state.
     void PlaceDetails();
-    // Back to the start-up state: one file, no round trip, the remembered
-    // way with its numbers.
-    void ClearDetails();
-    // Selects Way in the list and fills its numbers, with one recalculation.
-    void ShowTransferWay(TTransferWay Way);
     void edtDataSizeChange();
-    // Turns the estimate's time into the plan's when the part is open, and
-    // keeps the parts of that time for the ETA's hint.
-    void ApplyDetails(TTransferEstimate& E);
+    // Shows the results of an estimate, and the parts of its time in the
+    // ETA's hint.
+    void ShowResults(const TEstimatorInputs& In, const TEstimatorInputs::TResult& R);
+    // Shows a converted bandwidth and the efficiency that goes with it.
+    void ShowConversion(const TEstimatorInputs& Converted, const TBandwidthConversion& C);
     void ShowRangeError();
     // Whether a data size of Value in the size unit of that ordinal is a
     // byte count that the estimate can take (below 2^63).
@@ -314,7 +275,8 @@ private:
     void SaveChoices();
     // The hint of edtEstimatedTime: Eta itself when it does not fit the box,
     // then the arrival time when the clock is known.
-    std::string EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E);
+    std::string EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E,
+                                  const std::string& TimeParts);
 
     // What the source dialogs open with: the folder, mask and seconds kept
     // with the choices, and the addresses of this run only.
@@ -323,18 +285,6 @@ private:
     std::string FMeasureUrl;
     int FCalculationsHeld = 0;
     bool FCalculationDue = false;
-
-    // The sizes of the files from the last walk, until the size changes.
-    std::optional<TFileSizeHistogram> FFileSizes;
-    // The way last chosen in the list (or remembered): "Custom" reached by
-    // editing a number is not remembered, since its numbers are not.
-    TTransferWay FChosenWay = TTransferWay::DataOnly;
-    // The padding of the way whose numbers the fields hold; a way made
-    // "Custom" by an edit keeps it.
-    std::uint32_t FPadToBlock = 0;
-    bool FFillingWay = false;
-    // The parts of the last time, for the ETA's hint.
-    std::string FTimeParts;
 };
 
 } // namespace zovorad

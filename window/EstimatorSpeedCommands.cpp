@@ -110,7 +110,7 @@ void TEstimatorForm::miMeasureSpeedClick() {
         // The handshake took one round trip to the server. Through a proxy
         // or after a redirect it is not known, and the round trip stays.
         if (Dialog->HandshakeSeconds()) {
-            SetRoundTripMilliseconds(*Dialog->HandshakeSeconds() * 1000);
+            Details.SetRoundTripMilliseconds(*Dialog->HandshakeSeconds() * 1000);
         }
     }
 }
@@ -121,7 +121,7 @@ void TEstimatorForm::btnMeasureRoundTripClick() {
     }
     std::unique_ptr<TRoundTripDialog> Dialog = FServices.SpeedSources->CreateRoundTripDialog();
     if (Dialog->Execute()) {
-        SetRoundTripMilliseconds(Dialog->Milliseconds());
+        Details.SetRoundTripMilliseconds(Dialog->Milliseconds());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/TransferPlan.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ inline constexpr TChoiceKey ChoiceKeys[] = {
     {"SetMaximumEfficiency", &TChoices::SetMaximumEfficiency},
     {"DetailsOpen", &TChoices::DetailsOpen},
 };
+// A yes-or-no choice stored as a number is on for any number but 0, as
+// Windows reads its own on/off values (DetailsOpen=2 is on).
+inline constexpr bool ChoiceFromNumber(std::uint64_t Number) {
+    return Number != 0;
+}
 // and the others.
 inline constexpr const char* FolderKey = "DirectoryFolder";
 inline constexpr const char* MaskKey = "DirectoryMask";

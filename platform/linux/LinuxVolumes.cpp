@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <system_error>
-#include <thread>
 
 namespace zovorad {
 
@@ -237,13 +233,8 @@ std::string VolumeShellName(const TLinuxVolume& Volume) {
 // ---------------------------------------------------------------------------
 // Services
 
-struct TLinuxVolumeServices::THanging {
-    std::mutex Lock;
-    std::set<std::string> Keys; // volumes whose space query has not returned
-};
-
 TLinuxVolumeServices::TLinuxVolumeServices(TLinuxVolumeConfig Config)
-    : FConfig(std::move(Config)), FHanging(std::make_shared<THanging>()) {}
+    : FConfig(std::move(Config)) {}
 
 std::vector<TLinuxVolume> TLinuxVolumeServices::ListVolumes() {
     std::ifstream File(FConfig.MountInfo);
@@ -293,67 +284,33 @@ bool TLinuxVolumeServices::FindVolume(const std::string& Key, TLinuxVolume& Volu
 }
 
 bool TLinuxVolumeServices::QueryVolume(const std::string& Key, struct statvfs& Space) {
-    struct TQuery {
-        std::mutex Lock;
-        std::condition_variable Done;
-        bool Finished = false;
-        bool Abandoned = false;
-        int Result = -1;
-        struct statvfs Space {};
-    };
-    {
-        std::lock_guard<std::mutex> Lock(FHanging->Lock);
-        if (FHanging->Keys.count(Key) != 0) {
-            return false; // still waiting for the last answer
+    const auto Query = [StatVfs = FConfig.StatVfs, Key]() -> std::optional<struct statvfs> {
+        struct statvfs Answer {};
+        if (StatVfs(Key.c_str(), &Answer) != 0) {
+            return std::nullopt;
         }
-    }
-    auto Query = std::make_shared<TQuery>();
-    try {
-        std::thread([Query, Hanging = FHanging, StatVfs = FConfig.StatVfs, Key] {
-            struct statvfs Space {};
-            const int Result = StatVfs(Key.c_str(), &Space);
-            std::lock_guard<std::mutex> Lock(Query->Lock);
-            Query->Result = Result;
-            Query->Space = Space;
-            Query->Finished = true;
-            if (Query->Abandoned) {
-                std::lock_guard<std::mutex> HangingLock(Hanging->Lock);
-                Hanging->Keys.erase(Key);
-            }
-            Query->Done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
+        return Answer;
+    };
+    const std::optional<struct statvfs> Answer =
+        FSpaceQueries.Run(Key, FConfig.SpaceTimeout, Query).value_or(std::nullopt);
+    if (!Answer) {
         return false;
     }
-    std::unique_lock<std::mutex> Lock(Query->Lock);
-    if (!Query->Done.wait_for(Lock, FConfig.SpaceTimeout, [&] { return Query->Finished; })) {
-        Query->Abandoned = true;
-        std::lock_guard<std::mutex> HangingLock(FHanging->Lock);
-        FHanging->Keys.insert(Key);
-        return false;
-    }
-    if (Query->Result != 0) {
-        return false;
-    }
-    Space = Query->Space;
+    Space = *Answer;
     return true;
 }
 
 bool TLinuxVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                                         std::int64_t& Total) {
+                                         std::int64_t& Total, std::int64_t& FreeOnVolume) {
     struct statvfs S {};
     if (!QueryVolume(Key, S)) {
         return false;
     }
     const std::uint64_t BlockSize = S.f_frsize != 0 ? S.f_frsize : S.f_bsize;
-    // Blocks reserved for the administrator are neither free nor usable for
-    // the caller: the capacity is what is used plus what the caller may fill.
-    const std::uint64_t UsedBlocks = S.f_blocks >= S.f_bfree ? S.f_blocks - S.f_bfree : 0;
-    std::uint64_t CallerBlocks;
-    if (__builtin_add_overflow(UsedBlocks, std::uint64_t{S.f_bavail}, &CallerBlocks)) {
-        CallerBlocks = std::numeric_limits<std::uint64_t>::max();
-    }
-    Total = Bytes(CallerBlocks, BlockSize);
+    // The size as df shows it; the blocks reserved for the administrator
+    // are free, but not to the caller.
+    Total = Bytes(S.f_blocks, BlockSize);
+    FreeOnVolume = Bytes(S.f_bfree, BlockSize);
     FreeToCaller = Bytes(S.f_bavail, BlockSize);
     return true;
 }

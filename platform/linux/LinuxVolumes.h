@@ -2,11 +2,13 @@
 // pictures and space.
 #pragma once
 
+#include "core/TimedQuery.h"
 #include "sizesources/VolumeInfo.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/statvfs.h>
 #include <vector>
@@ -64,12 +66,13 @@ public:
     std::vector<TLinuxVolume> ListVolumes();
 
     std::vector<TVolumeRoot> ListVolumeRoots() override;
-    // statvfs on a helper thread, waiting at most SpaceTimeout. A volume
+    // statvfs on a thread of its own, waiting at most SpaceTimeout. A volume
     // whose earlier query still hangs is not asked again until that query
-    // returns. Total is what the caller can fill (used plus available to
-    // unprivileged users), Free the bytes available to unprivileged users.
-    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                       std::int64_t& Total) override;
+    // returns. Total is the file system's size (blocks times fragment
+    // size, as df shows it), Free the bytes available to unprivileged
+    // users, FreeOnVolume every free byte, the administrator's reserve too.
+    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller, std::int64_t& Total,
+                       std::int64_t& FreeOnVolume) override;
     // The entries in use: files minus free files of statvfs, asked as
     // DiskFreeSpace asks.
     bool UsedFileEntries(const std::string& Key, std::uint64_t& Used) override;
@@ -78,13 +81,12 @@ public:
     std::string VolumeDisplayName(const std::string& Key) override;
 
 private:
-    struct THanging;
     bool FindVolume(const std::string& Key, TLinuxVolume& Volume);
     // statvfs of the volume, with DiskFreeSpace's time limit.
     bool QueryVolume(const std::string& Key, struct statvfs& Space);
 
     TLinuxVolumeConfig FConfig;
-    std::shared_ptr<THanging> FHanging;
+    TTimedQueries<std::string, std::optional<struct statvfs>> FSpaceQueries;
 };
 
 } // namespace zovorad

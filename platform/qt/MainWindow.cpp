@@ -246,12 +246,12 @@ QWidget* TMainWindowView::DetailsPart() {
     // their units and the measure button. The list of ways spans all three.
     TEstimatorForm& F = FForm;
     auto* Part = new QWidget(this);
-    FBinder.BindCommon(F.pnlDetails, Part);
+    FBinder.BindCommon(F.Details.pnlDetails, Part);
     auto* Grid = new QGridLayout(Part);
     Grid->setContentsMargins(0, 0, 0, 0);
     Grid->setHorizontalSpacing(FScale(TScale::Gap));
     Grid->setVerticalSpacing(FScale(TScale::Gap));
-    int LabelColumn = FScale(F.edtFiles.Left - TScale::Margin - TScale::Gap);
+    int LabelColumn = FScale(F.Details.edtFiles.Left - TScale::Margin - TScale::Gap);
     for (const TLabel* Input : {&F.lblDataSize, &F.lblTransferSpeed, &F.lblBandwidth,
                                 &F.lblEfficiency}) {
         const auto* Widget = findChild<QLabel*>(QString::fromStdString(Input->Name));
@@ -265,15 +265,15 @@ QWidget* TMainWindowView::DetailsPart() {
         TLabel* Unit;
     };
     const TDetailRow Rows[] = {
-        {F.lblFiles, F.edtFiles, nullptr},
-        {F.lblRoundTrip, F.edtRoundTrip, &F.lblRoundTripUnit},
-        {F.lblTransferMethod, F.cbTransferMethod, nullptr},
-        {F.lblRoundTripsPerFile, F.edtRoundTripsPerFile, nullptr},
-        {F.lblPerFileTime, F.edtPerFileTime, &F.lblPerFileTimeUnit},
-        {F.lblFramingBytes, F.edtFramingBytes, nullptr},
-        {F.lblSetupTime, F.edtSetupTime, &F.lblSetupTimeUnit},
-        {F.lblSetupRoundTrips, F.edtSetupRoundTrips, nullptr},
-        {F.lblWorkPerByte, F.edtWorkPerByte, &F.lblWorkPerByteUnit},
+        {F.Details.lblFiles, F.Details.edtFiles, nullptr},
+        {F.Details.lblRoundTrip, F.Details.edtRoundTrip, &F.Details.lblRoundTripUnit},
+        {F.Details.lblTransferMethod, F.Details.cbTransferMethod, nullptr},
+        {F.Details.lblRoundTripsPerFile, F.Details.edtRoundTripsPerFile, nullptr},
+        {F.Details.lblPerFileTime, F.Details.edtPerFileTime, &F.Details.lblPerFileTimeUnit},
+        {F.Details.lblFramingBytes, F.Details.edtFramingBytes, nullptr},
+        {F.Details.lblSetupTime, F.Details.edtSetupTime, &F.Details.lblSetupTimeUnit},
+        {F.Details.lblSetupRoundTrips, F.Details.edtSetupRoundTrips, nullptr},
+        {F.Details.lblWorkPerByte, F.Details.edtWorkPerByte, &F.Details.lblWorkPerByteUnit},
     };
     int Row = 0;
     for (const TDetailRow& R : Rows) {
@@ -283,14 +283,14 @@ QWidget* TMainWindowView::DetailsPart() {
             Edit->setFixedWidth(FScale(Number->Width));
             Grid->addWidget(Edit, Row, 1);
         } else {
-            Grid->addWidget(Combo(F.cbTransferMethod), Row, 1, 1, 3);
+            Grid->addWidget(Combo(F.Details.cbTransferMethod), Row, 1, 1, 3);
         }
         if (R.Unit) {
             Grid->addWidget(Label(*R.Unit), Row, 2);
         }
         ++Row;
     }
-    QPushButton* Measure = PushButton(F.btnMeasureRoundTrip);
+    QPushButton* Measure = PushButton(F.Details.btnMeasureRoundTrip);
     Grid->addWidget(Measure, 1, 3);
     return Part;
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace zovorad {
@@ -59,9 +61,43 @@ void TQtNumericEdit::focusInEvent(QFocusEvent* Event) {
     }
 }
 
+namespace {
+
+// The edit that a key stands for, and its text; false for a key that edits
+// nothing, or that the editor keeps (moving, selecting, deleting a word).
+bool EditOfKey(const QKeyEvent& Event, TQtNumericEdit::TEditKind& Kind) {
+    using TEditKind = TQtNumericEdit::TEditKind;
+    const bool Commands = (Event.modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                                Qt::MetaModifier)) != Qt::NoModifier;
+    if (Event.matches(QKeySequence::Cut)) {
+        Kind = TEditKind::Cut;
+    } else if (Event.matches(QKeySequence::Undo) || Event.matches(QKeySequence::Redo)) {
+        Kind = TEditKind::Undo;
+    } else if (Commands) {
+        return false;
+    } else if (Event.key() == Qt::Key_Backspace) {
+        Kind = TEditKind::Backspace;
+    } else if (Event.key() == Qt::Key_Delete) {
+        Kind = TEditKind::Delete;
+    } else {
+        const QString Text = Event.text();
+        Kind = TEditKind::Type;
+        return !Text.isEmpty() && std::all_of(Text.begin(), Text.end(),
+                                              [](QChar C) { return C.isPrint() || C.isSurrogate(); });
+    }
+    return true;
+}
+
+} // namespace
+
 void TQtNumericEdit::keyPressEvent(QKeyEvent* Event) {
     if (OnPaste && Event->matches(QKeySequence::Paste)) {
         OnPaste(QClipboard::Clipboard);
+        Event->accept();
+        return;
+    }
+    if (TEditKind Kind{}; OnEdit && EditOfKey(*Event, Kind)) {
+        OnEdit(Kind, Event->text());
         Event->accept();
         return;
     }
@@ -69,18 +105,36 @@ void TQtNumericEdit::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TQtNumericEdit::contextMenuEvent(QContextMenuEvent* Event) {
-    // The editor's own menu, with its Paste taken through OnPaste, and the
-    // steps when the field shows them.
+    // The editor's own menu, with its edits taken through OnPaste and
+    // OnEdit, and the steps when the field shows them.
     std::unique_ptr<QMenu> Menu(lineEdit()->createStandardContextMenu());
     if (!Menu) {
         return;
     }
-    // The editor's Paste: its caption is the editor's own translated one.
-    const QString PasteCaption = QLineEdit::tr("&Paste");
+    // The editor's entries, by their captions (the editor's own translated
+    // ones).
+    const std::pair<QString, std::function<void()>> Edits[] = {
+        {QLineEdit::tr("&Paste"), [this] { OnPaste(QClipboard::Clipboard); }},
+        {QLineEdit::tr("Cu&t"), [this] { OnEdit(TEditKind::Cut, {}); }},
+        {QLineEdit::tr("Delete"), [this] { OnEdit(TEditKind::Delete, {}); }},
+        {QLineEdit::tr("&Undo"), [this] { OnEdit(TEditKind::Undo, {}); }},
+    };
+    const QString RedoCaption = QLineEdit::tr("&Redo");
     for (QAction* Action : Menu->actions()) {
-        if (OnPaste && Action->text().startsWith(PasteCaption)) {
-            QObject::disconnect(Action, &QAction::triggered, nullptr, nullptr);
-            connect(Action, &QAction::triggered, this, [this] { OnPaste(QClipboard::Clipboard); });
+        if (!OnPaste || !OnEdit) {
+            break;
+        }
+        if (Action->text().startsWith(RedoCaption)) {
+            Action->setEnabled(false); // Undo takes back an undo
+        }
+        for (const auto& [Caption, Run] : Edits) {
+            if (Action->text().startsWith(Caption)) {
+                QObject::disconnect(Action, &QAction::triggered, nullptr, nullptr);
+                connect(Action, &QAction::triggered, this, Run);
+                if (Caption == Edits[3].first) {
+                    Action->setEnabled(OnCanUndo && OnCanUndo());
+                }
+            }
         }
     }
     QAction* Up = nullptr;
@@ -226,6 +280,43 @@ private:
     std::function<void()> FPasteSelection;
 };
 
+// The editor counts UTF-16 units, the model characters (code points).
+int CharsBefore(const QString& Text, int Units) {
+    return static_cast<int>(Text.left(Units).toUcs4().size());
+}
+int UnitsBefore(const QString& Text, int Chars) {
+    int Units = 0;
+    for (int C = 0; C < Chars && Units < Text.size(); ++C) {
+        const bool Pair = Text.at(Units).isHighSurrogate() && Units + 1 < Text.size() &&
+                          Text.at(Units + 1).isLowSurrogate();
+        Units += Pair ? 2 : 1;
+    }
+    return Units;
+}
+
+// The editor's text and selection, and back.
+TEditState EditorState(const QLineEdit& Editor) {
+    const QString Text = Editor.text();
+    const bool Selected = Editor.hasSelectedText();
+    const int Start = Selected ? Editor.selectionStart() : Editor.cursorPosition();
+    const int End = Selected ? Editor.selectionEnd() : Start;
+    const int From = CharsBefore(Text, Start);
+    return {FromQString(Text), From, CharsBefore(Text, End) - From};
+}
+void ShowEditState(QLineEdit& Editor, const TEditState& State) {
+    const QString Text = ToQString(State.Text);
+    if (Editor.text() != Text) {
+        Editor.setText(Text);
+    }
+    const int Start = UnitsBefore(Text, State.SelStart);
+    const int End = UnitsBefore(Text, State.SelStart + State.SelLength);
+    if (End > Start) {
+        Editor.setSelection(Start, End - Start);
+    } else {
+        Editor.setCursorPosition(Start);
+    }
+}
+
 } // namespace
 
 void TQtBinder::Dispatch(const std::function<void()>& Handler) {
@@ -295,84 +386,74 @@ void TQtBinder::Bind(TNumericField& Model, TQtNumericEdit* Widget) {
         }
         W.update(); // the up/down buttons follow the value
     });
-    Widget->OnPaste = [this, &Model, Editor, Redraw](QClipboard::Mode Mode) {
+    // Shows the outcome of a user action; a failure on the way leaves the
+    // field as its model redrew it. A step shows its selection only in a
+    // field that has the focus.
+    const auto Act = [this, &Model, Widget, Editor, Redraw](
+                         const std::function<TEditOutcome(const TEditState&)>& Action,
+                         bool Selects = true) {
+        const TEditState Before = EditorState(*Editor);
+        std::optional<TEditOutcome> Outcome;
+        Dispatch([&] { Outcome = Action(Before); });
+        Redraw();
+        if (Outcome && Outcome->State.Text == Model.Text() && (Selects || Widget->hasFocus())) {
+            ShowEditState(*Editor, Outcome->State);
+        }
+    };
+    Widget->OnPaste = [Act, &Model, Editor](QClipboard::Mode Mode) {
         if (Mode == QClipboard::Selection) {
             Editor->deselect(); // the selection pastes at the cursor
         }
-        const QString Text = Editor->text();
-        const int Start =
-            Editor->hasSelectedText() ? Editor->selectionStart() : Editor->cursorPosition();
-        const int End = Editor->hasSelectedText() ? Editor->selectionEnd() : Start;
-        const QString Head = Text.left(Start);
-        const QString Tail = Text.mid(End);
-        bool Taken = false;
-        Dispatch([&] {
-            Taken = Model.UserPaste(FromQString(Head),
-                                    FromQString(QGuiApplication::clipboard()->text(Mode)),
-                                    FromQString(Tail));
-        });
-        Redraw();
-        // The cursor after the pasted number, where the text still has its
-        // head and tail.
-        const QString Now = Editor->text();
-        if (Taken && !Editor->hasSelectedText() && Now.size() >= Head.size() + Tail.size() &&
-            Now.startsWith(Head) && Now.endsWith(Tail)) {
-            Editor->setCursorPosition(static_cast<int>(Now.size() - Tail.size()));
-        }
+        const std::string Pasted = FromQString(QGuiApplication::clipboard()->text(Mode));
+        Act([&](const TEditState& Before) { return Model.UserPaste(Before, Pasted); });
     };
-
-    QObject::connect(Editor, &QLineEdit::textEdited, Widget,
-                     [this, &Model, Editor, Redraw](const QString& NewText) {
-                         const QString Before = ToQString(Model.Text());
-                         const int Cursor = Editor->cursorPosition();
-                         bool Accepted = true;
-                         Dispatch([&] { Accepted = Model.UserEdit(FromQString(NewText)); });
-                         if (Accepted) {
-                             Redraw();
-                             return;
-                         }
-                         // A key that cannot form a number is dropped: the text and
-                         // the cursor are as they were before it. (A message on the
-                         // way, of a number out of range, may have taken the focus
-                         // and had the text shown in the field's format.)
-                         const QString Now = ToQString(Model.Text());
-                         const int Restored =
-                             Now != Before
-                                 ? static_cast<int>(Now.size())
-                                 : std::clamp(
-                                       static_cast<int>(Cursor - (NewText.size() - Before.size())),
-                                       0, static_cast<int>(Before.size()));
-                         Editor->setText(Now);
-                         Editor->setCursorPosition(Restored);
-                     });
+    Widget->OnEdit = [Act, &Model, Editor](TQtNumericEdit::TEditKind Kind, const QString& Text) {
+        using TEditKind = TQtNumericEdit::TEditKind;
+        if (Kind == TEditKind::Cut && Editor->hasSelectedText()) {
+            QGuiApplication::clipboard()->setText(Editor->selectedText());
+        }
+        Act([&](const TEditState& Before) {
+            switch (Kind) {
+            case TEditKind::Type:
+                return Model.UserType(Before, FromQString(Text));
+            case TEditKind::Backspace:
+            case TEditKind::Delete:
+                return Model.UserDelete(Before, Kind == TEditKind::Delete);
+            case TEditKind::Cut:
+                return Model.UserCut(Before);
+            case TEditKind::Undo:
+                break;
+            }
+            return Model.UserUndo(Before);
+        });
+    };
+    Widget->OnCanUndo = [&Model] { return Model.CanUndo(); };
+    // Any other change that the editor made itself.
+    QObject::connect(Editor, &QLineEdit::textEdited, Widget, [Act, &Model](const QString& Text) {
+        const std::string Before = Model.Text();
+        const std::string After = FromQString(Text);
+        if (After != Before) {
+            Act([&](const TEditState&) { return Model.UserChange(Before, After); });
+        }
+    });
     QObject::connect(Widget, &QAbstractSpinBox::editingFinished, Widget, [this, &Model, Redraw] {
+        // The field's context menu takes the focus while the user is still
+        // in the field (its Undo and Paste work on the text as it is).
+        if (QApplication::activePopupWidget() != nullptr) {
+            return;
+        }
         Dispatch([&] { Model.UserFinishEdit(); });
         Redraw();
     });
-    Widget->OnStep = [this, &Model, Widget, Redraw](int Steps) {
-        Dispatch([&] {
-            for (int I = 0; I < std::abs(Steps); ++I) {
-                if (Steps > 0) {
-                    Model.StepUp();
-                } else {
-                    Model.StepDown();
-                }
-            }
-        });
-        Redraw();
-        if (Widget->hasFocus()) {
-            Widget->selectAll();
-        }
+    Widget->OnStep = [Act, &Model](int Steps) {
+        Act([&](const TEditState& Before) { return Model.UserStep(Before, Steps); }, false);
     };
     Widget->OnStepEnabled = [&Model] {
         QAbstractSpinBox::StepEnabled Steps = QAbstractSpinBox::StepNone;
-        if (Model.Increment <= 0 || !Model.Enabled()) {
-            return Steps;
-        }
-        if (!Model.MaxEnforced() || Model.Value() < Model.MaxValue()) {
+        if (Model.CanStep(1)) {
             Steps |= QAbstractSpinBox::StepUpEnabled;
         }
-        if (!Model.MinEnforced() || Model.Value() > Model.MinValue()) {
+        if (Model.CanStep(-1)) {
             Steps |= QAbstractSpinBox::StepDownEnabled;
         }
         return Steps;

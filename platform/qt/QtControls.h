@@ -54,6 +54,13 @@ public:
     // Shift+Insert, the context menu) or of the selection (the middle
     // button) in place of the editor's selection or at its cursor.
     std::function<void(QClipboard::Mode Mode)> OnPaste;
+    // Set by the binding: the user's edits of the text, by keys or the
+    // context menu, instead of the editor's own (Text: the typed text).
+    // Redo is taken as Undo, which takes back an undo.
+    enum class TEditKind { Type, Backspace, Delete, Cut, Undo };
+    std::function<void(TEditKind Kind, const QString& Text)> OnEdit;
+    // Set by the binding: whether Undo has an edit to take back.
+    std::function<bool()> OnCanUndo;
     // Set by the binding: whether the whole text is selected when the field
     // receives the focus, for whatever reason.
     std::function<bool()> OnSelectsAllOnFocus;
@@ -100,9 +107,12 @@ public:
     // A label with a FocusControl becomes the buddy of that control's widget,
     // bound before or after it: Alt and the caption's marked letter focus it.
     void Bind(TLabel& Model, QLabel* Widget);
-    // Typing goes through TNumericField::UserEdit: an edit that the model
-    // refuses is undone (text and cursor as before the key); a paste goes
-    // through UserPaste; leaving the field or Enter runs UserFinishEdit. The
+    // The user's edits (typing, Backspace and Delete, cut, paste, undo,
+    // steps) go to the model's User* calls with the editor's text and
+    // selection, and the editor shows the text and selection that the
+    // model gives back; the editor's own undo is not used. Any other change
+    // of the text by the editor goes through UserChange. Leaving the field
+    // or Enter runs UserFinishEdit. The
     // model's Increment shows the up/down buttons. Receiving the focus, a
     // click, and a text replaced from code while the field has the focus
     // select the whole text when the model says so (SelectsAllOnFocus). The

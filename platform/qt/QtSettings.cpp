@@ -46,7 +46,8 @@ std::unique_ptr<QSettings> OpenSettings(const QString& File) {
     return std::make_unique<QSettings>(File, QSettings::NativeFormat);
 }
 
-// "true" or "false" as Save writes them; anything else is not a choice.
+// "true" or "false" as Save writes them, or a whole number as Windows keeps
+// such a choice; anything else is not a choice.
 std::optional<bool> ReadChoice(const QSettings& Settings, const char* Key) {
     const QString Text = Settings.value(QString::fromLatin1(Key)).toString();
     if (Text == QLatin1String("true")) {
@@ -54,6 +55,11 @@ std::optional<bool> ReadChoice(const QSettings& Settings, const char* Key) {
     }
     if (Text == QLatin1String("false")) {
         return false;
+    }
+    bool Number = false;
+    const qulonglong Value = Text.toULongLong(&Number);
+    if (Number) {
+        return ChoiceFromNumber(Value);
     }
     return std::nullopt;
 }

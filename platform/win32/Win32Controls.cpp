@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Controls.h"
 
+#include "forms/ScopedFlag.h"
 #include "platform/windows/WideText.h"
 
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 namespace zovorad {
@@ -165,6 +167,9 @@ struct TWin32Binder::TNumeric {
     TWin32Binder* Binder = nullptr;
     TNumericField* Model = nullptr;
     HWND Edit = nullptr;
+    // Set while a user's edit runs: the new text goes in as an edit that
+    // the edit control can undo, so that its menu offers Undo.
+    bool Editing = false;
 };
 
 TWin32Binder::TWin32Binder(IMessageBoxes& Boxes, HWND Parent) : FBoxes(Boxes), FParent(Parent) {
@@ -426,10 +431,15 @@ void TWin32Binder::RedrawNumeric(TNumeric& N) {
     }
     const std::wstring Text = Wide(M.Text());
     if (WindowText(N.Edit) != Text) {
-        const bool Was = FRedrawing;
-        FRedrawing = true;
-        SetWindowTextW(N.Edit, Text.c_str());
-        FRedrawing = Was;
+        {
+            const TScopedFlag Redrawing(FRedrawing);
+            if (N.Editing) {
+                SendMessageW(N.Edit, EM_SETSEL, 0, -1);
+                SendMessageW(N.Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Text.c_str()));
+            } else {
+                SetWindowTextW(N.Edit, Text.c_str());
+            }
+        }
         // A text replaced while the user is in the field (Clear) is
         // selected as entering the field would select it; otherwise the
         // cursor goes to its end. A field without the focus keeps the
@@ -444,39 +454,60 @@ void TWin32Binder::RedrawNumeric(TNumeric& N) {
     }
 }
 
-void TWin32Binder::NumericChanged(TNumeric& N, const std::wstring& Before, DWORD Selection) {
-    const std::wstring NewText = WindowText(N.Edit);
-    if (NewText == Before) {
-        return;
+namespace {
+
+// The edit control counts UTF-16 units, the model characters (code points).
+bool PairAt(const std::wstring& Text, std::size_t I) {
+    return I + 1 < Text.size() && IS_HIGH_SURROGATE(Text[I]) && IS_LOW_SURROGATE(Text[I + 1]);
+}
+int CharsBefore(const std::wstring& Text, std::size_t Units) {
+    int Chars = 0;
+    for (std::size_t I = 0; I < std::min(Units, Text.size()); I += PairAt(Text, I) ? 2 : 1) {
+        ++Chars;
     }
+    return Chars;
+}
+std::size_t UnitsBefore(const std::wstring& Text, int Chars) {
+    std::size_t I = 0;
+    for (int C = 0; C < Chars && I < Text.size(); ++C) {
+        I += PairAt(Text, I) ? 2 : 1;
+    }
+    return I;
+}
+
+// The edit control's text and selection, and back.
+TEditState EditState(HWND Edit) {
+    const std::wstring Text = WindowText(Edit);
     DWORD Start = 0;
     DWORD End = 0;
-    SendMessageW(N.Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
-    bool Accepted = true;
-    Dispatch([&] { Accepted = N.Model->UserEdit(Narrow(NewText)); });
-    if (Accepted) {
-        RedrawNumeric(N);
-        return;
+    SendMessageW(Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    const int From = CharsBefore(Text, Start);
+    return {Narrow(Text), From, std::max(CharsBefore(Text, End) - From, 0)};
+}
+void ShowEditState(HWND Edit, const TEditState& State) {
+    const std::wstring Text = WindowText(Edit);
+    const std::size_t Start = UnitsBefore(Text, State.SelStart);
+    const std::size_t End = UnitsBefore(Text, State.SelStart + State.SelLength);
+    SendMessageW(Edit, EM_SETSEL, Start, End);
+}
+
+} // namespace
+
+bool TWin32Binder::NumericAct(TNumeric& N,
+                              const std::function<TEditOutcome(const TEditState&)>& Action,
+                              bool Selects) {
+    const TEditState Before = EditState(N.Edit);
+    std::optional<TEditOutcome> Outcome;
+    N.Editing = Selects;
+    Dispatch([&] { Outcome = Action(Before); });
+    N.Editing = false;
+    RedrawNumeric(N);
+    // A failure on the way leaves the field as its model redrew it.
+    if (Outcome && Outcome->State.Text == N.Model->Text() &&
+        (Selects || GetFocus() == N.Edit)) {
+        ShowEditState(N.Edit, Outcome->State);
     }
-    // A key that cannot form a number is dropped: the text and the cursor
-    // are as they were before it. (A message on the way, of a number out of
-    // range, may have had the text shown in the field's format.)
-    const std::wstring Now = Wide(N.Model->Text());
-    FRedrawing = true;
-    SetWindowTextW(N.Edit, Now.c_str());
-    FRedrawing = false;
-    if (Now != Before) {
-        SendMessageW(N.Edit, EM_SETSEL, Now.size(), Now.size());
-    } else {
-        const int Growth = static_cast<int>(NewText.size()) - static_cast<int>(Before.size());
-        const int Cursor = std::clamp(static_cast<int>(End) - Growth, 0, static_cast<int>(Before.size()));
-        // A refused replacement of a selection keeps the selection.
-        if (LOWORD(Selection) != HIWORD(Selection) && Growth <= 0) {
-            SendMessageW(N.Edit, EM_SETSEL, LOWORD(Selection), HIWORD(Selection));
-        } else {
-            SendMessageW(N.Edit, EM_SETSEL, Cursor, Cursor);
-        }
-    }
+    return Outcome && Outcome->Taken;
 }
 
 void TWin32Binder::NumericPaste(TNumeric& N) {
@@ -490,108 +521,112 @@ void TWin32Binder::NumericPaste(TNumeric& N) {
         }
         CloseClipboard();
     }
-    const std::wstring Text = WindowText(N.Edit);
-    DWORD Start = 0;
-    DWORD End = 0;
-    SendMessageW(N.Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
-    Start = std::min<DWORD>(Start, static_cast<DWORD>(Text.size()));
-    End = std::clamp<DWORD>(End, Start, static_cast<DWORD>(Text.size()));
-    const std::wstring Head = Text.substr(0, Start);
-    const std::wstring Tail = Text.substr(End);
-    bool Taken = false;
-    Dispatch([&] { Taken = N.Model->UserPaste(Narrow(Head), Narrow(Pasted), Narrow(Tail)); });
-    RedrawNumeric(N);
-    // The cursor after the pasted number, where the text still has its head
-    // and tail.
-    const std::wstring Now = WindowText(N.Edit);
-    if (Taken && Now.size() >= Head.size() + Tail.size() && Now.starts_with(Head) &&
-        Now.ends_with(Tail)) {
-        const auto At = static_cast<WPARAM>(Now.size() - Tail.size());
-        SendMessageW(N.Edit, EM_SETSEL, At, At);
-    }
+    NumericAct(N, [&](const TEditState& Before) { return N.Model->UserPaste(Before, Narrow(Pasted)); });
 }
 
 void TWin32Binder::NumericStep(TNumeric& N, int Steps) {
-    if (N.Model->Increment <= 0 || !N.Model->Enabled()) {
-        return;
-    }
-    Dispatch([&] {
-        for (int I = 0; I < std::abs(Steps); ++I) {
-            if (Steps > 0) {
-                N.Model->StepUp();
-            } else {
-                N.Model->StepDown();
-            }
-        }
-    });
-    RedrawNumeric(N);
-    if (GetFocus() == N.Edit) {
-        SendMessageW(N.Edit, EM_SETSEL, 0, -1);
-    }
+    NumericAct(
+        N, [&](const TEditState& Before) { return N.Model->UserStep(Before, Steps); }, false);
 }
 
 LRESULT CALLBACK TWin32Binder::NumericProc(HWND Window, UINT Message, WPARAM WParam,
                                            LPARAM LParam, UINT_PTR, DWORD_PTR Data) {
     auto& N = *reinterpret_cast<TNumeric*>(Data);
     TWin32Binder& B = *N.Binder;
-    // Runs the edit's own handling of a message that may change the text,
-    // then lets the model judge the change.
+    TNumericField& M = *N.Model;
+    const auto Act = [&](const std::function<TEditOutcome(const TEditState&)>& Action) {
+        return B.NumericAct(N, Action);
+    };
+    // Runs the edit's own handling of a message that may change the text in
+    // a way of its own, then lets the model judge the change.
     const auto Checked = [&] {
-        const std::wstring Before = WindowText(Window);
-        const auto Selection = static_cast<DWORD>(SendMessageW(Window, EM_GETSEL, 0, 0));
+        const std::string Before = Narrow(WindowText(Window));
         const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
-        B.NumericChanged(N, Before, Selection);
+        const std::string After = Narrow(WindowText(Window));
+        if (After != Before) {
+            Act([&](const TEditState&) { return M.UserChange(Before, After); });
+        }
         return Result;
     };
     switch (Message) {
     case WM_CHAR:
-        // Ctrl+V, Ctrl+X and Ctrl+C come back as WM_PASTE, WM_CUT and
-        // WM_COPY; other control characters change nothing.
-        if (WParam < L' ' && WParam != VK_BACK) {
+        if (WParam == VK_BACK) {
+            Act([&](const TEditState& Before) { return M.UserDelete(Before, false); });
+            return 0;
+        }
+        // Ctrl+V, Ctrl+X, Ctrl+C and Ctrl+Z come back as WM_PASTE, WM_CUT,
+        // WM_COPY and WM_UNDO; other control characters change nothing.
+        if (WParam < L' ') {
             break;
         }
-        return Checked();
+        Act([&](const TEditState& Before) {
+            return M.UserType(Before, Narrow(std::wstring(1, static_cast<wchar_t>(WParam))));
+        });
+        return 0;
     case WM_CUT:
+        DefSubclassProc(Window, WM_COPY, 0, 0);
+        [[fallthrough]];
     case WM_CLEAR:
+        Act([&](const TEditState& Before) { return M.UserCut(Before); });
+        return 0;
     case WM_UNDO:
     case EM_UNDO:
-        return Checked();
+        return Act([&](const TEditState& Before) { return M.UserUndo(Before); }) ? TRUE : FALSE;
+    case EM_CANUNDO:
+        return M.CanUndo() ? TRUE : FALSE;
     case WM_PASTE:
         B.NumericPaste(N);
         return 0;
-    case WM_KEYDOWN:
-        if (WParam == VK_DELETE) {
-            return Checked();
+    case WM_KEYDOWN: {
+        const bool Shift = GetKeyState(VK_SHIFT) < 0;
+        const bool Control = GetKeyState(VK_CONTROL) < 0;
+        if (WParam == VK_DELETE && Shift) {
+            return SendMessageW(Window, WM_CUT, 0, 0);
         }
-        if ((WParam == VK_UP || WParam == VK_DOWN) && N.Model->Increment > 0) {
+        if (WParam == VK_INSERT && Shift) {
+            return SendMessageW(Window, WM_PASTE, 0, 0);
+        }
+        if (WParam == VK_DELETE && !Control) {
+            Act([&](const TEditState& Before) { return M.UserDelete(Before, true); });
+            return 0;
+        }
+        if ((WParam == VK_UP || WParam == VK_DOWN) && M.Increment > 0) {
             B.NumericStep(N, WParam == VK_UP ? 1 : -1);
             return 0;
         }
-        break;
+        return Checked();
+    }
+    case WM_IME_CHAR:
+    case EM_REPLACESEL:
+        // Not the binding's own replacement of the text (RedrawNumeric).
+        if (B.FRedrawing) {
+            break;
+        }
+        return Checked();
     case WM_SETFOCUS: {
         const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
-        if (N.Model->SelectsAllOnFocus()) {
+        if (M.SelectsAllOnFocus()) {
             SendMessageW(Window, EM_SETSEL, 0, -1);
         }
         return Result;
     }
     case WM_LBUTTONUP: {
         const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
-        if (N.Model->SelectsAllOnFocus()) {
+        if (M.SelectsAllOnFocus()) {
             SendMessageW(Window, EM_SETSEL, 0, -1);
         }
         return Result;
     }
     case WM_KILLFOCUS: {
         const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
-        B.Dispatch([&] { N.Model->UserFinishEdit(); });
+        B.Dispatch([&] { M.UserFinishEdit(); });
         B.RedrawNumeric(N);
         return Result;
     }
     case WM_MOUSEWHEEL:
         // Steps only a field that has the focus; otherwise the wheel is
         // the window's, under the pointer.
-        if (GetFocus() == Window && N.Model->Increment > 0) {
+        if (GetFocus() == Window && M.Increment > 0) {
             const int Notches = GET_WHEEL_DELTA_WPARAM(WParam) / WHEEL_DELTA;
             if (Notches != 0) {
                 B.NumericStep(N, Notches);
@@ -632,9 +667,8 @@ HWND TWin32Binder::Bind(TEdit& Model) {
         RedrawCommon(Model, Control);
         const std::wstring Text = Wide(Model.Text());
         if (WindowText(Control) != Text) {
-            FRedrawing = true;
+            const TScopedFlag Redrawing(FRedrawing);
             SetWindowTextW(Control, Text.c_str());
-            FRedrawing = false;
         }
     });
     Bound.OnCommand = [this, &Model, Control](WORD Code) {
@@ -923,7 +957,7 @@ HWND TWin32Binder::Bind(TListView& Model) {
 }
 
 void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
-    FRedrawing = true;
+    const TScopedFlag Redrawing(FRedrawing);
     SendMessageW(Control, WM_SETREDRAW, FALSE, 0);
     SendMessageW(Control, LVM_DELETEALLITEMS, 0, 0);
     // Groups, where the system has them.
@@ -977,7 +1011,6 @@ void TWin32Binder::RedrawList(TListView& Model, HWND Control) {
     }
     SendMessageW(Control, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Control, nullptr, TRUE);
-    FRedrawing = false;
 }
 
 namespace {

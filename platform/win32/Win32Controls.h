@@ -103,9 +103,11 @@ public:
     // --- Controls ---------------------------------------------------------------
 
     HWND Bind(TLabel& Model);
-    // An edit control that checks each change by the model (TNumericField::
-    // UserEdit) and takes it back, with its cursor, when the model refuses
-    // it; pasting goes through UserPaste; leaving the field or Enter
+    // An edit control whose edits (typing, Backspace and Delete, cut,
+    // paste, undo, steps) go to the model's User* calls with its text and
+    // selection; it shows the text and selection that the model gives back
+    // (the edit's own undo is not used). Any other change that the edit
+    // makes itself goes through UserChange. Leaving the field or Enter
     // (FinishEditing) runs UserFinishEdit. A model with an Increment gets
     // up/down arrows, and the arrow keys and the wheel step it, the wheel
     // only while it has the focus. Receiving the focus, a click, and a text
@@ -204,7 +206,11 @@ private:
                                         UINT_PTR Id, DWORD_PTR Data);
     static LRESULT CALLBACK WheelNeedsFocusProc(HWND Window, UINT Message, WPARAM WParam,
                                                 LPARAM LParam, UINT_PTR Id, DWORD_PTR Data);
-    void NumericChanged(TNumeric& N, const std::wstring& Before, DWORD Selection);
+    // Runs a user action on the field's text and shows its outcome; a step
+    // (Selects false) shows its selection only while the field has the
+    // focus.
+    bool NumericAct(TNumeric& N, const std::function<TEditOutcome(const TEditState&)>& Action,
+                    bool Selects = true);
     void NumericPaste(TNumeric& N);
     void NumericStep(TNumeric& N, int Steps);
     void RedrawNumeric(TNumeric& N);

@@ -63,7 +63,7 @@ void TWin32MainWindow::Build() {
     // The part of the details follows its toggle; the window grows and
     // shrinks with it once the event is done.
     TEstimatorForm& F = FForm;
-    FBinder->BindPanel(F.pnlDetails, F.DetailsControls());
+    FBinder->BindPanel(F.Details.pnlDetails, F.DetailsControls());
     FBinder->AfterEvent = [this] {
         if (FForm.ClientHeight != FPlacedHeight) {
             FBinder->Place(FBinder->Scale(), FFont);

@@ -83,10 +83,10 @@ TChoices TWin32Settings::Load() {
             continue; // never stored: the default
         }
         const std::optional<DWORD> Value = ReadNumber(Key.Handle(), K.Key);
-        if (!Value || *Value > 1) {
+        if (!Value) {
             return Defaults;
         }
-        Choices.*K.Choice = *Value == 1;
+        Choices.*K.Choice = ChoiceFromNumber(*Value);
     }
     if (Present(Key.Handle(), TransferWayKey)) {
         const std::optional<std::string> Name = ReadText(Key.Handle(), TransferWayKey);

@@ -28,130 +28,8 @@ constexpr auto CancelPoll = std::chrono::milliseconds(100);
 
 constexpr DWORD ReadBufferBytes = 64 * 1024;
 
-bool Cancelled(const std::atomic<bool>* Cancel) {
-    return Cancel && Cancel->load();
-}
-
-bool IsSuccess(int Status) {
-    return Status >= 200 && Status <= 299;
-}
-
-bool IsRedirect(int Status) {
-    return Status >= 300 && Status <= 399 && Status != 304;
-}
-
-enum class TRequestKind { Head, Range, Get };
-
-// Spaces and bytes beyond ASCII cannot travel in a request line; they go
-// percent-encoded, as a browser (and the Linux client) sends them.
-std::string EncodeUrl(const std::string& Url) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string Result;
-    Result.reserve(Url.size());
-    for (const char C : Url) {
-        const auto Byte = static_cast<unsigned char>(C);
-        if (Byte == ' ' || Byte >= 0x80) {
-            Result += '%';
-            Result += Hex[Byte >> 4];
-            Result += Hex[Byte & 15];
-        } else {
-            Result += C;
-        }
-    }
-    return Result;
-}
-
-// The parts of an address that a request needs.
-struct TAddress {
-    bool Secure = false;
-    std::string Scheme;
-    std::string Host; // as in the address ("[::1]" keeps its brackets)
-    INTERNET_PORT Port = 0;
-    std::string PathAndQuery; // "/" at least; no fragment
-};
-
-[[noreturn]] void Fail(const std::string& Text, THttpFailureKind Kind = THttpFailureKind::Other,
-                       long Seconds = 0) {
-    throw EHttpError(Text, -1, Kind, Seconds);
-}
-
-TAddress ParseAddress(const std::string& Url) {
-    const std::size_t SchemeEnd = Url.find("://");
-    if (SchemeEnd == std::string::npos) {
-        Fail("URL rejected: Malformed input to a URL function");
-    }
-    TAddress Address;
-    Address.Scheme = Url.substr(0, SchemeEnd);
-    if (EqualsNoCase(Address.Scheme, "https")) {
-        Address.Secure = true;
-    } else if (!EqualsNoCase(Address.Scheme, "http")) {
-        Fail("Protocol \"" + Address.Scheme + "\" not supported",
-             THttpFailureKind::RedirectElsewhere);
-    }
-    const std::size_t HostStart = SchemeEnd + 3;
-    std::size_t HostEnd = Url.find_first_of("/?#", HostStart);
-    if (HostEnd == std::string::npos) {
-        HostEnd = Url.size();
-    }
-    std::string Authority = Url.substr(HostStart, HostEnd - HostStart);
-    if (const std::size_t At = Authority.rfind('@'); At != std::string::npos) {
-        Authority.erase(0, At + 1); // user information is not sent
-    }
-    std::string PortText;
-    const std::size_t Bracket = Authority.rfind(']');
-    const std::size_t Colon = Authority.rfind(':');
-    if (Colon != std::string::npos && (Bracket == std::string::npos || Colon > Bracket)) {
-        PortText = Authority.substr(Colon + 1);
-        Authority.erase(Colon);
-    }
-    if (Authority.empty()) {
-        Fail("URL rejected: No host part in the URL");
-    }
-    Address.Host = Authority;
-    Address.Port = Address.Secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
-    if (!PortText.empty()) {
-        const std::int64_t Port = ParseContentLength(PortText);
-        if (Port < 1 || Port > 65535) {
-            Fail("URL rejected: Port number was not a decimal number between 0 and 65535");
-        }
-        Address.Port = static_cast<INTERNET_PORT>(Port);
-    }
-    std::string Path = Url.substr(HostEnd);
-    Path = Path.substr(0, Path.find('#'));
-    if (Path.empty() || Path[0] == '?') {
-        Path.insert(0, "/");
-    }
-    Address.PathAndQuery = Path;
-    return Address;
-}
-
-// The address a Location value names, taken against the address Base it
-// came from.
-std::string ResolveLocation(const std::string& Base, std::string Location) {
-    if (Location.find("://") != std::string::npos &&
-        Location.find("://") < Location.find_first_of("/?#")) {
-        return Location;
-    }
-    const std::size_t SchemeEnd = Base.find("://");
-    if (Location.starts_with("//")) {
-        return Base.substr(0, SchemeEnd + 1) + Location;
-    }
-    std::size_t PathStart = Base.find_first_of("/?#", SchemeEnd + 3);
-    if (PathStart == std::string::npos) {
-        PathStart = Base.size();
-    }
-    const std::string Origin = Base.substr(0, PathStart);
-    if (Location.starts_with("/")) {
-        return Origin + Location;
-    }
-    std::string Path = Base.substr(PathStart);
-    Path = Path.substr(0, Path.find_first_of("?#"));
-    if (Location.starts_with("?")) {
-        return Origin + (Path.empty() ? "/" : Path) + Location;
-    }
-    const std::size_t LastSlash = Path.rfind('/');
-    return Origin + (LastSlash == std::string::npos ? "/" : Path.substr(0, LastSlash + 1)) +
-           Location;
+[[noreturn]] void Fail(const std::string& Text, THttpFailureKind Kind = THttpFailureKind::Other) {
+    throw EHttpError(Text, -1, Kind);
 }
 
 // What the status callback reports of one request handle. The caller waits
@@ -164,6 +42,8 @@ struct TCompletion {
     DWORD Error = 0;     // and failed so
     DWORD Count = 0;     // bytes available or read
     DWORD SecureFlags = 0;
+    bool Sent = false;   // the request has gone out (after any TLS handshake)
+    TClock::time_point SentAt;
     bool Closed = false; // no callback follows
 };
 
@@ -189,6 +69,10 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR Context, DWORD Status, LPVOID Info, 
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
         Completion->Error = static_cast<WINHTTP_ASYNC_RESULT*>(Info)->dwError;
         Completion->Done = true;
+        break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
+        Completion->Sent = true;
+        Completion->SentAt = TClock::now();
         break;
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
         Completion->SecureFlags = *static_cast<DWORD*>(Info);
@@ -232,9 +116,10 @@ struct TRequestHandle {
     }
 };
 
-// A failure before any status line, worded as the Linux client words it
-// where the two meet. (A time-out is the waiting step's to word.)
-[[noreturn]] void FailWith(DWORD Error, DWORD SecureFlags, const TAddress& Address) {
+// A failure before any status line, with its kind; the text is worded as the
+// Linux client words it where the two meet. (A time-out is the waiting
+// step's to word.)
+[[noreturn]] void FailWith(DWORD Error, DWORD SecureFlags, const THttpAddress& Address) {
     using enum THttpFailureKind;
     const std::string Port = std::to_string(Address.Port);
     switch (Error) {
@@ -247,27 +132,46 @@ struct TRequestHandle {
     case ERROR_WINHTTP_CONNECTION_ERROR:
         Fail("Recv failure: Connection reset by peer", ConnectionLost);
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-        Fail("Weird server reply", NoAnswer);
+        // Bytes came that are no HTTP response.
+        Fail("Weird server reply", NotHttp);
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        SecureFlags |= WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID;
+        break;
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+        SecureFlags |= WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA;
+        break;
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        SecureFlags |= WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID;
+        break;
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        SecureFlags |= WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT;
+        break;
     case ERROR_WINHTTP_SECURE_FAILURE:
-        if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
-            Fail("SSL: no alternative certificate subject name matches target host name '" +
-                     Address.Host + "'",
-                 Certificate);
-        }
-        if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) {
-            Fail("SSL certificate problem: unable to get local issuer certificate", Certificate);
-        }
-        if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) {
-            Fail("SSL certificate problem: certificate has expired", Certificate);
-        }
-        if (SecureFlags != 0) {
-            Fail("SSL certificate problem with " + Address.Host, Certificate);
-        }
-        Fail("SSL connect error with " + Address.Host + " port " + Port, NotHttps);
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        break;
     default:
         Fail("Failure with " + Address.Host + " port " + Port + " (WinHTTP error " +
              std::to_string(Error) + ")");
     }
+    // A TLS failure: the certificate, or no TLS at all.
+    if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
+        Fail("SSL: no alternative certificate subject name matches target host name '" +
+                 Address.Host + "'",
+             Certificate);
+    }
+    if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) {
+        Fail("SSL certificate problem: unable to get local issuer certificate", Certificate);
+    }
+    if (SecureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) {
+        Fail("SSL certificate problem: certificate has expired", Certificate);
+    }
+    if (SecureFlags & ~WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR) {
+        Fail("SSL certificate problem with " + Address.Host, Certificate);
+    }
+    Fail("SSL connect error with " + Address.Host + " port " + Port, NotHttps);
 }
 
 // The exchange keeps its own time limits; WinHTTP's, a second longer, are the
@@ -283,28 +187,19 @@ TWinHttpLimits LimitsOf(const THttpClientOptions& Options) {
             static_cast<int>(Options.StallTimeoutSeconds) * 1000 + 1000};
 }
 
-// What the response to one request said.
-struct TResponse {
-    int Status = -1;
-    std::string StatusLine;
-    std::int64_t ContentLength = -1;
-    std::string ContentRange;
-    std::string Location;
-};
-
 // One request and its response on handles of its own.
 class TExchange {
 public:
-    TExchange(HINTERNET Session, const THttpClientOptions& Options, const std::string& Url,
-              TRequestKind Kind, const std::atomic<bool>* Cancel, IHttpBodySink* Sink)
-        : FOptions(Options), FAddress(ParseAddress(Url)), FCancel(Cancel), FSink(Sink),
+    TExchange(HINTERNET Session, const THttpClientOptions& Options, const THttpRequest& Request,
+              IHttpExchangeEvents& Events)
+        : FOptions(Options), FAddress(ParseHttpAddress(Request.Url)), FEvents(Events),
           FCompletion(*FRequestHandle.Completion) {
-        FConnection.reset(
-            WinHttpConnect(Session, WideFromUtf8(FAddress.Host).c_str(), FAddress.Port, 0));
+        FConnection.reset(WinHttpConnect(Session, WideFromUtf8(FAddress.Host).c_str(),
+                                         static_cast<INTERNET_PORT>(FAddress.Port), 0));
         if (!FConnection) {
             FailWith(GetLastError(), 0, FAddress);
         }
-        const wchar_t* Verb = Kind == TRequestKind::Head ? L"HEAD" : L"GET";
+        const wchar_t* Verb = Request.Kind == THttpRequestKind::Head ? L"HEAD" : L"GET";
         FRequestHandle.Handle = WinHttpOpenRequest(FConnection.get(), Verb,
                                       WideFromUtf8(FAddress.PathAndQuery).c_str(), nullptr,
                                       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
@@ -320,57 +215,45 @@ public:
         DWORD ResponseMs = static_cast<DWORD>(Limits.StallMs);
         WinHttpSetOption(FRequest, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ResponseMs,
                          sizeof(ResponseMs));
-        DWORD_PTR Context = reinterpret_cast<DWORD_PTR>(&FCompletion);
-        WinHttpSetOption(FRequest, WINHTTP_OPTION_CONTEXT_VALUE, &Context, sizeof(Context));
-        // Every redirect is the caller's, so that each hop is checked; each
-        // exchange ends its connection.
+        FContext = reinterpret_cast<DWORD_PTR>(&FCompletion);
+        WinHttpSetOption(FRequest, WINHTTP_OPTION_CONTEXT_VALUE, &FContext, sizeof(FContext));
+        // Every redirect is the rules' to follow; each exchange ends its
+        // connection.
         DWORD Disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE |
                          WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
         WinHttpSetOption(FRequest, WINHTTP_OPTION_DISABLE_FEATURE, &Disabled, sizeof(Disabled));
-        const wchar_t* Headers = Kind == TRequestKind::Range ? L"Range: bytes=0-0\r\n" : nullptr;
-        Start([&] {
-            return WinHttpSendRequest(FRequest, Headers, Headers ? DWORD(-1L) : 0,
-                                      WINHTTP_NO_REQUEST_DATA, 0, 0, Context);
-        });
-        // Connecting and the TLS handshake happen while the request is sent.
-        Await(std::chrono::milliseconds(FOptions.ConnectTimeoutMs), [this] {
-            Fail("Connection timed out after " + std::to_string(FOptions.ConnectTimeoutMs) +
-                     " milliseconds",
-                 THttpFailureKind::ConnectTimeout, std::max(1L, FOptions.ConnectTimeoutMs / 1000));
-        });
-        Start([&] { return WinHttpReceiveResponse(FRequest, nullptr); });
-        AwaitStalled();
-        ReadHeaders();
+        FHeaders = Request.Kind == THttpRequestKind::Range ? L"Range: bytes=0-0\r\n" : nullptr;
     }
 
     TExchange(const TExchange&) = delete;
     TExchange& operator=(const TExchange&) = delete;
 
-    const TResponse& Response() const { return FResponse; }
-    bool EndedBySink() const { return FEndedBySink; }
-
-    // Passes the body to the sink until it ends or the sink has had enough.
-    void ReadBody() {
+    // Sends the request, reads the head and passes on the body as long as
+    // the events want it.
+    void Run() {
+        Start([&] {
+            return WinHttpSendRequest(FRequest, FHeaders, FHeaders ? DWORD(-1L) : 0,
+                                      WINHTTP_NO_REQUEST_DATA, 0, 0, FContext);
+        });
+        // Connecting and the TLS handshake happen while the request is sent;
+        // some WinHTTPs (Wine's) wait for the answer in this step too.
+        if (!Await(true)) {
+            return;
+        }
+        Start([&] { return WinHttpReceiveResponse(FRequest, nullptr); });
+        if (!Await(false) || !FEvents.HeadArrived(ReadHead())) {
+            return;
+        }
         std::vector<char> Buffer(ReadBufferBytes);
         for (;;) {
             Start([&] { return WinHttpQueryDataAvailable(FRequest, nullptr); });
-            if (!AwaitStalled()) {
-                return;
-            }
-            if (FCompletion.Count == 0) {
-                return; // the end of the body
+            if (!Await(false) || FCompletion.Count == 0) {
+                return; // stopped, or the end of the body
             }
             const DWORD Wanted = std::min<DWORD>(FCompletion.Count, ReadBufferBytes);
             Start([&] { return WinHttpReadData(FRequest, Buffer.data(), Wanted, nullptr); });
-            if (!AwaitStalled()) {
-                return;
-            }
-            const DWORD Count = FCompletion.Count;
-            if (Count == 0) {
-                return;
-            }
-            if (!FSink->Received(Count) || !FSink->Continue()) {
-                FEndedBySink = true;
+            if (!Await(false) || FCompletion.Count == 0 ||
+                !FEvents.BodyArrived(FCompletion.Count)) {
                 return;
             }
         }
@@ -385,6 +268,7 @@ private:
             FCompletion.Error = 0;
             FCompletion.Count = 0;
         }
+        FStartedAt = TClock::now();
         if (!Call()) {
             const DWORD Error = GetLastError();
             std::lock_guard<std::mutex> Guard(FCompletion.Lock);
@@ -393,56 +277,67 @@ private:
         }
     }
 
-    // Waits for the step to end, looking at the cancel flag and the sink
-    // meanwhile. False when the sink ended the transfer.
-    // FailTimedOut raises the failure of a step that ran out of time.
-    template <class TFailTimedOut> bool Await(TClock::duration Limit, TFailTimedOut FailTimedOut) {
-        const auto Deadline = TClock::now() + Limit;
+    // Where the wait for the step started last ends. Until the request has
+    // gone out, the connect limit counts from the step's start; then the
+    // stall limit, from the moment it went out. The lock is held.
+    TClock::time_point DeadlineLocked(bool Sending) const {
+        if (Sending && !FCompletion.Sent) {
+            return FStartedAt + std::chrono::milliseconds(FOptions.ConnectTimeoutMs);
+        }
+        const auto Stall = std::chrono::seconds(FOptions.StallTimeoutSeconds);
+        return (Sending ? FCompletion.SentAt : FStartedAt) + Stall;
+    }
+
+    // The failure of a step that ran out of time: no connection, or no
+    // answer on one.
+    [[noreturn]] void FailTimedOut(bool Connected) const {
+        if (!Connected) {
+            Fail("Connection timed out after " + std::to_string(FOptions.ConnectTimeoutMs) +
+                     " milliseconds",
+                 THttpFailureKind::ConnectTimeout);
+        }
+        Fail("Operation too slow. Less than 1 bytes/sec transferred the last " +
+                 std::to_string(FOptions.StallTimeoutSeconds) + " seconds",
+             THttpFailureKind::Stalled);
+    }
+
+    // Waits for the step to end, asking the events meanwhile and after it.
+    // False when they ended the exchange. Sending: the step that sends the
+    // request.
+    bool Await(bool Sending) {
         std::unique_lock<std::mutex> Guard(FCompletion.Lock);
         while (!FCompletion.Changed.wait_for(Guard, CancelPoll,
                                               [this] { return FCompletion.Done; })) {
+            const bool Connected = !Sending || FCompletion.Sent;
+            const bool TimedOut = TClock::now() >= DeadlineLocked(Sending);
             Guard.unlock();
-            if (Cancelled(FCancel)) {
-                throw EAbort();
-            }
-            if (FSink != nullptr && FHeadersRead && !FSink->Continue()) {
-                FEndedBySink = true;
+            if (!FEvents.Continue()) {
                 return false;
             }
-            if (TClock::now() >= Deadline) {
-                FailTimedOut();
+            if (TimedOut) {
+                FailTimedOut(Connected);
             }
             Guard.lock();
         }
-        // A body that keeps coming never waits long: Cancel is looked at
+        const DWORD Error = FCompletion.Error;
+        const DWORD Flags = FCompletion.SecureFlags;
+        const bool Connected = !Sending || FCompletion.Sent;
+        Guard.unlock();
+        // A body that keeps coming never waits long: the events are asked
         // after every step too.
-        if (Cancelled(FCancel)) {
-            throw EAbort();
+        if (!FEvents.Continue()) {
+            return false;
         }
-        if (FCompletion.Error != 0) {
-            const DWORD Error = FCompletion.Error;
-            const DWORD Flags = FCompletion.SecureFlags;
-            Guard.unlock();
-            if (Cancelled(FCancel)) {
-                throw EAbort();
-            }
-            if (Error == ERROR_WINHTTP_TIMEOUT) {
-                FailTimedOut();
-            }
+        if (Error == ERROR_WINHTTP_TIMEOUT) {
+            FailTimedOut(Connected);
+        }
+        if (Error != 0) {
             FailWith(Error, Flags, FAddress);
         }
         return true;
     }
 
-    bool AwaitStalled() {
-        return Await(std::chrono::seconds(FOptions.StallTimeoutSeconds), [this] {
-            Fail("Operation too slow. Less than 1 bytes/sec transferred the last " +
-                     std::to_string(FOptions.StallTimeoutSeconds) + " seconds",
-                 THttpFailureKind::Stalled, FOptions.StallTimeoutSeconds);
-        });
-    }
-
-    void ReadHeaders() {
+    THttpResponseHead ReadHead() {
         DWORD Size = 0;
         WinHttpQueryHeaders(FRequest, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
                             WINHTTP_NO_OUTPUT_BUFFER, &Size, WINHTTP_NO_HEADER_INDEX);
@@ -453,155 +348,49 @@ private:
             Fail("Weird server reply", THttpFailureKind::NoAnswer);
         }
         Raw.resize(Size / sizeof(wchar_t));
-        const std::string Head = Utf8FromWide(Raw);
-        bool HasContentLength = false;
-        std::size_t Start = 0;
-        bool First = true;
-        while (Start < Head.size()) {
-            std::size_t End = Head.find("\r\n", Start);
-            if (End == std::string::npos) {
-                End = Head.size();
-            }
-            const std::string_view Line(Head.data() + Start, End - Start);
-            Start = End + 2;
-            if (First) {
-                First = false;
-                FResponse.StatusLine = std::string(TrimSpace(Line));
-                const std::size_t Space = Line.find(' ');
-                FResponse.Status = Space == std::string_view::npos
-                                       ? -1
-                                       : static_cast<int>(ParseContentLength(Line.substr(Space + 1, 3)));
-                continue;
-            }
-            const std::size_t Colon = Line.find(':');
-            if (Colon == std::string_view::npos) {
-                continue;
-            }
-            const std::string_view Name = Line.substr(0, Colon);
-            const std::string_view Value = Line.substr(Colon + 1);
-            if (EqualsNoCase(Name, "Content-Length")) {
-                const std::int64_t Length = ParseContentLength(Value);
-                // Repeated headers must agree; differing ones make it unknown.
-                FResponse.ContentLength =
-                    HasContentLength && FResponse.ContentLength != Length ? -1 : Length;
-                HasContentLength = true;
-            } else if (EqualsNoCase(Name, "Content-Range")) {
-                FResponse.ContentRange = std::string(TrimSpace(Value));
-            } else if (EqualsNoCase(Name, "Location")) {
-                FResponse.Location = std::string(TrimSpace(Value));
-            }
+        const std::string Text = Utf8FromWide(Raw);
+        THttpResponseHead Head;
+        for (std::size_t Begin = 0; Begin < Text.size();) {
+            const std::size_t End = std::min(Text.find("\r\n", Begin), Text.size());
+            Head.ReadLine(std::string_view(Text).substr(Begin, End - Begin));
+            Begin = End + 2;
         }
-        FHeadersRead = true;
+        return Head;
     }
 
     const THttpClientOptions& FOptions;
-    const TAddress FAddress;
-    const std::atomic<bool>* FCancel;
-    IHttpBodySink* FSink;
+    const THttpAddress FAddress;
+    IHttpExchangeEvents& FEvents;
     THandle FConnection;
     TRequestHandle FRequestHandle; // closed before the connection
     TCompletion& FCompletion;
     HINTERNET FRequest = nullptr;
-    TResponse FResponse;
-    bool FHeadersRead = false;
-    bool FEndedBySink = false;
+    DWORD_PTR FContext = 0;
+    const wchar_t* FHeaders = nullptr;
+    TClock::time_point FStartedAt;
 };
 
-[[noreturn]] void ThrowStatus(const TResponse& Response) {
-    throw EHttpError(Response.StatusLine.empty() ? "HTTP status " + std::to_string(Response.Status)
-                                                 : Response.StatusLine,
-                     Response.Status);
-}
+} // namespace
 
-struct TOutcome {
-    TResponse Response;
-    bool EndedBySink = false;
-};
-
-// The exchange of the given kind with its redirects, to the final response;
-// a download's body goes to Sink.
-TOutcome Perform(const std::string& Url, TRequestKind Kind, const THttpClientOptions& Options,
-                 const std::string& UserAgent, bool FollowRedirects,
-                 const std::atomic<bool>* Cancel, IHttpBodySink* Sink) {
-    if (Cancelled(Cancel)) {
-        throw EAbort();
-    }
+THttpExchangeEnd TWinHttpClient::Exchange(const THttpRequest& Request,
+                                          IHttpExchangeEvents& Events) {
     const THandle Session(
-        WinHttpOpen(WideFromUtf8(UserAgent).c_str(),
-                    Options.NoProxy ? WINHTTP_ACCESS_TYPE_NO_PROXY
-                                    : WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+        WinHttpOpen(WideFromUtf8(Request.UserAgent).c_str(),
+                    FOptions.NoProxy ? WINHTTP_ACCESS_TYPE_NO_PROXY
+                                     : WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!Session) {
         Fail("Cannot create the HTTP client");
     }
-    const TWinHttpLimits Limits = LimitsOf(Options);
+    const TWinHttpLimits Limits = LimitsOf(FOptions);
     WinHttpSetTimeouts(Session.get(), 0, Limits.ConnectMs, Limits.StallMs, Limits.StallMs);
     WinHttpSetStatusCallback(Session.get(), OnStatus, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0);
     DWORD Protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
     WinHttpSetOption(Session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &Protocols, sizeof(Protocols));
-
-    std::string Current = EncodeUrl(Url);
-    for (int Redirects = 0;; ++Redirects) {
-        TExchange Exchange(Session.get(), Options, Current, Kind, Cancel, Sink);
-        const TResponse& Response = Exchange.Response();
-        if (FollowRedirects && IsRedirect(Response.Status) && !Response.Location.empty()) {
-            if (Redirects == TWinHttpClient::MaxRedirects) {
-                Fail("Maximum (" + std::to_string(TWinHttpClient::MaxRedirects) +
-                         ") redirects followed",
-                     THttpFailureKind::TooManyRedirects);
-            }
-            Current = EncodeUrl(ResolveLocation(Current, Response.Location));
-            ParseAddress(Current); // another scheme fails here, before it is asked
-            continue;
-        }
-        TOutcome Outcome;
-        Outcome.Response = Response;
-        if (Kind == TRequestKind::Get && IsSuccess(Response.Status)) {
-            Exchange.ReadBody();
-            Outcome.EndedBySink = Exchange.EndedBySink();
-        }
-        return Outcome;
-    }
-}
-
-} // namespace
-
-THeadResult TWinHttpClient::Head(const std::string& Url, const std::atomic<bool>* Cancel) {
-    const TOutcome Outcome =
-        Perform(Url, TRequestKind::Head, FOptions, FUserAgent, FFollowRedirects, Cancel, nullptr);
-    if (!IsSuccess(Outcome.Response.Status)) {
-        ThrowStatus(Outcome.Response);
-    }
-    return THeadResult{Outcome.Response.Status, Outcome.Response.ContentLength};
-}
-
-std::int64_t TWinHttpClient::RangeTotal(const std::string& Url, const std::atomic<bool>* Cancel) {
-    const TOutcome Outcome =
-        Perform(Url, TRequestKind::Range, FOptions, FUserAgent, FFollowRedirects, Cancel, nullptr);
-    switch (Outcome.Response.Status) {
-    case 206: // the part asked for, and the whole length after the "/"
-    case 416: // no part at all: an empty file says "bytes */0"
-        return ContentRangeTotal(Outcome.Response.ContentRange);
-    case 200: // ranges ignored: the whole file, announced as such
-        return Outcome.Response.ContentLength;
-    default:
-        if (!IsSuccess(Outcome.Response.Status)) {
-            ThrowStatus(Outcome.Response);
-        }
-        return -1;
-    }
-}
-
-TGetResult TWinHttpClient::Get(const std::string& Url, IHttpBodySink& Sink,
-                               const std::atomic<bool>* Cancel) {
-    const TOutcome Outcome =
-        Perform(Url, TRequestKind::Get, FOptions, FUserAgent, FFollowRedirects, Cancel, &Sink);
-    if (!Outcome.EndedBySink && !IsSuccess(Outcome.Response.Status)) {
-        ThrowStatus(Outcome.Response);
-    }
+    TExchange(Session.get(), FOptions, Request, Events).Run();
     // The handshake's time is left unknown: WinHTTP tells it only in the
     // request timings of recent Windows 10 releases, which are not read here.
-    return TGetResult{Outcome.Response.Status, Outcome.EndedBySink, std::nullopt};
+    return {};
 }
 
 } // namespace zovorad

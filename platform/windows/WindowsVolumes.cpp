@@ -1,16 +1,13 @@
 #include "platform/windows/WindowsVolumes.h"
 
 #include "core/StringUtils.h"
+#include "core/TimedQuery.h"
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <set>
-#include <thread>
 
 namespace zovorad {
 
@@ -48,30 +45,31 @@ struct TSpace {
     bool Ok = false;
     std::int64_t Free = -1;
     std::int64_t Total = -1;
+    std::int64_t FreeOnVolume = -1;
 };
 
 TSpace ReadSpace(const std::wstring& Root) {
     TNoErrorDialogs Quiet;
     ULARGE_INTEGER FreeToCaller;
     ULARGE_INTEGER TotalForCaller;
+    ULARGE_INTEGER FreeOnVolume;
     TSpace Space;
-    if (GetDiskFreeSpaceExW(Root.c_str(), &FreeToCaller, &TotalForCaller, nullptr) &&
+    if (GetDiskFreeSpaceExW(Root.c_str(), &FreeToCaller, &TotalForCaller, &FreeOnVolume) &&
         FreeToCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX) &&
-        TotalForCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX)) {
+        TotalForCaller.QuadPart <= static_cast<ULONGLONG>(INT64_MAX) &&
+        FreeOnVolume.QuadPart <= static_cast<ULONGLONG>(INT64_MAX)) {
         Space.Ok = true;
         Space.Free = static_cast<std::int64_t>(FreeToCaller.QuadPart);
         Space.Total = static_cast<std::int64_t>(TotalForCaller.QuadPart);
+        Space.FreeOnVolume = static_cast<std::int64_t>(FreeOnVolume.QuadPart);
     }
     return Space;
 }
 
 } // namespace
 
-// The network drives whose space query has not returned yet.
-struct TWindowsVolumeServices::THanging {
-    std::mutex Lock;
-    std::set<std::wstring> Roots;
-};
+// The space queries of network drives.
+struct TWindowsVolumeServices::TSpaceQueries : TTimedQueries<std::wstring, TSpace> {};
 
 std::wstring DriveRootOf(const std::string& Key) {
     if (Key.empty()) {
@@ -87,7 +85,7 @@ std::wstring DriveRootOf(const std::string& Key) {
 }
 
 TWindowsVolumeServices::TWindowsVolumeServices(std::chrono::milliseconds NetworkSpaceTimeout)
-    : FNetworkSpaceTimeout(NetworkSpaceTimeout), FHanging(std::make_shared<THanging>()) {}
+    : FNetworkSpaceTimeout(NetworkSpaceTimeout), FSpaceQueries(std::make_shared<TSpaceQueries>()) {}
 
 std::vector<TVolumeRoot> TWindowsVolumeServices::ListVolumeRoots() {
     std::vector<TVolumeRoot> Roots;
@@ -106,7 +104,7 @@ std::vector<TVolumeRoot> TWindowsVolumeServices::ListVolumeRoots() {
 }
 
 bool TWindowsVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                                           std::int64_t& Total) {
+                                           std::int64_t& Total, std::int64_t& FreeOnVolume) {
     const std::wstring Root = DriveRootOf(Key);
     if (Root.empty()) {
         return false;
@@ -115,47 +113,20 @@ bool TWindowsVolumeServices::DiskFreeSpace(const std::string& Key, std::int64_t&
     if (GetDriveTypeW(Root.c_str()) != DRIVE_REMOTE) {
         Space = ReadSpace(Root);
     } else {
-        {
-            std::lock_guard<std::mutex> Guard(FHanging->Lock);
-            if (!FHanging->Roots.insert(Root).second) {
-                return false; // the last query still waits
-            }
-        }
-        struct TQuery {
-            std::mutex Lock;
-            std::condition_variable Done;
-            bool Finished = false;
-            TSpace Space;
-        };
-        auto Query = std::make_shared<TQuery>();
-        try {
-            std::thread([Query, Root, Hanging = FHanging] {
-                const TSpace Space = ReadSpace(Root);
-                {
-                    std::lock_guard<std::mutex> Guard(Hanging->Lock);
-                    Hanging->Roots.erase(Root);
-                }
-                std::lock_guard<std::mutex> Guard(Query->Lock);
-                Query->Space = Space;
-                Query->Finished = true;
-                Query->Done.notify_all();
-            }).detach();
-        } catch (const std::system_error&) {
-            std::lock_guard<std::mutex> Guard(FHanging->Lock);
-            FHanging->Roots.erase(Root);
+        // A network drive whose server has gone may keep the query for good.
+        const std::optional<TSpace> Answer =
+            FSpaceQueries->Run(Root, FNetworkSpaceTimeout, [Root] { return ReadSpace(Root); });
+        if (!Answer) {
             return false;
         }
-        std::unique_lock<std::mutex> Guard(Query->Lock);
-        if (!Query->Done.wait_for(Guard, FNetworkSpaceTimeout, [&] { return Query->Finished; })) {
-            return false;
-        }
-        Space = Query->Space;
+        Space = *Answer;
     }
     if (!Space.Ok) {
         return false;
     }
     FreeToCaller = Space.Free;
     Total = Space.Total;
+    FreeOnVolume = Space.FreeOnVolume;
     return true;
 }
 

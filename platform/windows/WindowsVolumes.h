@@ -24,12 +24,12 @@ public:
     // Every drive letter in use, in the system's order (GetLogicalDriveStringsW),
     // with the picture of its kind (GetDriveTypeW).
     std::vector<TVolumeRoot> ListVolumeRoots() override;
-    // GetDiskFreeSpaceExW: the bytes free to the caller and the caller's
-    // total (quotas applied). A network drive is asked on a helper thread
+    // GetDiskFreeSpaceExW: the bytes free to the caller (quotas applied),
+    // the drive's total bytes and its free bytes. A network drive is asked on a thread of its own
     // and given up after the time-out; until that query returns, the drive
     // is not asked again. No system dialog for a drive without a medium.
-    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                       std::int64_t& Total) override;
+    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller, std::int64_t& Total,
+                       std::int64_t& FreeOnVolume) override;
     // Unknown on every drive, as on a Linux file system without counts: no
     // call open to a user tells the file entries in use. NTFS keeps them in
     // the bitmap of its master file table, which only a privileged backup
@@ -44,9 +44,9 @@ public:
     std::string VolumeDisplayName(const std::string& Key) override;
 
 private:
-    struct THanging;
+    struct TSpaceQueries;
     std::chrono::milliseconds FNetworkSpaceTimeout;
-    std::shared_ptr<THanging> FHanging;
+    std::shared_ptr<TSpaceQueries> FSpaceQueries;
 };
 
 // "C:\" for "C:", "c", "C:\" or "C:/"; empty when Key names no drive letter.

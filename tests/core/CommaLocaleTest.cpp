@@ -1,6 +1,8 @@
 // Computed texts keep the full stop where the process locale uses a comma.
 #include "core/ByteSizeTexts.h"
-#include "core/TransferUtils.h"
+#include "core/Durations.h"
+#include "core/NumberTexts.h"
+#include "core/Units.h"
 
 #include <clocale>
 #include <cstdio>
@@ -114,7 +116,7 @@ TEST_F(CommaLocale, TextsKeepTheFullStop) {
     ASSERT_STREQ(Probe, "1,5");
 
     EXPECT_EQ(FormatFixed(1.5L, 2), "1.50");
-    EXPECT_EQ(FormatFloat("%.3f", 1234.5L), "1234.500");
+    EXPECT_EQ(FormatFixed(1234.5L, 3), "1234.500");
     EXPECT_EQ(MakeTransferSpeed(124518.4L).Description, "121.6 KB/s");
     EXPECT_EQ(MakeBandwidth(1, 8912896).Description, "8.5 Mbps");
     EXPECT_EQ(SpeedToBandwidth(121.6L, tuKBps).Description, "972.8 Kbps");

@@ -1,5 +1,6 @@
 // Speed from a size and a period, and bandwidth from a speed.
-#include "core/TransferUtils.h"
+#include "core/CalendarPeriod.h"
+#include "core/Estimate.h"
 #include "tests/core/PeriodSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,31 @@ TEST(TimeToSpeed, WorkedExamples) {
         const TTransferSpeed S = TimeToSpeed(C.DataSize, C.SizeUnit, C.Period);
         EXPECT_EQ(S.Value * Power1024(S.Unit), C.BytesPerSecond);
         EXPECT_EQ(S.Description, C.Text);
+    }
+}
+
+// The transfer time dialog's period: calendar units, each count with its
+// fraction, unrounded.
+TEST(CalendarSeconds, CountsEveryFractionExactly) {
+    const struct {
+        const char* Name;
+        TCalendarPeriod Period;
+        Extended Seconds;
+    } Cases[] = {
+        {"half an hour", {0, 0, 0, 0, 0.5L, 0, 0}, 1800},
+        {"1.5 days", {0, 0, 0, 1.5L, 0, 0, 0}, 129600},
+        {"1.4 minutes", {0, 0, 0, 0, 0, 1.4L, 0}, 84},
+        {"2.5 weeks", {0, 0, 2.5L, 0, 0, 0, 0}, 1512000},
+        {"a year is the mean tropical year", {1, 0, 0, 0, 0, 0, 0}, 31556926},
+        {"half a year", {0.5L, 0, 0, 0, 0, 0, 0}, 15778463},
+        {"a month is 2629743.83 s", {0, 1, 0, 0, 0, 0, 0}, 2629743.83L},
+        {"seconds keep their fraction", {0, 0, 0, 0, 0, 0, 0.25L}, 0.25L},
+        {"every unit", {1, 1, 1, 1, 1, 1, 1.5L}, 34881531.33L},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_NEAR(static_cast<double>(CalendarSeconds(C.Period)),
+                    static_cast<double>(C.Seconds), 1e-6);
     }
 }
 

@@ -2,7 +2,8 @@
 // disks are rated. The expected figures are worked out by hand from powers
 // of ten, not from the code.
 #include "core/ByteSizeTexts.h"
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
+#include "core/NumberTexts.h"
 #include "tests/core/PeriodSupport.h"
 
 #include <cmath>

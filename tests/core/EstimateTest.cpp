@@ -1,5 +1,5 @@
 // Units, rounding and the transfer estimate.
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -72,6 +72,9 @@ TEST(HttpFailureMessageTest, APlainSentenceThenTheDetail) {
         {{"HTTP/1.1 503 Service Unavailable", 503, K::Status},
          "The server reported a fault of its own (HTTP/1.1 503 Service Unavailable): try again "
          "later."},
+        {{"Received HTTP/0.9 when not allowed (host port 22)", -1, K::NotHttp},
+         "The server did not answer in HTTP: check that the address and port belong to a web "
+         "server.\r\n\r\nDetails: Received HTTP/0.9 when not allowed (host port 22)"},
         {{"Out of sockets", -1, K::Other}, "The request failed.\r\n\r\nDetails: Out of sockets"},
     };
     for (const auto& C : Cases) {

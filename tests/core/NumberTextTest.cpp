@@ -1,7 +1,7 @@
-// Decimal rules and the texts of numbers, speeds, bandwidths, sizes and durations.
+// Decimal rules and the texts of numbers, speeds, bandwidths and sizes.
 #include "core/ByteSizeTexts.h"
-#include "core/TransferUtils.h"
-#include "tests/core/PeriodSupport.h"
+#include "core/NumberTexts.h"
+#include "core/Units.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -23,43 +23,37 @@ TEST(CountDecimals, CountsTheDecimalsAValueNeeds) {
         EXPECT_EQ(CountDecimals(C.X), C.Expected) << static_cast<double>(C.X);
 }
 
-TEST(DecimalsFormat, PicksDecimalsFromTheHundredths) {
+TEST(DisplayDecimals, PicksDecimalsFromTheHundredths) {
     struct Case {
         Extended X;
-        const char* Format;
-        const char* Text; // X in that format
+        int Decimals;
+        const char* Text; // X with those decimals
     };
     const std::vector<Case> Cases = {
-        {2, "%.0f", "2"},
-        {2.004L, "%.0f", "2"},
-        {2.5L, "%.1f", "2.5"},
-        {0.1L, "%.1f", "0.1"},
-        {1.1L, "%.1f", "1.1"},
-        {8.1L, "%.1f", "8.1"},
+        {2, 0, "2"},
+        {2.004L, 0, "2"},
+        {2.5L, 1, "2.5"},
+        {0.1L, 1, "0.1"},
+        {1.1L, 1, "1.1"},
+        {8.1L, 1, "8.1"},
         // Their extended fractions lie just below the extended 0.1.
-        {2.1L, "%.2f", "2.10"},
-        {43.1L, "%.2f", "43.10"},
-        {2.25L, "%.2f", "2.25"},
-        {2.05L, "%.2f", "2.05"},
-        {43.16L, "%.2f", "43.16"},
-        {2.996L, "%.2f", "3.00"},
-        {1023.99L, "%.2f", "1023.99"},
+        {2.1L, 2, "2.10"},
+        {43.1L, 2, "43.10"},
+        {2.25L, 2, "2.25"},
+        {2.05L, 2, "2.05"},
+        {43.16L, 2, "43.16"},
+        {2.996L, 2, "3.00"},
+        {1023.99L, 2, "1023.99"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Text);
-        EXPECT_EQ(DecimalsFormat(C.X), C.Format);
-        EXPECT_EQ(FormatFloat(DecimalsFormat(C.X), C.X), C.Text);
+        EXPECT_EQ(DisplayDecimals(C.X), C.Decimals);
+        EXPECT_EQ(FormatFixed(C.X, DisplayDecimals(C.X)), C.Text);
     }
     // The fraction of 2.1 really is below 0.1; otherwise the case above
     // would not test the order of the operations.
     EXPECT_LT(2.1L - 2, 0.1L);
     EXPECT_LT(43.1L - 43, 0.1L);
-}
-
-TEST(PreciseFormat, NamesTheCountedDecimals) {
-    EXPECT_EQ(PreciseFormat(1.544L), "%.3f");
-    EXPECT_EQ(PreciseFormat(56), "%.0f");
-    EXPECT_EQ(PreciseFormat(1.0L / 3), "%.20f");
 }
 
 TEST(FormatFixed, EighteenDigitsThenHalfAwayFromZero) {
@@ -103,12 +97,12 @@ TEST(FormatFixed, EighteenDigitsThenHalfAwayFromZero) {
         EXPECT_EQ(FormatFixed(C.X, C.Decimals), C.Text);
 }
 
-TEST(FormatFloat, AcceptsOnlyFixedPointFormats) {
-    EXPECT_EQ(FormatFloat("%.1f", 121.6L), "121.6");
-    EXPECT_EQ(FormatFloat("%.12f", 0.5L), "0.500000000000");
-    for (const char* Bad : {"%d", "%.f", "%.2e", "%.-1f", "%.2fx", "", "%.99999999999f"})
-        EXPECT_THROW(FormatFloat(Bad, 1), std::invalid_argument) << Bad;
-    EXPECT_THROW(FormatFixed(1, -1), std::invalid_argument);
+TEST(FormatFixed, TakesNoneToAThousandDecimals) {
+    EXPECT_EQ(FormatFixed(121.6L, 1), "121.6");
+    EXPECT_EQ(FormatFixed(0.5L, 12), "0.500000000000");
+    EXPECT_EQ(FormatFixed(1, 1000), "1." + std::string(1000, '0'));
+    for (const int Bad : {-1, 1001, std::numeric_limits<int>::max()})
+        EXPECT_THROW(FormatFixed(1, Bad), std::invalid_argument) << Bad;
 }
 
 TEST(FormatGrouped, WholeNumberGroupedInThrees) {
@@ -248,79 +242,6 @@ TEST(FormatByteSize, ShortSizes) {
     };
     for (const Case& C : Cases)
         EXPECT_EQ(FormatByteSize(C.Size, C.Decimals), C.Text) << C.Size;
-}
-
-using test::Period;
-
-TEST(FormatDuration, DurationInWords) {
-    struct Case {
-        TTransferPeriod Period;
-        bool RoundSeconds;
-        const char* Text;
-    };
-    const Extended S4316 = 4316.0L / 100;
-    const std::vector<Case> Cases = {
-        {Period(0, 0, 0, 0, 2, 23, S4316), true, "2 hours, 23 minutes, 43 seconds"},
-        {Period(0, 0, 0, 0, 2, 23, S4316), false, "2 hours, 23 minutes, 43.16 seconds"},
-        {Period(278922, 3, 1, 5, 4, 50, 8), true,
-         "278922 years, 3 months, 1 week, 5 days, 4 hours, 50 minutes, 8 seconds"},
-        {Period(0, 0, 0, 101806632, 4, 50, 8), false,
-         "101806632 days, 4 hours, 50 minutes, 8 seconds"},
-        {Period(1, 1, 1, 1, 1, 1, 1), true,
-         "1 year, 1 month, 1 week, 1 day, 1 hour, 1 minute, 1 second"},
-        {Period(2, 2, 2, 2, 2, 2, 2), true,
-         "2 years, 2 months, 2 weeks, 2 days, 2 hours, 2 minutes, 2 seconds"},
-        {Period(0, 0, 0, 0, 0, 0, 1), true, "1 second"},
-        {Period(0, 0, 0, 0, 0, 0, 1), false, "1 second"},
-        {Period(0, 0, 0, 0, 0, 0, 1.5L), false, "1.5 seconds"},
-        {Period(0, 0, 0, 0, 0, 0, 30.5L), true, "30 seconds"},
-        {Period(0, 0, 0, 0, 0, 0, 31.5L), true, "32 seconds"},
-        {Period(0, 0, 0, 0, 0, 0, 0.5L), true, ""},
-        {Period(0, 0, 0, 0, 0, 0, 0.5L), false, "0.5 seconds"},
-        {Period(0, 0, 0, 0, 1, 0, 0), true, "1 hour"},
-        {Period(0, 0, 0, 0, 0, 0, 0), false, ""},
-    };
-    for (const Case& C : Cases)
-        EXPECT_EQ(FormatDuration(C.Period, C.RoundSeconds), C.Text);
-}
-
-// Seconds that read 60 once rounded as shown are a full minute: the whole
-// units and that minute are broken down again, up to the largest unit of
-// the form (years in the long form, days in the short one).
-TEST(FormatDuration, SecondsShownAsSixtyMakeAFullMinute) {
-    struct Case {
-        TTransferPeriod Period;
-        bool RoundSeconds;
-        const char* Text;
-    };
-    const std::vector<Case> Cases = {
-        {Period(0, 0, 0, 0, 0, 1, 60), true, "2 minutes"},
-        {Period(0, 0, 0, 0, 0, 1, 60), false, "2 minutes"},
-        {Period(0, 0, 0, 0, 0, 59, 60), true, "1 hour"},
-        {Period(0, 0, 0, 0, 0, 59, 59.5L), true, "1 hour"}, // 59.5 rounds to 60
-        {Period(0, 0, 0, 0, 0, 59, 59.49L), true, "59 minutes, 59 seconds"},
-        {Period(0, 0, 0, 0, 0, 9, 59.6L), true, "10 minutes"},
-        {Period(0, 0, 0, 0, 0, 1, 59.995L), false, "2 minutes"}, // reads 60.00
-        {Period(0, 0, 0, 0, 0, 1, 59.994L), false, "1 minute, 59.99 seconds"},
-        {Period(0, 0, 0, 6, 23, 59, 59.6L), true, "1 week"},
-        {Period(0, 0, 0, 6, 23, 59, 60), false, "7 days"},
-        {Period(0, 0, 4, 1, 23, 59, 60), true, "1 month"}, // 30 days
-        {Period(0, 12, 0, 4, 23, 59, 60), true, "1 year"}, // 365 days
-        {Period(3, 11, 0, 4, 23, 59, 60), true, "3 years, 11 months, 5 days"},
-        {Period(0, 0, 0, 101806632, 23, 59, 60), false, "101806633 days"},
-        {Period(0, 0, 0, 0, 2, 0, 60), true, "2 hours, 1 minute"},
-        {Period(0, 0, 0, 0, 0, 0, 60), false, "1 minute"},
-    };
-    for (const Case& C : Cases)
-        EXPECT_EQ(FormatDuration(C.Period, C.RoundSeconds), C.Text)
-            << C.Text << (C.RoundSeconds ? " (long)" : " (short)");
-}
-
-TEST(FormatDuration, IgnoresTotalSecondsAndMilliseconds) {
-    TTransferPeriod P = Period(0, 0, 0, 0, 0, 5, 0);
-    P.TotalSeconds = 12345;
-    P.Milliseconds = 990;
-    EXPECT_EQ(FormatDuration(P, false), "5 minutes");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A transfer period from its breakdown, for the tables of the core tests.
 #pragma once
 
-#include "core/TransferUtils.h"
+#include "core/Durations.h"
 
 namespace zovorad::test {
 

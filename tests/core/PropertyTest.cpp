@@ -1,7 +1,8 @@
 // Properties over many random inputs (fixed seed, so every run is the same).
 #include "core/ByteSizeTexts.h"
 #include "core/ExtendedChars.h"
-#include "core/TransferUtils.h"
+#include "core/Estimate.h"
+#include "core/NumberTexts.h"
 
 #include <charconv>
 #include <cmath>
@@ -155,7 +156,7 @@ TEST_F(RandomInputs, FixedTextsHaveTheirDecimalsAndReadBackWithinHalfAUnit) {
             0.5L * std::pow(10.0L, static_cast<Extended>(-N)) + std::fabs(X) * 1e-17L;
         EXPECT_LE(std::fabs(ParseNumber(Text) - X), Allowed);
 
-        const std::string Chosen = FormatFloat(DecimalsFormat(X), X);
+        const std::string Chosen = FormatFixed(X, DisplayDecimals(X));
         EXPECT_LE(DecimalsOf(Chosen), 2);
         EXPECT_LE(std::fabs(ParseNumber(Chosen) - X),
                   0.5L * std::pow(10.0L, static_cast<Extended>(-DecimalsOf(Chosen))) +

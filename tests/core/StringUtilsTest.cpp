@@ -62,5 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
         TPrefixCase{"\xc3", "\xc3\xa4", false, false}, TPrefixCase{"\xff", "\xff!", false, true},
         TPrefixCase{"\xe4", "\xc4", false, false}));
 
+// ASCII letters only: bytes of other characters stay as they are, so "\xc3\x84"
+// (an upper-case A with diaeresis) is neither lowered nor equal to its lower case.
+TEST(AsciiCase, LowersAndComparesAsciiLettersOnly) {
+    EXPECT_EQ(LowerAscii("HTTP://Ab-Z@[`{"), "http://ab-z@[`{");
+    EXPECT_EQ(LowerAscii("\xc3\x84"), "\xc3\x84");
+    EXPECT_TRUE(EqualsNoCase("Content-Length", "content-LENGTH"));
+    EXPECT_FALSE(EqualsNoCase("Content-Length", "Content-Lengt"));
+    EXPECT_FALSE(EqualsNoCase("@", "`")); // one apart from 'A' and 'a'
+    EXPECT_FALSE(EqualsNoCase("\xc3\x84", "\xc3\xa4"));
+}
+
+TEST(TrimSpace, TakesOnlyTheGivenBlanksFromBothEnds) {
+    EXPECT_EQ(TrimSpace(" \t\r\n a b \n\r\t "), "a b");
+    EXPECT_EQ(TrimSpace("\v a \f"), "\v a \f");
+    EXPECT_EQ(TrimSpace("\v a \f", " \t\n\v\f\r"), "a");
+    EXPECT_EQ(TrimSpace(" \r\t*.txt\t\r ", " \t"), "\r\t*.txt\t\r");
+    EXPECT_EQ(TrimSpace(" \t \n"), "");
+    EXPECT_EQ(TrimSpace(""), "");
+}
+
 } // namespace
 } // namespace zovorad

@@ -1,6 +1,7 @@
 // The time of a transfer plan: data with framing and padding, the time per
 // file, slow start, set-up with its round trips and the work per byte, alone
 // and together, worked out by hand.
+#include "core/Estimate.h"
 #include "core/TransferPlan.h"
 
 #include <cmath>

@@ -148,7 +148,7 @@ private slots:
                 QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtHost"))), Address);
                 QCOMPARE(Boxes->Messages.size(), std::size_t(1));
                 const std::string& Text = Boxes->Messages[0].Text;
-                QVERIFY2(Text.rfind("Can not measure the round trip: no connection was made.", 0) ==
+                QVERIFY2(Text.rfind("Cannot measure the round trip: no connection was made.", 0) ==
                                  0 &&
                              Text.find(Says) != std::string::npos,
                          Text.c_str());

@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,7 +156,7 @@ private slots:
                                           << "100" << false << "128 KB/s"
                                           << "1,000 Bytes"
                                           << ""
-                                          << "immediately" << false;
+                                          << "less than one second (8 milliseconds)" << false;
         QTest::newRow("half a second") << "64"
                                        << "KB"
                                        << "1"
@@ -303,6 +305,28 @@ private slots:
         QCOMPARE(Editor->cursorPosition(), 2);
         QTest::keyClick(Field, Qt::Key_5);
         QCOMPARE(Field->text(), QStringLiteral("12534"));
+    }
+
+    // Backspace, a cut, a refused key and undo reach the model, whose
+    // outcome the editor shows (the cases: tests/forms/NumericEditingTest).
+    void backspaceCutAndUndoGoThroughTheModel() {
+        auto* Field = Find<TQtNumericEdit>("edtDataSize");
+        Type("edtDataSize", "1234", false);
+        QLineEdit* Editor = Field->Editor();
+        QTest::keyClick(Field, Qt::Key_Backspace);
+        QCOMPARE(Field->text(), QStringLiteral("123"));
+        Editor->setSelection(1, 1);
+        QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(Field->text(), QStringLiteral("13"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2"));
+        QCOMPARE(Editor->cursorPosition(), 1);
+        QTest::keyClick(Field, Qt::Key_Q);
+        QCOMPARE(Field->text(), QStringLiteral("13"));
+        QTest::keyClick(Field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Field->text(), QStringLiteral("123"));
+        QCOMPARE(Editor->selectedText(), QStringLiteral("2"));
+        // The editor's own undo has nothing of its own to take back.
+        QVERIFY(!Editor->isUndoAvailable());
     }
 
     void clickIntoAZeroFieldSelectsItsText_data() {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace zovorad;
 
@@ -29,6 +30,32 @@ private:
         Field->setFocus();
         Field->selectAll();
         QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Opens the field's context menu by the keyboard and hands it, closed
+    // again, to Use (which may trigger its entries).
+    void FromContextMenu(TQtNumericEdit* Field, const std::function<void(QMenu&)>& Use) {
+        bool Opened = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                Menu->close();
+                Opened = true;
+                Use(*Menu);
+            }
+        });
+        QContextMenuEvent Event(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                Field->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(Field, &Event);
+        QVERIFY(Opened);
+    }
+    // The menu's entry whose caption starts with Caption, or null.
+    static QAction* Entry(QMenu& Menu, const QString& Caption) {
+        for (QAction* Action : Menu.actions()) {
+            if (Action->text().startsWith(Caption)) {
+                return Action;
+            }
+        }
+        return nullptr;
     }
 
 private slots:
@@ -127,25 +154,39 @@ private slots:
         TQtNumericEdit* Field = Numeric("edtDataSize");
         Field->setFocus();
         Field->selectAll();
-        bool Triggered = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!Menu) {
-                return;
-            }
-            Menu->close();
-            for (QAction* Action : Menu->actions()) {
-                if (Action->text().startsWith(QStringLiteral("&Paste")) && Action->isEnabled()) {
-                    Action->trigger();
-                    Triggered = true;
-                }
+        bool Pasted = false;
+        FromContextMenu(Field, [&](QMenu& Menu) {
+            QAction* Paste = Entry(Menu, QStringLiteral("&Paste"));
+            Pasted = Paste && Paste->isEnabled();
+            if (Pasted) {
+                Paste->trigger();
             }
         });
-        QContextMenuEvent Event(QContextMenuEvent::Keyboard, QPoint(2, 2),
-                                Field->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(Field, &Event);
-        QVERIFY(Triggered);
+        QVERIFY(Pasted);
         QCOMPARE(Session->Form().edtDataSize.Value(), 1234.5L);
+    }
+
+    // The context menu's Undo is the field's own, offered while it has an
+    // edit to take back; its Redo is not offered (Undo takes back an undo).
+    void undoFromTheContextMenu() {
+        Type("edtDataSize", "12", false);
+        TQtNumericEdit* Field = Numeric("edtDataSize");
+        QTest::keyClick(Field, Qt::Key_3);
+        QString Undone;
+        bool RedoOffered = true;
+        FromContextMenu(Field, [&](QMenu& Menu) {
+            const QAction* Redo = Entry(Menu, QStringLiteral("&Redo"));
+            RedoOffered = Redo && Redo->isEnabled();
+            QAction* Undo = Entry(Menu, QStringLiteral("&Undo"));
+            if (Undo && Undo->isEnabled()) {
+                Undo->trigger();
+                // (Offscreen, the window loses the focus once the menu is
+                // gone, which then shows the number in the field's format.)
+                Undone = Text("edtDataSize");
+            }
+        });
+        QVERIFY(!RedoOffered);
+        QCOMPARE(Undone, QStringLiteral("12"));
     }
 
     // A comma separates decimals under an English locale too.

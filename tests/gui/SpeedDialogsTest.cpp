@@ -474,13 +474,13 @@ private slots:
     void timeFieldsCapWhileTyping() {
         Scripts->Expect([](TQtDialog& Dialog) {
             TypeInto(Dialog, "edtMinutes", "90");
-            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMinutes"))), QStringLiteral("90"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMinutes"))), QStringLiteral("90.00"));
             TypeInto(Dialog, "edtHours", "1");
-            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMinutes"))), QStringLiteral("59"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMinutes"))), QStringLiteral("59.00"));
             // Years lead: months take at most 11.
             TypeInto(Dialog, "edtYears", "1");
             TypeInto(Dialog, "edtMonths", "25");
-            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMonths"))), QStringLiteral("11"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtMonths"))), QStringLiteral("11.00"));
             // Unit "B" shows whole bytes.
             TypeInto(Dialog, "edtDataSize", "1.5");
             ChooseIn(Dialog, "cbSizeUnit", QStringLiteral("B"));
@@ -512,7 +512,7 @@ private slots:
             QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtDataSize"))),
                      QStringLiteral("10.00"));
             QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("cbSizeUnit"))), QStringLiteral("EB"));
-            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtSeconds"))), QStringLiteral("1"));
+            QCOMPARE(TextOf(FindIn(Dialog, QStringLiteral("edtSeconds"))), QStringLiteral("1.00"));
 
             // A smaller size goes through, with Enter.
             TypeInto(Dialog, "edtDataSize", "1");

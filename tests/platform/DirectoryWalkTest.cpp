@@ -145,7 +145,8 @@ TEST_P(WalkTreeTest, InvalidMaskRaisesAtTheFirstFile) {
         WalkWith(Tree.Root, "[a");
         FAIL() << "no error";
     } catch (const EInvalidMask& Error) {
-        EXPECT_STREQ(Error.what(), "'[a' is an invalid mask at (3)");
+        EXPECT_STREQ(Error.what(), "'[a' is an invalid mask: an opening [ without its closing ] "
+                                   "(at character 3)");
     }
 }
 

@@ -285,7 +285,20 @@ TEST_P(HttpClientTest, ServerThatNeverAnswersFailsOnTheStallTimeout) {
     const EHttpError Error = HeadError(Server->Url("/"), Options);
     EXPECT_EQ(Error.Code(), -1);
     EXPECT_NE(std::string(Error.what()), "");
+    // Connected, so the answer is what did not come.
+    EXPECT_EQ(Error.Kind(), THttpFailureKind::Stalled) << Error.what();
+    EXPECT_EQ(Error.Seconds(), 1);
     EXPECT_EQ(Server->Requests().size(), 1u);
+}
+
+// Bytes that are no HTTP answer (another protocol's greeting on that port).
+TEST_P(HttpClientTest, AnAnswerThatIsNotHttpSaysSo) {
+    const auto Server =
+        Serve([](const TRecordedRequest&) { return std::string("SSH-2.0-OpenSSH_9.2p1\r\n"); });
+    const EHttpError Error = HeadError(Server->Url("/"));
+    EXPECT_EQ(Error.Code(), -1);
+    EXPECT_EQ(Error.Kind(), THttpFailureKind::NotHttp) << Error.what();
+    EXPECT_NE(std::string(Error.what()).find("127.0.0.1"), std::string::npos) << Error.what();
 }
 
 // Another thread cancels a request that would otherwise wait for the
@@ -505,6 +518,7 @@ TEST(HttpsVerification, CertificateOfAnUnknownAuthorityIsRefused) {
     const EHttpError Error = HeadError(Server.Url("/"));
     EXPECT_EQ(Error.Code(), -1);
     EXPECT_NE(std::string(Error.what()), "");
+    EXPECT_EQ(Error.Kind(), THttpFailureKind::Certificate) << Error.what();
     EXPECT_TRUE(Server.Requests().empty());
 }
 
@@ -515,7 +529,17 @@ TEST(HttpsVerification, CertificateForAnotherHostIsRefused) {
     const EHttpError Error = HeadError(Server.Url("/"));
     EXPECT_EQ(Error.Code(), -1);
     EXPECT_NE(std::string(Error.what()).find("127.0.0.1"), std::string::npos) << Error.what();
+    EXPECT_EQ(Error.Kind(), THttpFailureKind::Certificate) << Error.what();
     EXPECT_TRUE(Server.Requests().empty());
+}
+
+TEST(HttpsVerification, HttpsToAPlainHttpPortSaysItIsNoHttps) {
+    THttpTestServer Server([](const TRecordedRequest&) { return Response("200 OK", {}); },
+                           THttpTestServer::TMode::BadRequest);
+    const std::string Url = "https://127.0.0.1:" + std::to_string(Server.Port()) + "/";
+    const EHttpError Error = HeadError(Url);
+    EXPECT_EQ(Error.Code(), -1);
+    EXPECT_EQ(Error.Kind(), THttpFailureKind::NotHttps) << Error.what();
 }
 
 TEST(HttpsVerification, HandshakeThatNeverCompletesFailsOnTheConnectTimeout) {
@@ -527,6 +551,7 @@ TEST(HttpsVerification, HandshakeThatNeverCompletesFailsOnTheConnectTimeout) {
     const EHttpError Error = HeadError(Url, Options);
     EXPECT_EQ(Error.Code(), -1);
     EXPECT_NE(std::string(Error.what()), "");
+    EXPECT_EQ(Error.Kind(), THttpFailureKind::ConnectTimeout) << Error.what();
 }
 
 // ---------------------------------------------------------------------------
@@ -538,15 +563,16 @@ TEST(HttpConnectFailure, FailsWithTheClientsDescriptionAndCodeMinusOne) {
     const struct {
         std::string Url;
         std::string Mentions;
+        THttpFailureKind Kind;
     } Cases[] = {
         // (The system's resolver would name the host; the loopback
         // stand-in only says that resolving failed.)
-        {"http://nonexistent.invalid/file.zip", "resolve"},
-        {"https://nonexistent.invalid/file.zip", "resolve"},
-        {"http://127.0.0.1:" + Port + "/", Port},
-        {"https://127.0.0.1:" + Port + "/", Port},
-        {"ftp://127.0.0.1:" + Port + "/", "ftp"},
-        {"http://", ""},
+        {"http://nonexistent.invalid/file.zip", "resolve", THttpFailureKind::NameNotFound},
+        {"https://nonexistent.invalid/file.zip", "resolve", THttpFailureKind::NameNotFound},
+        {"http://127.0.0.1:" + Port + "/", Port, THttpFailureKind::Refused},
+        {"https://127.0.0.1:" + Port + "/", Port, THttpFailureKind::Refused},
+        {"ftp://127.0.0.1:" + Port + "/", "ftp", THttpFailureKind::RedirectElsewhere},
+        {"http://", "", THttpFailureKind::Other},
     };
     for (const auto& Case : Cases) {
         if (Case.Mentions == "resolve" && !LoopbackNameResolution) {
@@ -558,6 +584,7 @@ TEST(HttpConnectFailure, FailsWithTheClientsDescriptionAndCodeMinusOne) {
         const std::string Text = Error.what();
         EXPECT_NE(Text, "");
         EXPECT_NE(Text.find(Case.Mentions), std::string::npos) << Text;
+        EXPECT_EQ(Error.Kind(), Case.Kind) << Text;
     }
 }
 

@@ -247,7 +247,7 @@ TEST_F(MeasureHttpTest, FailuresAreExplainedWithTheDialogOpen) {
          "Cannot measure the download speed. The server did not accept a connection",
          "Details: Failed to connect to 127.0.0.1 port " + std::to_string(Closed.Port())},
         {Server.Url("/to-file"), "Cannot measure the download speed. ", "neither HTTP nor HTTPS"},
-        {Server.Url("/small"), "The download was too short for an honest rate: 1000 B", "64 KB"},
+        {Server.Url("/small"), "Nothing was measured: all 1000 B", "in one burst"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Address);

@@ -6,57 +6,10 @@
 #include "tests/platform/LoopbackHttp.h"
 #include "tests/support/TestSupport.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <stdexcept>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace zovorad::test {
 namespace {
-
-// A plain HTTP server as most are: whatever arrives, even the opening of a
-// TLS handshake, it answers "400 Bad Request" in clear text and closes.
-class TPlainTextAnswer {
-public:
-    TPlainTextAnswer() {
-        FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t Length = sizeof Address;
-        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&Address), Length) != 0 ||
-            listen(FSocket, 4) != 0 ||
-            getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length) != 0) {
-            throw std::runtime_error("no loopback socket");
-        }
-        FPort = ntohs(Address.sin_port);
-        FThread = std::thread([this] {
-            const int Client = accept(FSocket, nullptr, nullptr);
-            if (Client < 0) {
-                return; // closed by the destructor
-            }
-            char Buffer[512];
-            (void)!recv(Client, Buffer, sizeof Buffer, 0);
-            const char Answer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
-            (void)!send(Client, Answer, sizeof Answer - 1, MSG_NOSIGNAL);
-            close(Client);
-        });
-    }
-    ~TPlainTextAnswer() {
-        shutdown(FSocket, SHUT_RDWR);
-        close(FSocket);
-        FThread.join();
-    }
-    int Port() const { return FPort; }
-
-private:
-    int FSocket = -1;
-    int FPort = 0;
-    std::thread FThread;
-};
 
 class RemoteDialogHttpTest : public ::testing::Test {
 protected:
@@ -216,7 +169,8 @@ TEST_F(RemoteDialogHttpTest, FailuresLeaveTheDialogOpen) {
                               THttpTestServer::TMode::Https, &TTestPki::Get().OtherHost);
     const TClosedLoopbackPort Closed;
     const std::string PlainPort = std::to_string(Plain.Port());
-    const TPlainTextAnswer PlainText;
+    const THttpTestServer PlainText([](const TRecordedRequest&) { return Response("200 OK", {}); },
+                                    THttpTestServer::TMode::BadRequest);
     const struct {
         std::string Address;
         std::string Sentence;

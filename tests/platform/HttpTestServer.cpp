@@ -340,6 +340,10 @@ void THttpTestServer::Serve(int Socket) {
                 break;
             }
             Buffer.append(Chunk, static_cast<std::size_t>(N));
+            if (FMode == TMode::BadRequest) {
+                Send(Response("400 Bad Request", {"Content-Length: 0"}));
+                break;
+            }
             continue;
         }
         TRecordedRequest Request = ParseRequest(Buffer.substr(0, End));

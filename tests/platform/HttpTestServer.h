@@ -48,6 +48,10 @@ public:
         Http,      // plain HTTP
         Https,     // HTTP over TLS with the given certificate
         SilentTcp, // accepts connections and never sends a byte (no TLS handshake either)
+        // answers whatever arrives first, even the opening of a TLS handshake,
+        // with "400 Bad Request" in clear text and closes, as most plain HTTP
+        // servers do
+        BadRequest,
     };
 
     // Listens on an ephemeral port of 127.0.0.1.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <thread>
 
@@ -182,7 +183,9 @@ TLinuxVolumeConfig WithFake(TLinuxVolumeConfig Config, const std::shared_ptr<TFa
     return Config;
 }
 
-TEST_F(LinuxVolumesTest, SpaceIsWhatTheCallerCanUse) {
+// The size as df shows it: every block; the administrator's reserve is
+// neither used nor free to the caller.
+TEST_F(LinuxVolumesTest, SpaceIsTheFileSystemsSizeAsDfShowsIt) {
     auto Fake = std::make_shared<TFakeStatVfs>();
     Fake->Space.f_frsize = 4096;
     Fake->Space.f_bsize = 1 << 20;
@@ -192,9 +195,10 @@ TEST_F(LinuxVolumesTest, SpaceIsWhatTheCallerCanUse) {
     TLinuxVolumeServices Services(WithFake(Config, Fake));
 
     const TVolumeSpace Space = GetVolumeSpace(Services, "/home");
-    EXPECT_EQ(Space.Total, (700 + 250) * 4096);
+    EXPECT_EQ(Space.Total, 1000 * 4096);
     EXPECT_EQ(Space.Free, 250 * 4096);
     EXPECT_EQ(Space.Used, 700 * 4096);
+    EXPECT_EQ(Space.Reserved, 50 * 4096);
 
     Fake->Space.f_frsize = 0; // then the block size counts
     EXPECT_EQ(GetVolumeSpace(Services, "/home").Free, 250ll << 20);
@@ -259,7 +263,11 @@ TEST(LinuxVolumesSystemTest, TheRootIsListedAndMeasured) {
     const TVolumeSpace Space = GetVolumeSpace(Services, "/");
     EXPECT_GT(Space.Total, 0);
     EXPECT_GE(Space.Free, 0);
-    EXPECT_EQ(Space.Used, Space.Total - Space.Free);
+    EXPECT_EQ(Space.Used + Space.Free + Space.Reserved, Space.Total);
+    // The size df shows for it.
+    struct statvfs S {};
+    ASSERT_EQ(statvfs("/", &S), 0);
+    EXPECT_EQ(Space.Total, static_cast<std::int64_t>(S.f_blocks * S.f_frsize));
     for (const TVolumeRoot& Root : Roots) {
         EXPECT_NE(Root.Key.rfind("/proc", 0), 0u) << Root.Key;
         EXPECT_NE(Root.Key.rfind("/sys", 0), 0u) << Root.Key;

@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct TInvalidCase {
     const char* Mask;
     int Position;
+    const char* Reason; // what is wrong, in words
 };
+
+constexpr const char* Unclosed = "an opening [ without its closing ]";
+constexpr const char* Empty = "a set in [ ] that holds no character";
+constexpr const char* NoStart = "a - in [ ] with no character before it to start a range";
 
 class InvalidMaskTest : public testing::TestWithParam<TInvalidCase> {};
 
@@ -74,7 +79,8 @@ TEST_P(InvalidMaskTest, RaisesWithTextAndPosition) {
         FAIL() << "no error for " << Case.Mask;
     } catch (const EInvalidMask& Error) {
         EXPECT_EQ(std::string(Error.what()), "'" + std::string(Case.Mask) +
-                                                 "' is an invalid mask at (" +
+                                                 "' is an invalid mask: " + Case.Reason +
+                                                 " (at character " +
                                                  std::to_string(Case.Position) + ")");
     }
 }
@@ -82,16 +88,16 @@ TEST_P(InvalidMaskTest, RaisesWithTextAndPosition) {
 INSTANTIATE_TEST_SUITE_P(Errors, InvalidMaskTest,
                          testing::Values(
                              // A set never closed: the position just past the end.
-                             TInvalidCase{"[a", 3}, TInvalidCase{"*.[ch", 6},
-                             TInvalidCase{"[a-", 4}, TInvalidCase{"[", 2},
+                             TInvalidCase{"[a", 3, Unclosed}, TInvalidCase{"*.[ch", 6, Unclosed},
+                             TInvalidCase{"[a-", 4, Unclosed}, TInvalidCase{"[", 2, Unclosed},
                              // An empty set, at its ']'.
-                             TInvalidCase{"[]", 2}, TInvalidCase{"x[!]", 4},
-                             TInvalidCase{"[z-a]", 5},
+                             TInvalidCase{"[]", 2, Empty}, TInvalidCase{"x[!]", 4, Empty},
+                             TInvalidCase{"[z-a]", 5, Empty},
                              // A range without a start character, at its '-'.
-                             TInvalidCase{"[-a]", 2}, TInvalidCase{"[!-a]", 3},
-                             TInvalidCase{"[a-c-e]", 5},
+                             TInvalidCase{"[-a]", 2, NoStart}, TInvalidCase{"[!-a]", 3, NoStart},
+                             TInvalidCase{"[a-c-e]", 5, NoStart},
                              // Positions count characters, not bytes.
-                             TInvalidCase{"\xc3\xa9[", 3}));
+                             TInvalidCase{"\xc3\xa9[", 3, Unclosed}));
 
 TEST(MaskTest, ThirtyStarRunsAreTheMost) {
     std::string Thirty;
@@ -107,6 +113,7 @@ TEST(MaskTest, ThirtyStarRunsAreTheMost) {
     const TFileMask Mask(ThirtyOne);
     EXPECT_FALSE(Mask.Valid());
     EXPECT_EQ(Mask.ErrorPosition(), 61); // the star that opens the 31st run
+    EXPECT_EQ(Mask.ErrorReason(), "more than 30 runs of *");
     EXPECT_THROW(Mask.Matches("a"), EInvalidMask);
 }
 
@@ -167,6 +174,8 @@ TEST(MaskListTest, AnInvalidMaskIsReportedInTheWholeText) {
     } catch (const EInvalidMask& E) {
         EXPECT_EQ(E.Mask(), "*.c; \xc3\xa9[a");
         EXPECT_EQ(E.Position(), 9);
+        EXPECT_EQ(std::string(E.what()), "'*.c; \xc3\xa9[a' is an invalid mask: an opening [ "
+                                         "without its closing ] (at character 9)");
     }
 }
 

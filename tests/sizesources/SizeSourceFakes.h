@@ -69,6 +69,7 @@ public:
         std::string Label;
         std::string ShellName;
         std::optional<std::uint64_t> UsedEntries{}; // no value: not counted
+        std::int64_t Reserved = 0; // free, but not to the caller
     };
     std::vector<TVolume> Volumes;
 
@@ -88,14 +89,15 @@ public:
         }
         return Roots;
     }
-    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller,
-                       std::int64_t& Total) override {
+    bool DiskFreeSpace(const std::string& Key, std::int64_t& FreeToCaller, std::int64_t& Total,
+                       std::int64_t& FreeOnVolume) override {
         const TVolume* Volume = Find(Key);
         if (!Volume || !Volume->Total || !Volume->Free) {
             return false;
         }
         FreeToCaller = *Volume->Free;
         Total = *Volume->Total;
+        FreeOnVolume = *Volume->Free + Volume->Reserved;
         return true;
     }
     bool UsedFileEntries(const std::string& Key, std::uint64_t& Used) override {

@@ -97,16 +97,43 @@ TEST_F(VolumesDialogTest, EachRowGivesItsExactByteCount) {
 
 TEST_F(VolumesDialogTest, OkGivesTheUsedFileEntriesOfTheChosenVolume) {
     Volumes.Volumes[2].UsedEntries = 81'920;
-    for (const int Drive : {1, 0}) {
+    // Only the used space holds the files already on the volume: Total and
+    // Free leave the file count alone.
+    const struct {
+        int Drive;
+        int Row; // Total, Free, Used
+        std::optional<std::uint64_t> Entries;
+    } Cases[] = {
+        {1, 2, 81'920},      {1, 0, std::nullopt}, {1, 1, std::nullopt},
+        {0, 2, std::nullopt}, // not counted there
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Drive << " " << Case.Row);
         TVolumesDialog Dialog(Host, Volumes);
         EXPECT_TRUE(Run(Dialog, [&](TVolumesDialog& D) {
-            D.cbVolumes.UserSelect(Drive);
-            D.ListView.UserSelect(0);
+            D.cbVolumes.UserSelect(Case.Drive);
+            D.ListView.UserSelect(Case.Row);
             test::UserClick(Boxes, D.btnOk);
         }));
-        EXPECT_EQ(Dialog.FileEntries(), Drive == 1 ? std::optional<std::uint64_t>(81'920)
-                                                   : std::nullopt);
+        EXPECT_EQ(Dialog.FileEntries(), Case.Entries);
     }
+}
+
+// Total is the file system's size; the free blocks reserved for the system
+// are neither used nor free to the user, and the list's hint names them.
+TEST_F(VolumesDialogTest, TheReservedPartIsNamedInTheHint) {
+    Volumes.Volumes[0].Reserved = 13'207'024'435; // 12.30 GB
+    TVolumesDialog Dialog(Host, Volumes);
+    EXPECT_EQ(static_cast<TVolumeSizeItem&>(Dialog.ListView.Item(0)).RawSize, 250'790'436'864);
+    EXPECT_EQ(static_cast<TVolumeSizeItem&>(Dialog.ListView.Item(2)).RawSize,
+              250'790'436'864 - 52'613'349'376 - 13'207'024'435);
+    EXPECT_EQ(Dialog.ListView.Hint(), "Total is the file system's size, of which 12.3 GB "
+                                      "reserved for the system: neither used nor free to you.");
+    Dialog.SetMultiples(TMultiples::Decimal);
+    EXPECT_EQ(Dialog.ListView.Hint(), "Total is the file system's size, of which 13.21 GB "
+                                      "reserved for the system: neither used nor free to you.");
+    Dialog.cbVolumes.UserSelect(1); // nothing reserved
+    EXPECT_EQ(Dialog.ListView.Hint(), "");
 }
 
 TEST_F(VolumesDialogTest, DoubleClickActsAsOkOnlyWithASelectedRow) {

@@ -3,7 +3,8 @@
 // words, Cancel reaches the walk, and what the walk ends with comes back.
 #include "sizesources/WorkDirectoryMeasure.h"
 
-#include "core/TransferUtils.h"
+#include "core/NumberTexts.h"
+#include "core/Units.h"
 #include "tests/forms/WorkFakes.h"
 
 #include <gtest/gtest.h>

@@ -38,6 +38,7 @@ protected:
     TFakeFactory Http;
     TFakeMeasureRunner Runner;
     TManualClock Clock;
+    TMeasureFigures Live; // what the measuring window showed, where a test looks
 };
 
 TEST_F(MeasureDialogTest, FreshDialog) {
@@ -102,8 +103,9 @@ TEST_F(MeasureDialogTest, TheTimeLimitEndsAnEndlessBody) {
     TypeAndOk(Dialog, "https://example.com/endless");
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
     // Chunks at 0.5, 0.6, ... 2.9 s: the one due at 3.0 s is not waited for.
+    // The average runs up to the end of the measurement, 3.0 s.
     EXPECT_EQ(Chunks, 25);
-    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 24 * 256 * 1024 / 2.4, 1e-3);
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 24 * 256 * 1024 / 2.5, 1e-3);
     EXPECT_EQ(Http.Log.GetUrls, std::vector<std::string>{"https://example.com/endless"});
 }
 
@@ -116,9 +118,79 @@ TEST_F(MeasureDialogTest, StopKeepsTheRateSoFar) {
     TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
     TypeAndOk(Dialog, "example.com/a");
     ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
-    // Five chunks of 512 KiB, four of them in the second after the first.
-    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 4 * 512 * 1024, 1e-3);
-    EXPECT_EQ(Dialog.Speed().Description, "2 MB/s");
+    // Five chunks of 512 KiB, four of them after the first, which came at
+    // 1 s; Stop ends the measurement at 2.25 s.
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 4 * 512 * 1024 / 1.25, 1e-3);
+    EXPECT_EQ(Dialog.Speed().Description, "1.6 MB/s");
+}
+
+// A server that stalls: the time it sends nothing counts against the
+// average, live and in the rate that Stop keeps, up to the moment of Stop.
+// Data that came in one burst measures nothing, however long the wait
+// after it.
+TEST_F(MeasureDialogTest, AStallAtTheEndCountsAndABurstMeasuresNothing) {
+    const auto Stalling = [&](std::size_t Chunk, int Count, double Stall) {
+        return [=, this](const std::string&, IHttpBodySink& Sink,
+                         const std::atomic<bool>*) -> TGetResult {
+            for (int Sent = 0; Sent < Count; ++Sent) {
+                if (Sent > 0) {
+                    Clock.Advance(0.1);
+                }
+                Sink.Received(Chunk);
+            }
+            Clock.Advance(Stall);
+            Live = MeasureFigures(Runner.LastMeter->Snapshot());
+            Runner.Control->Stop();
+            EXPECT_FALSE(Sink.Continue());
+            return {200, false, std::nullopt};
+        };
+    };
+    // 10,000 bytes at once and then every tenth of a second up to 2 s,
+    // 200,000 after the first; stalled until 5.9 s: 33,898 B/s.
+    Http.Log.GetAnswer = Stalling(10000, 21, 3.9);
+    TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+    TypeAndOk(Dialog, "example.com/stalls");
+    ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    EXPECT_NEAR(static_cast<double>(Dialog.BytesPerSecond()), 200000 / 5.9, 1e-6);
+    EXPECT_EQ(Dialog.Speed().Description, "33.1 KB/s");
+    EXPECT_EQ(Live.AverageRate, "33.1 KB/s");
+    EXPECT_TRUE(Boxes.Messages.empty());
+
+    // 200,000 bytes in one piece, then nothing.
+    Http.Log.GetAnswer = Stalling(200000, 1, 5.9);
+    TMeasureDialog Burst(Host, Boxes, Locale, Http, Runner, Clock);
+    TypeAndOk(Burst, "example.com/burst");
+    EXPECT_EQ(Live.AverageRate, "-");
+    ExpectRefused(Burst, "example.com/burst",
+                  "Nothing was measured: all 195.31 KB of the download arrived in one burst, "
+                  "within half a second, which shows the buffers on the way, not the speed of "
+                  "the link. No rate was taken; please choose a larger file or another server.");
+}
+
+// A slow link with a steady rate is a measurement, however few bytes came.
+TEST_F(MeasureDialogTest, ASteadySlowDownloadIsTaken) {
+    const struct {
+        const char* Name;
+        TMultiples Multiples;
+        std::size_t Chunk;
+        int Count;
+        const char* Speed;
+    } Cases[] = {
+        // 62 KB after the first arrival in 6.1 s... 63 chunks, 6.2 s.
+        {"63 KB in 6.2 s", TMultiples::Binary, 1024, 63, "10 KB/s"},
+        {"51.2 KB in 4.9 s, decimal", TMultiples::Decimal, 1024, 50, "10.24 KB/s"},
+        {"5 KB in 0.5 s", TMultiples::Binary, 1024, 6, "10 KB/s"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Http.Log.GetAnswer = TPacedBody{Clock, 0, Case.Chunk, 0.1, Case.Count, {}};
+        TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
+        Dialog.SetMultiples(Case.Multiples);
+        TypeAndOk(Dialog, "example.com/slow");
+        ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+        EXPECT_EQ(Dialog.Speed().Description, Case.Speed);
+    }
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 // The TCP handshake time that the download reports comes with the rate; a
@@ -192,20 +264,16 @@ TEST_F(MeasureDialogTest, FailuresAreExplainedAndTheDialogStays) {
         {"nothing arrives", TPacedBody{Clock, 10, 1024, 0.1, 0, {}},
          "No data of the file arrived in 10 seconds: the file may be empty, or the server too "
          "busy. Try another address, or try again later."},
-        // Too few bytes for a rate, however long they took.
-        {"small file", TPacedBody{Clock, 0, 1024, 0.1, 63, {}},
-         "The download was too short for an honest rate: 63 KB in 6.20 seconds. At least "
-         "64 KB over at least half a second are needed; please choose a larger file or a "
-         "longer time."},
-        // Enough bytes, but all at once: no time to measure them over.
+        // All at once, or all within half a second: no time to measure
+        // them over.
         {"one burst", TPacedBody{Clock, 0, 16 * 1048576, 0.1, 1, {}},
-         "The download was too short for an honest rate: 16 MB in 0.00 seconds. At "
-         "least 64 KB over at least half a second are needed; please choose a larger file or "
-         "a longer time."},
+         "Nothing was measured: all 16 MB of the download arrived in one burst, within half a "
+         "second, which shows the buffers on the way, not the speed of the link. No rate was "
+         "taken; please choose a larger file or another server."},
         {"fast file", TPacedBody{Clock, 0, 1048576, 0.1, 5, {}},
-         "The download was too short for an honest rate: 5 MB in 0.40 seconds. At "
-         "least 64 KB over at least half a second are needed; please choose a larger file or "
-         "a longer time."},
+         "Nothing was measured: all 5 MB of the download arrived in one burst, within half a "
+         "second, which shows the buffers on the way, not the speed of the link. No rate was "
+         "taken; please choose a larger file or another server."},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -221,15 +289,15 @@ TEST_F(MeasureDialogTest, FailuresAreExplainedAndTheDialogStays) {
 // With decimal units on, the measuring window, the rate and the messages
 // count in thousands.
 TEST_F(MeasureDialogTest, SizesAndRatesFollowTheMultiples) {
-    Http.Log.GetAnswer = TPacedBody{Clock, 0, 1024, 0.1, 50, {}};
+    Http.Log.GetAnswer = TPacedBody{Clock, 0, 1024, 0.1, 4, {}};
     TMeasureDialog Dialog(Host, Boxes, Locale, Http, Runner, Clock);
     Dialog.SetMultiples(TMultiples::Decimal);
     TypeAndOk(Dialog, "example.com/file");
     ASSERT_NE(Runner.LastMeter, nullptr);
     EXPECT_EQ(Boxes.Messages.at(0).Text,
-              "The download was too short for an honest rate: 51.2 KB in 4.90 seconds. At least "
-              "65.54 KB over at least half a second are needed; please choose a larger file or a "
-              "longer time.");
+              "Nothing was measured: all 4.10 KB of the download arrived in one burst, within "
+              "half a second, which shows the buffers on the way, not the speed of the link. No "
+              "rate was taken; please choose a larger file or another server.");
 
     Http.Log.GetAnswer = TPacedBody{Clock, 0, 500 * 1000, 0.25, 8, {}};
     TypeAndOk(Dialog, "example.com/file");

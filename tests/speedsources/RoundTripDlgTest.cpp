@@ -27,6 +27,10 @@ TEST(ProbeTarget, HostsPortsAndAddresses) {
         {"[::1]:8080", {"::1", 8080}},
         {"me@backup.example", {"backup.example", 22}},
         {"me@backup.example:/srv/data", {"backup.example", 22}}, // scp's host:path
+        {"backup.example:data/today", {"backup.example", 22}},    // a path starts with a
+        {"backup.example:~/data", {"backup.example", 22}},        // letter, '/', '~' or '.'
+        {"backup.example:./data", {"backup.example", 22}},
+        {"backup.example:00080", {"backup.example", 80}},
         {"https://files.example/big.iso", {"files.example", 443}},
         {"HTTP://files.example:8080/big.iso", {"files.example", 8080}},
         {"http://[2001:db8::5]/x", {"2001:db8::5", 80}},
@@ -53,6 +57,13 @@ TEST(ProbeTarget, HostsPortsAndAddresses) {
         {"host:65536", PortProblem},
         {"host:", PortProblem},
         {"host:22x", PortProblem},
+        // Anything after the colon that starts no path must be a port in digits.
+        {"127.0.0.1:-1", PortProblem},
+        {":+18080", PortProblem},
+        {"host:+80", PortProblem},
+        {"host: 80", PortProblem},
+        {"host:_data", PortProblem},
+        {"[::1]:+80", PortProblem},
         {"[::1]:", PortProblem},
         {"[::1", "The closing bracket of the address is missing: an IPv6 address with a port "
                  "is written [address]:port, as in [::1]:8080."},
@@ -104,6 +115,30 @@ TEST_F(RoundTripDialogTest, FreshDialog) {
     EXPECT_TRUE(Dialog.btnOk.Enabled());
     Dialog.edtHost.UserEdit("");
     EXPECT_FALSE(Dialog.btnOk.Enabled());
+}
+
+// The dialog's owner keeps the last host measured; the next dialog opens
+// with it. A failed or cancelled measurement leaves the host kept before.
+TEST_F(RoundTripDialogTest, ReopensWithTheLastHostMeasured) {
+    std::string LastHost;
+    {
+        Probe.Answers = {TFakeProbe::Took(0.3), TFakeProbe::Took(0.3), TFakeProbe::Took(0.3),
+                         TFakeProbe::Took(0.3), TFakeProbe::Took(0.3)};
+        TRoundTripDialog Dialog(Host, Boxes, Probe, Runner, &LastHost);
+        EXPECT_EQ(Dialog.edtHost.Text(), "");
+        TypeAndOk(Dialog, "me@backup.example:2222");
+        ASSERT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    }
+    EXPECT_EQ(LastHost, "me@backup.example:2222");
+    {
+        Probe.Answers = {TFakeProbe::Fails(TProbeFailure::Refused, "Refused.")};
+        TRoundTripDialog Dialog(Host, Boxes, Probe, Runner, &LastHost);
+        EXPECT_EQ(Dialog.edtHost.Text(), "me@backup.example:2222");
+        EXPECT_TRUE(Dialog.btnOk.Enabled());
+        TypeAndOk(Dialog, "other.example");
+        EXPECT_EQ(Dialog.ModalResult, TModalResult::None);
+    }
+    EXPECT_EQ(LastHost, "me@backup.example:2222");
 }
 
 // Connections one after another to the host and port typed; the median of
@@ -188,7 +223,7 @@ TEST_F(RoundTripDialogTest, NoConnectionIsExplainedAndTheDialogStays) {
         EXPECT_EQ(Probe.Calls.size(), 1u);
         ASSERT_EQ(Boxes.Messages.size(), 1u);
         EXPECT_EQ(Boxes.Messages[0].Text,
-                  std::string("Can not measure the round trip: no connection was made.\r\n") +
+                  std::string("Cannot measure the round trip: no connection was made.\r\n") +
                       Case.Text);
         EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
     }

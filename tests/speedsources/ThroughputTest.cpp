@@ -55,8 +55,9 @@ TEST(RateMeter, FiguresOfARunWithAPause) {
     EXPECT_EQ(S.Bytes, 16000u);
     EXPECT_NEAR(static_cast<double>(S.Elapsed), 1.5 + 2.5, 1e-9);
     EXPECT_NEAR(static_cast<double>(S.BodySeconds), 2.3, 1e-9);
-    // The 1000 bytes of the first arrival start the clock and do not count.
-    EXPECT_NEAR(static_cast<double>(S.AverageRate), 15000 / 2.3, 1e-6);
+    // The 1000 bytes of the first arrival start the clock and do not count;
+    // the time runs up to now, the silent 0.2 s after the last bytes too.
+    EXPECT_NEAR(static_cast<double>(S.AverageRate), 15000 / 2.5, 1e-6);
     // Within the last second (1.5 s to 2.5 s): only the 8000 of 2.3 s.
     EXPECT_EQ(S.CurrentRate, 8000);
     EXPECT_EQ(AsDoubles(S.Samples),

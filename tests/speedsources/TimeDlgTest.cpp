@@ -54,7 +54,7 @@ TEST_F(TimeDialogTest, OpensWithTheEstimatorsSizeAndNothingElse) {
     EXPECT_EQ(Dialog->btnCancel.ModalResult, TModalResult::Cancel);
     EXPECT_TRUE(Dialog->btnCancel.Cancel);
     for (TNumericField* Field : Dialog->TimeFields()) {
-        EXPECT_EQ(Field->Kind(), TValueKind::Whole) << Field->Name;
+        EXPECT_EQ(Field->Kind(), TValueKind::Real) << Field->Name << " takes fractions";
         EXPECT_EQ(Field->Value(), 0) << Field->Name;
         EXPECT_TRUE(Field->MinEnforced()) << Field->Name;
         EXPECT_FALSE(Field->MaxEnforced()) << Field->Name;
@@ -63,6 +63,13 @@ TEST_F(TimeDialogTest, OpensWithTheEstimatorsSizeAndNothingElse) {
     EXPECT_EQ(Dialog->Speed().Description, "");
     EXPECT_EQ(Dialog->Speed().Value, 0);
     EXPECT_FALSE(Dialog->SizeChanged());
+    // The calendar's year and month differ from the ETA's, and say so.
+    for (const TNumericField* Field : {&Dialog->edtYears, &Dialog->edtMonths}) {
+        EXPECT_EQ(Field->Hint(), "A year here is the calendar's, 365.24 days, and a month one "
+                                 "twelfth of it, 30.44 days; the ETA counts years of 365 days "
+                                 "and months of 30.")
+            << Field->Name;
+    }
 }
 
 TEST_F(TimeDialogTest, BytesShowNoDecimalsAndEveryOtherUnitTwo) {
@@ -148,7 +155,7 @@ TEST_F(TimeDialogTest, ANewLeadingFieldCutsTheOldOneDownAtOnce) {
     Changes = 0;
     Type(Dialog->edtHours, "1");
     EXPECT_EQ(Dialog->edtMinutes.Value(), 59);
-    EXPECT_EQ(Dialog->edtMinutes.Text(), "59");
+    EXPECT_EQ(Dialog->edtMinutes.Text(), "59.00");
     EXPECT_GE(Changes, 1) << "the drop is shown at once";
     EXPECT_EQ(Dialog->edtSeconds.MaxValue(), 59);
 }
@@ -303,14 +310,54 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TimeResultTest,
                                                        {"0", "0", "0", "0", "0", "11", "40"},
                                                        "1 MB/s",
                                                        tuMBps},
-                                           // a whole-number field rounds a typed
-                                           // fraction: 39.5 s are 40 s
+                                           // 699.5 s: the period rounds to whole
+                                           // seconds, 700
                                            TResultCase{"CdInSecondsTypedWithAFraction",
                                                        700,
                                                        suMegabytes,
                                                        {"0", "0", "0", "0", "0", "11", "39.5"},
                                                        "1 MB/s",
                                                        tuMBps},
+                                           // Fractions count exactly: 1800 s,
+                                           // 129600 s, 84 s, 1512000 s, half the
+                                           // calendar's year (15778463 s) and half
+                                           // its month (1314871.915 s, 1314872).
+                                           TResultCase{"HalfAnHour",
+                                                       1,
+                                                       suGigabytes,
+                                                       {"0", "0", "0", "0", "0.5", "0", "0"},
+                                                       "582.54 KB/s",
+                                                       tuKBps},
+                                           TResultCase{"OneAndAHalfDays",
+                                                       1,
+                                                       suGigabytes,
+                                                       {"0", "0", "0", "1.5", "0", "0", "0"},
+                                                       "8.09 KB/s",
+                                                       tuKBps},
+                                           TResultCase{"OnePointFourMinutes",
+                                                       1,
+                                                       suGigabytes,
+                                                       {"0", "0", "0", "0", "0", "1.4", "0"},
+                                                       "12.19 MB/s",
+                                                       tuMBps},
+                                           TResultCase{"TwoAndAHalfWeeks",
+                                                       1,
+                                                       suGigabytes,
+                                                       {"0", "0", "2.5", "0", "0", "0", "0"},
+                                                       "710.15 B/s",
+                                                       tuBps},
+                                           TResultCase{"HalfAYear",
+                                                       1,
+                                                       suGigabytes,
+                                                       {"0.5", "0", "0", "0", "0", "0", "0"},
+                                                       "68.05 B/s",
+                                                       tuBps},
+                                           TResultCase{"HalfAMonth",
+                                                       1,
+                                                       suGigabytes,
+                                                       {"0", "0.5", "0", "0", "0", "0", "0"},
+                                                       "816.61 B/s",
+                                                       tuBps},
                                            TResultCase{"BytesInOneSecond",
                                                        1023,
                                                        suBytes,

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "B",
                      "8",
                      "Kbps",
-                     {"1 KB/s", "1,000 Bytes", "", "less than one second (980 milliseconds)", ""},
+                     {"1 KB/s", "1,000 Bytes", "", "less than one second (977 milliseconds)", ""},
                      {"1 KB/s", "1,000 Bytes", "1 KB", "1 second", ""}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -297,6 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Locale patterns as Qt gives them: long date, short time.
+// A choice stored as a number, as the Windows registry keeps it: any
+// number but 0 is on, as Windows itself reads such values.
+TEST(StoredChoiceTest, AnyNumberButZeroIsOn) {
+    const struct {
+        std::uint64_t Number;
+        bool On;
+    } Cases[] = {{0, false}, {1, true}, {2, true}, {0xFFFFFFFF, true}};
+    for (const auto& C : Cases) {
+        EXPECT_EQ(ChoiceFromNumber(C.Number), C.On) << C.Number;
+    }
+}
+
 TEST(DateHabitsTest, TheOrderAndClockOfTheUsersCountry) {
     using TOrder = TDateHabits::TOrder;
     const struct {

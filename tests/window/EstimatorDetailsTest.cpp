@@ -23,8 +23,8 @@ using test::UserClick;
 
 // The six numbers of the way as the fields show them.
 std::vector<std::string> WayNumbers(const TEstimatorForm& F) {
-    return {F.edtRoundTripsPerFile.Text(), F.edtPerFileTime.Text(), F.edtFramingBytes.Text(),
-            F.edtSetupTime.Text(),         F.edtSetupRoundTrips.Text(), F.edtWorkPerByte.Text()};
+    return {F.Details.edtRoundTripsPerFile.Text(), F.Details.edtPerFileTime.Text(), F.Details.edtFramingBytes.Text(),
+            F.Details.edtSetupTime.Text(),         F.Details.edtSetupRoundTrips.Text(), F.Details.edtWorkPerByte.Text()};
 }
 
 // The part of the ETA's hint before its first line break: the parts of the
@@ -56,24 +56,24 @@ protected:
 
 TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
     EXPECT_FALSE(F.btnDetails.Pressed());
-    EXPECT_FALSE(F.pnlDetails.Visible());
+    EXPECT_FALSE(F.Details.pnlDetails.Visible());
     EXPECT_EQ(F.btnDetails.Caption, "Deta&ils");
     EXPECT_EQ(F.ClientHeight, 244);
-    EXPECT_EQ(F.edtFiles.Text(), "1");
-    EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
-    EXPECT_EQ(F.cbTransferMethod.Items(),
+    EXPECT_EQ(F.Details.edtFiles.Text(), "1");
+    EXPECT_EQ(F.Details.edtRoundTrip.Text(), "0.0");
+    EXPECT_EQ(F.Details.cbTransferMethod.Items(),
               (std::vector<std::string>{"Data only", "tar stream", "rsync", "rsync or scp over SSH",
                                         "HTTP, one connection", "HTTP, a connection per file",
                                         "Custom"}));
-    EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Data only");
+    EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "Data only");
     EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
 
     OpenDetails();
-    EXPECT_TRUE(F.pnlDetails.Visible());
+    EXPECT_TRUE(F.Details.pnlDetails.Visible());
     EXPECT_EQ(F.ClientHeight, 487);
     EXPECT_EQ(F.btnClear.Top, 458);
     UserClick(W.Boxes, F.btnDetails);
-    EXPECT_FALSE(F.pnlDetails.Visible());
+    EXPECT_FALSE(F.Details.pnlDetails.Visible());
     EXPECT_EQ(F.ClientHeight, 244);
     EXPECT_EQ(F.btnClear.Top, 215);
 }
@@ -82,7 +82,7 @@ TEST_F(DetailsTest, StartsClosedWithOneFileNoRoundTripAndDataOnly) {
 // controls placed inside the open panel, and no other.
 TEST_F(DetailsTest, PartListsTheControlsPlacedInsideThePanel) {
     OpenDetails();
-    const TControl& Panel = F.pnlDetails;
+    const TControl& Panel = F.Details.pnlDetails;
     std::vector<std::string> Placed;
     for (const TControl* C : F.Controls()) {
         const bool Inside = C->Left >= Panel.Left && C->Top >= Panel.Top &&
@@ -114,23 +114,23 @@ TEST_F(DetailsTest, ChoosingAWayFillsItsNumbers) {
         {"Data only", {"0", "0.00", "0", "0.000", "0.0", "0.0"}},
     };
     for (const TCase& C : Cases) {
-        W.Choose(F.cbTransferMethod, C.Way);
+        W.Choose(F.Details.cbTransferMethod, C.Way);
         EXPECT_EQ(WayNumbers(F), C.Numbers) << C.Way;
-        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), C.Way);
+        EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), C.Way);
     }
 }
 
 TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
-    for (TNumericField* Number : {&F.edtRoundTripsPerFile, &F.edtPerFileTime, &F.edtFramingBytes,
-                                  &F.edtSetupTime, &F.edtSetupRoundTrips, &F.edtWorkPerByte}) {
-        W.Choose(F.cbTransferMethod, "rsync");
+    for (TNumericField* Number : {&F.Details.edtRoundTripsPerFile, &F.Details.edtPerFileTime, &F.Details.edtFramingBytes,
+                                  &F.Details.edtSetupTime, &F.Details.edtSetupRoundTrips, &F.Details.edtWorkPerByte}) {
+        W.Choose(F.Details.cbTransferMethod, "rsync");
         W.Type(*Number, "3");
-        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom") << Number->Name;
+        EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "Custom") << Number->Name;
     }
     const std::vector<std::string> Typed = WayNumbers(F);
-    W.Choose(F.cbTransferMethod, "Custom");
+    W.Choose(F.Details.cbTransferMethod, "Custom");
     EXPECT_EQ(WayNumbers(F), Typed);
-    W.Choose(F.cbTransferMethod, "tar stream");
+    W.Choose(F.Details.cbTransferMethod, "tar stream");
     EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.17", "512", "0.014", "1.5", "0.0"}));
     EXPECT_TRUE(W.Boxes.Messages.empty());
 }
@@ -138,15 +138,15 @@ TEST_F(DetailsTest, EditingANumberMakesTheWayCustomAndCustomKeepsTheNumbers) {
 TEST_F(DetailsTest, EveryChangeRecalculatesAtOnce) {
     Estimate("8000000", "16");
     OpenDetails();
-    W.Choose(F.cbTransferMethod, "HTTP, one connection");
+    W.Choose(F.Details.cbTransferMethod, "HTTP, one connection");
     struct TEdit {
         TNumericField& Field;
         const char* Text;
     };
-    for (const TEdit& E : {TEdit{F.edtFiles, "2000"}, TEdit{F.edtRoundTrip, "20"},
-                           TEdit{F.edtRoundTripsPerFile, "2"}, TEdit{F.edtPerFileTime, "0.7"},
-                           TEdit{F.edtFramingBytes, "100"}, TEdit{F.edtSetupTime, "1.4"},
-                           TEdit{F.edtSetupRoundTrips, "3"}, TEdit{F.edtWorkPerByte, "20"}}) {
+    for (const TEdit& E : {TEdit{F.Details.edtFiles, "2000"}, TEdit{F.Details.edtRoundTrip, "20"},
+                           TEdit{F.Details.edtRoundTripsPerFile, "2"}, TEdit{F.Details.edtPerFileTime, "0.7"},
+                           TEdit{F.Details.edtFramingBytes, "100"}, TEdit{F.Details.edtSetupTime, "1.4"},
+                           TEdit{F.Details.edtSetupRoundTrips, "3"}, TEdit{F.Details.edtWorkPerByte, "20"}}) {
         const std::string Before = F.edtEstimatedTime.Hint();
         W.ResetCounts();
         W.Type(E.Field, E.Text);
@@ -155,7 +155,7 @@ TEST_F(DetailsTest, EveryChangeRecalculatesAtOnce) {
     }
     const std::string Before = F.edtEstimatedTime.Hint();
     W.ResetCounts();
-    W.Choose(F.cbTransferMethod, "tar stream");
+    W.Choose(F.Details.cbTransferMethod, "tar stream");
     EXPECT_GE(F.Calculations, 1);
     EXPECT_NE(F.edtEstimatedTime.Hint(), Before);
 }
@@ -165,12 +165,12 @@ TEST_F(DetailsTest, EveryChangeRecalculatesAtOnce) {
 TEST_F(DetailsTest, ChoosingTheWayOfTheSameNumbersRecalculatesItsPadding) {
     Estimate("8000000", "16");
     OpenDetails();
-    W.Type(F.edtFiles, "2000");
-    W.Choose(F.cbTransferMethod, "Custom");
-    W.Type(F.edtPerFileTime, "0.03");
-    W.Type(F.edtFramingBytes, "512");
+    W.Type(F.Details.edtFiles, "2000");
+    W.Choose(F.Details.cbTransferMethod, "Custom");
+    W.Type(F.Details.edtPerFileTime, "0.03");
+    W.Type(F.Details.edtFramingBytes, "512");
     EXPECT_EQ(FirstHintLine(F).substr(0, 18), "Data: 4.51 seconds");
-    W.Choose(F.cbTransferMethod, "tar stream");
+    W.Choose(F.Details.cbTransferMethod, "tar stream");
     EXPECT_EQ(FirstHintLine(F).substr(0, 18), "Data: 4.61 seconds");
 }
 
@@ -182,15 +182,15 @@ TEST_F(DetailsTest, ChoosingTheWayOfTheSameNumbersRecalculatesItsPadding) {
 TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
     Estimate("8000000", "16");
     OpenDetails();
-    W.Type(F.edtFiles, "2000");
-    W.Type(F.edtRoundTrip, "20");
-    W.Choose(F.cbTransferMethod, "HTTP, one connection");
+    W.Type(F.Details.edtFiles, "2000");
+    W.Type(F.Details.edtRoundTrip, "20");
+    W.Choose(F.Details.cbTransferMethod, "HTTP, one connection");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "45 seconds");
     EXPECT_EQ(FirstHintLine(F),
               "Data: 4.51 seconds; files: 40.10 seconds (2,000 \u00d7 20.05 milliseconds); slow "
               "start: 0.02 seconds; set-up: 0.04 seconds (0.02 seconds + 1 round trip)");
 
-    W.Type(F.edtSetupTime, "1.4");
+    W.Type(F.Details.edtSetupTime, "1.4");
     F.btnEta.Click();
     EXPECT_EQ(F.edtEstimatedTime.Text(), "46.05 seconds");
     EXPECT_EQ(FirstHintLine(F),
@@ -199,34 +199,34 @@ TEST_F(DetailsTest, EtaHintShowsThePartsOfTheTime) {
 
     // Two round trips more before the data flows: 40 ms; without the fixed
     // time the round trips alone.
-    W.Type(F.edtSetupRoundTrips, "3");
+    W.Type(F.Details.edtSetupRoundTrips, "3");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "46.09 seconds");
     EXPECT_NE(FirstHintLine(F).find("; set-up: 1.46 seconds (1.4 seconds + 3 round trips)"),
               std::string::npos)
         << FirstHintLine(F);
-    W.Type(F.edtSetupTime, "0");
+    W.Type(F.Details.edtSetupTime, "0");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "44.69 seconds");
     EXPECT_NE(FirstHintLine(F).find("; set-up: 0.06 seconds (3 round trips)"), std::string::npos)
         << FirstHintLine(F);
 
     // A stream: the files' time runs alongside the data. Without a round
     // trip the set-up is its fixed time alone.
-    W.Type(F.edtRoundTrip, "0");
-    W.Choose(F.cbTransferMethod, "tar stream");
+    W.Type(F.Details.edtRoundTrip, "0");
+    W.Choose(F.Details.cbTransferMethod, "tar stream");
     EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.34 seconds (2,000 \u00d7 0.17 "
                                 "milliseconds, alongside the data); set-up: 0.01 seconds");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "4.62 seconds");
 
     // Work on every byte crossing, headers and padding too, comes after the
     // data: 9,216,000 bytes at 10 ns.
-    W.Type(F.edtWorkPerByte, "10");
+    W.Type(F.Details.edtWorkPerByte, "10");
     EXPECT_EQ(FirstHintLine(F), "Data: 4.61 seconds; files: 0.34 seconds (2,000 \u00d7 0.17 "
                                 "milliseconds, alongside the data); work on the bytes: 0.09 "
                                 "seconds; set-up: 0.01 seconds");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "4.71 seconds");
 
     // Nothing beyond the data: no parts.
-    W.Choose(F.cbTransferMethod, "Data only");
+    W.Choose(F.Details.cbTransferMethod, "Data only");
     EXPECT_EQ(F.edtEstimatedTime.Text(), "4 seconds");
     EXPECT_EQ(F.edtEstimatedTime.Hint(), "");
 }
@@ -236,57 +236,57 @@ TEST_F(DetailsTest, ClosedPartLeavesTheEstimateAsItWas) {
     Estimate("8000000", "16");
     const test::TResults DataOnly = test::Results(F);
     OpenDetails();
-    W.Type(F.edtFiles, "2000");
-    W.Choose(F.cbTransferMethod, "rsync or scp over SSH");
+    W.Type(F.Details.edtFiles, "2000");
+    W.Choose(F.Details.cbTransferMethod, "rsync or scp over SSH");
     EXPECT_NE(test::Results(F), DataOnly);
     UserClick(W.Boxes, F.btnDetails);
     EXPECT_EQ(test::Results(F), DataOnly);
 }
 
 TEST_F(DetailsTest, BadInputIsRefusedOrKeptInRange) {
-    EXPECT_FALSE(F.edtRoundTrip.UserEdit("abc"));
-    EXPECT_FALSE(F.edtPerFileTime.UserEdit("1x"));
-    W.Type(F.edtRoundTrip, "-5");
-    EXPECT_EQ(F.edtRoundTrip.Value(), 0);
-    W.Type(F.edtPerFileTime, "-1");
-    EXPECT_EQ(F.edtPerFileTime.Value(), 0);
-    W.Type(F.edtFiles, "0");
-    EXPECT_EQ(F.edtFiles.Value(), 1);
+    EXPECT_FALSE(F.Details.edtRoundTrip.UserEdit("abc"));
+    EXPECT_FALSE(F.Details.edtPerFileTime.UserEdit("1x"));
+    W.Type(F.Details.edtRoundTrip, "-5");
+    EXPECT_EQ(F.Details.edtRoundTrip.Value(), 0);
+    W.Type(F.Details.edtPerFileTime, "-1");
+    EXPECT_EQ(F.Details.edtPerFileTime.Value(), 0);
+    W.Type(F.Details.edtFiles, "0");
+    EXPECT_EQ(F.Details.edtFiles.Value(), 1);
     EXPECT_TRUE(W.Boxes.Messages.empty());
 
     // A time beyond every breakdown: the range message, and nothing typed
     // is lost.
     Estimate("1", "1");
     OpenDetails();
-    W.Type(F.edtRoundTrip, "99999999999999.9");
-    W.Type(F.edtFiles, "999999999999999");
+    W.Type(F.Details.edtRoundTrip, "99999999999999.9");
+    W.Type(F.Details.edtFiles, "999999999999999");
     EXPECT_TRUE(W.Boxes.Messages.empty());
-    W.Type(F.edtRoundTripsPerFile, "999999999999999");
+    W.Type(F.Details.edtRoundTripsPerFile, "999999999999999");
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
     EXPECT_EQ(W.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
     EXPECT_EQ(F.edtEstimatedTime.Text(), "");
-    EXPECT_EQ(F.edtRoundTrip.Text(), "99999999999999.9");
-    EXPECT_EQ(F.edtFiles.Text(), "999999999999999");
-    EXPECT_EQ(F.edtRoundTripsPerFile.Text(), "999999999999999");
+    EXPECT_EQ(F.Details.edtRoundTrip.Text(), "99999999999999.9");
+    EXPECT_EQ(F.Details.edtFiles.Text(), "999999999999999");
+    EXPECT_EQ(F.Details.edtRoundTripsPerFile.Text(), "999999999999999");
 }
 
 TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     OpenDetails();
-    W.Choose(F.cbTransferMethod, "rsync");
-    W.Type(F.edtFiles, "12");
-    W.Type(F.edtRoundTrip, "3.5");
-    W.Type(F.edtPerFileTime, "7");
+    W.Choose(F.Details.cbTransferMethod, "rsync");
+    W.Type(F.Details.edtFiles, "12");
+    W.Type(F.Details.edtRoundTrip, "3.5");
+    W.Type(F.Details.edtPerFileTime, "7");
     UserClick(W.Boxes, F.btnClear);
-    EXPECT_EQ(F.edtFiles.Text(), "1");
-    EXPECT_EQ(F.edtRoundTrip.Text(), "0.0");
-    EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync");
+    EXPECT_EQ(F.Details.edtFiles.Text(), "1");
+    EXPECT_EQ(F.Details.edtRoundTrip.Text(), "0.0");
+    EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "rsync");
     EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.16", "78", "0.115", "11.5", "0.0"}));
     EXPECT_TRUE(F.btnDetails.Pressed());
 }
 
 TEST_F(DetailsTest, RoundTripFromOutside) {
-    F.SetRoundTripMilliseconds(21.34L);
-    EXPECT_EQ(F.edtRoundTrip.Text(), "21.3");
+    F.Details.SetRoundTripMilliseconds(21.34L);
+    EXPECT_EQ(F.Details.edtRoundTrip.Text(), "21.3");
 }
 
 // --- The sources fill the files ---------------------------------------------
@@ -353,44 +353,44 @@ TEST_F(DetailsSourcesTest, DirectoryGivesTheFilesAndTheirSizesUntilTheSizeIsType
     Type(Form.edtNetworkEfficiency, "100");
     Type(Form.edtBandwidth, "11.584");
     UserClick(Boxes, Form.btnDetails);
-    Type(Form.edtRoundTrip, "100");
-    Form.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::HttpConnectionPerFile));
+    Type(Form.Details.edtRoundTrip, "100");
+    Form.Details.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::HttpConnectionPerFile));
 
     PickDirectory();
-    EXPECT_EQ(Form.edtFiles.Text(), "1000");
+    EXPECT_EQ(Form.Details.edtFiles.Text(), "1000");
     EXPECT_NE(FirstHintLine(Form).find("slow start: 1 minute, 55 seconds"), std::string::npos)
         << FirstHintLine(Form);
 
     // Typed by hand, the size keeps the count but not the sizes.
     Type(Form.edtDataSize, "53248001");
     Type(Form.edtDataSize, "53248000");
-    EXPECT_EQ(Form.edtFiles.Text(), "1000");
+    EXPECT_EQ(Form.Details.edtFiles.Text(), "1000");
     EXPECT_NE(FirstHintLine(Form).find("slow start: 2 minutes, 50 seconds"), std::string::npos)
         << FirstHintLine(Form);
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 TEST_F(DetailsSourcesTest, LocalFileSetsOneAndVolumeItsUsedEntries) {
-    Type(Form.edtFiles, "5");
+    Type(Form.Details.edtFiles, "5");
     Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
         D.ListView.UserSelect(2);
         UserClick(Boxes, D.btnOk);
     });
     Form.miVolume.Click();
-    EXPECT_EQ(Form.edtFiles.Text(), "1234567");
+    EXPECT_EQ(Form.Details.edtFiles.Text(), "1234567");
 
     Form.miLocalFile.Click();
-    EXPECT_EQ(Form.edtFiles.Text(), "1");
+    EXPECT_EQ(Form.Details.edtFiles.Text(), "1");
 
     // A volume that does not count its entries leaves the files as they are.
-    Type(Form.edtFiles, "5");
+    Type(Form.Details.edtFiles, "5");
     Volumes.Volumes[0].UsedEntries.reset();
     Host.Expect<TVolumesDialog>([&](TVolumesDialog& D) {
         D.ListView.UserSelect(0);
         UserClick(Boxes, D.btnOk);
     });
     Form.miVolume.Click();
-    EXPECT_EQ(Form.edtFiles.Text(), "5");
+    EXPECT_EQ(Form.Details.edtFiles.Text(), "5");
     EXPECT_EQ(Form.edtDataSize.Value(), 250'790'436'864);
 }
 
@@ -413,10 +413,10 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
     {
         TEstimatorForm F(Services);
         UserClick(Boxes, F.btnDetails);
-        F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::RsyncOverSsh));
-        ASSERT_TRUE(F.edtSetupTime.UserEdit("3"));
-        ASSERT_TRUE(F.edtFiles.UserEdit("40"));
-        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
+        F.Details.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::RsyncOverSsh));
+        ASSERT_TRUE(F.Details.edtSetupTime.UserEdit("3"));
+        ASSERT_TRUE(F.Details.edtFiles.UserEdit("40"));
+        EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "Custom");
     }
     EXPECT_TRUE(Settings.Stored.DetailsOpen);
     // Made Custom by an edit, the way is remembered as it was chosen.
@@ -424,16 +424,16 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
     {
         TEstimatorForm F(Services);
         EXPECT_TRUE(F.btnDetails.Pressed());
-        EXPECT_TRUE(F.pnlDetails.Visible());
+        EXPECT_TRUE(F.Details.pnlDetails.Visible());
         EXPECT_EQ(F.ClientHeight, 487);
-        EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "rsync or scp over SSH");
+        EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "rsync or scp over SSH");
         EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.15", "86", "0.284", "18.1", "0.0"}));
-        EXPECT_EQ(F.edtFiles.Text(), "1");
-        F.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
+        EXPECT_EQ(F.Details.edtFiles.Text(), "1");
+        F.Details.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
     }
     EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::Custom);
     TEstimatorForm F(Services);
-    EXPECT_EQ(TMainWindow::Unit(F.cbTransferMethod), "Custom");
+    EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "Custom");
     EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
 }
 

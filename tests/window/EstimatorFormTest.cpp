@@ -1,7 +1,7 @@
 // The estimator window: start-up, recalculation, the efficiency and ETA
 // controls, Clear, Help and About, and the shared steps of the source
 // commands.
-#include "core/TransferUtils.h"
+#include "core/Units.h"
 #include "tests/window/MainWindowTabOrder.h"
 #include "tests/window/WindowTestSupport.h"
 
@@ -196,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         TResultCase{"NoEfficiency", "700", "MB", "8", "Mbps", "0", false, "0 B/s",
                     "734,003,200 Bytes", "700 MB", "never"},
         TResultCase{"UnderOneKilobyte", "1000", "B", "8", "Mbps", "100", false, "1 MB/s",
-                    "1,000 Bytes", "", "immediately"},
+                    "1,000 Bytes", "", "less than one second (1 millisecond)"},
         TResultCase{"ExactlyOneKilobyte", "1", "KB", "8", "Mbps", "100", false, "1 MB/s",
-                    "1,024 Bytes", "1 KB", "immediately"},
+                    "1,024 Bytes", "1 KB", "less than one second (1 millisecond)"},
         // 1000 bytes per second: the size in bytes is the time in milliseconds
         TResultCase{"HalfASecond", "500", "B", "8000", "bps", "100", false, "1000 B/s", "500 Bytes",
                     "", "less than one second (500 milliseconds)"},
@@ -208,16 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
         TResultCase{"RoundedUpToOneSecondShort", "995", "B", "8000", "bps", "100", true, "1000 B/s",
                     "995 Bytes", "", "1 second"},
         TResultCase{"JustUnderOneSecond", "994", "B", "8000", "bps", "100", false, "1000 B/s",
-                    "994 Bytes", "", "less than one second (990 milliseconds)"},
+                    "994 Bytes", "", "less than one second (994 milliseconds)"},
         // 3599.5 s: the long form rounds the 59.5 seconds to a full minute
         TResultCase{"SecondsRoundedToAFullMinute", "7199", "B", "16", "bps", "100", false, "2 B/s",
                     "7,199 Bytes", "7.03 KB", "1 hour"},
         TResultCase{"SecondsRoundedToAFullMinuteShort", "7199", "B", "16", "bps", "100", true,
                     "2 B/s", "7,199 Bytes", "7.03 KB", "59 minutes, 59.5 seconds"},
         TResultCase{"JustOverATenth", "101", "B", "8000", "bps", "100", false, "1000 B/s",
-                    "101 Bytes", "", "less than one second (100 milliseconds)"},
+                    "101 Bytes", "", "less than one second (101 milliseconds)"},
         TResultCase{"ATenth", "100", "B", "8000", "bps", "100", false, "1000 B/s", "100 Bytes", "",
-                    "immediately"},
+                    "less than one second (100 milliseconds)"},
         TResultCase{"OneSecond", "1000", "B", "8000", "bps", "100", false, "1000 B/s",
                     "1,000 Bytes", "", "1 second"},
         // every digit of a 19-digit byte count
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         TResultCase{"OneExabyte", "1", "EB", "1", "Gbps", "100", false, "128 MB/s",
                     "1,152,921,504,606,846,976 Bytes", "1 EB", std::nullopt},
         TResultCase{"FractionOfAByte", "0.01", "KB", "8", "Mbps", "100", false, "1 MB/s",
-                    "10 Bytes", "", "immediately"}),
+                    "10 Bytes", "", "less than one millisecond"}),
     [](const testing::TestParamInfo<TResultCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(MainWindowResults, SizeOrBandwidthOfZeroEmptiesEveryResult) {

@@ -402,7 +402,7 @@ TEST_F(SpeedCommandsTest, TheMeasuringDialogOpensWithTheLastAddressAndSeconds) {
 // A download that cannot tell it (through a proxy, after a redirect)
 // leaves the round trip as it was.
 TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheRoundTripFromItsHandshake) {
-    Type(Form.edtRoundTrip, "80");
+    Type(Form.Details.edtRoundTrip, "80");
     for (const std::optional<double> Handshake :
          {std::optional<double>(0.02134), std::optional<double>()}) {
         SCOPED_TRACE(Handshake ? "known" : "unknown");
@@ -418,14 +418,14 @@ TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheRoundTripFromItsHandshake) {
         });
         Form.miMeasureSpeed.Click();
         EXPECT_EQ(Form.edtTransferSpeed.Text(), "6.750");
-        EXPECT_EQ(Form.edtRoundTrip.Text(), "21.3");
+        EXPECT_EQ(Form.Details.edtRoundTrip.Text(), "21.3");
     }
 }
 
 // "Measure..." beside the round trip: the median of the handshakes in
 // milliseconds; a failed or cancelled measurement changes nothing.
 TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
-    Type(Form.edtRoundTrip, "80");
+    Type(Form.Details.edtRoundTrip, "80");
     Probe.Answers = {test::TFakeProbe::Fails(TProbeFailure::Refused, "Refused.")};
     Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
         D.edtHost.UserEdit("backup.example");
@@ -433,8 +433,8 @@ TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
         EXPECT_EQ(D.ModalResult, TModalResult::None);
         UserClick(Boxes, D.btnCancel);
     });
-    UserClick(Boxes, Form.btnMeasureRoundTrip);
-    EXPECT_EQ(Form.edtRoundTrip.Text(), "80.0");
+    UserClick(Boxes, Form.Details.btnMeasureRoundTrip);
+    EXPECT_EQ(Form.Details.edtRoundTrip.Text(), "80.0");
     EXPECT_EQ(Boxes.Messages.size(), 1u);
 
     // A distant host: five handshakes fill the second.
@@ -445,9 +445,16 @@ TEST_F(SpeedCommandsTest, TheRoundTripButtonSetsTheMedianHandshake) {
         D.edtHost.UserEdit("backup.example");
         UserClick(Boxes, D.btnOk);
     });
-    UserClick(Boxes, Form.btnMeasureRoundTrip);
-    EXPECT_EQ(Form.edtRoundTrip.Text(), "240.5");
+    UserClick(Boxes, Form.Details.btnMeasureRoundTrip);
+    EXPECT_EQ(Form.Details.edtRoundTrip.Text(), "240.5");
     EXPECT_EQ(Probe.Calls.size(), 6u);
+
+    // The next opening offers the host measured last.
+    Host.Expect<TRoundTripDialog>([&](TRoundTripDialog& D) {
+        EXPECT_EQ(D.edtHost.Text(), "backup.example");
+        UserClick(Boxes, D.btnCancel);
+    });
+    UserClick(Boxes, Form.Details.btnMeasureRoundTrip);
 }
 
 // --- Time to speed -----------------------------------------------------------------
@@ -630,7 +637,7 @@ TEST_P(TimeDecimalsTest, TheSpeedShowsWithTheDecimalsOfItsUnit) {
     EXPECT_EQ(Form.edtTransferSpeed.Text(), Case.Shown);
     EXPECT_EQ(Unit(Form.cbTransferUnit), Case.UnitAfter);
     EXPECT_EQ(Form.edtTransferSpeed.Decimals(),
-              TEstimatorForm::TransferDecimals(Form.cbTransferUnit.ItemIndex()));
+              TransferDecimals(Form.cbTransferUnit.ItemIndex()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -214,7 +214,7 @@ TEST(Win32Dialogs, TransferTimeRangeErrorKeepsTheDialogOpen) {
         EXPECT_EQ(Dialog.Form().ModalResult, TModalResult::None);
         EXPECT_EQ(D.Text("edtDataSize"), "10.00");
         EXPECT_EQ(D.Text("cbSizeUnit"), "EB");
-        EXPECT_EQ(D.Text("edtSeconds"), "1");
+        EXPECT_EQ(D.Text("edtSeconds"), "1.00");
         // A smaller size goes through, with Enter.
         D.Type("edtDataSize", "1");
         D.Focus("edtSeconds");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zovorad;
@@ -105,7 +106,7 @@ const TEstimateCase EstimateCases[] = {
     {"efficiency 0", "10", "MB", "1", "Mbps", "0", false, "0 B/s", "10,485,760 Bytes", "10 MB",
      "never", false},
     {"under 1024 bytes", "1000", "B", "1", "Mbps", "100", false, "128 KB/s", "1,000 Bytes", "",
-     "immediately", false},
+     "less than one second (8 milliseconds)", false},
     {"half a second", "64", "KB", "1", "Mbps", "100", false, "128 KB/s", "65,536 Bytes", "64 KB",
      "less than one second (500 milliseconds)", false},
     {"7 EB, every digit of the count", "7", "EB", "1", "Gbps", "100", false, "128 MB/s",
@@ -182,6 +183,49 @@ TEST(Win32MainWindow, RefusedKeyKeepsTheTextAndTheCursor) {
     EXPECT_EQ(End, 2u);
     SendMessageW(Field, WM_CHAR, L'5', 1);
     EXPECT_EQ(S.Text("edtDataSize"), "12534");
+}
+
+// Backspace, a cut, a refused key and undo, by the keys that the edit
+// control turns into messages; the model judges each (see
+// tests/forms/NumericEditingTest.cpp for the cases).
+TEST(Win32MainWindow, BackspaceCutAndUndoGoThroughTheModel) {
+    TWin32Session S;
+    S.Type("edtDataSize", "1234", false);
+    HWND Field = S.Find("edtDataSize");
+    const auto Selection = [&] {
+        DWORD Start = 0;
+        DWORD End = 0;
+        SendMessageW(Field, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+        return std::make_pair(Start, End);
+    };
+    SendMessageW(Field, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ(S.Text("edtDataSize"), "123");
+    SendMessageW(Field, EM_SETSEL, 1, 2);
+    SendMessageW(Field, WM_CHAR, 0x18, 1); // Ctrl+X
+    EXPECT_EQ(S.Text("edtDataSize"), "13");
+    EXPECT_EQ(test::ClipboardText(S.Main()), "2");
+    EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{1}));
+    SendMessageW(Field, WM_CHAR, L'q', 1);
+    EXPECT_EQ(S.Text("edtDataSize"), "13");
+    EXPECT_TRUE(SendMessageW(Field, EM_CANUNDO, 0, 0));
+    SendMessageW(Field, WM_CHAR, 0x1A, 1); // Ctrl+Z
+    EXPECT_EQ(S.Text("edtDataSize"), "123");
+    EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{2}));
+    // Delete takes the selected text.
+    TWin32Session::Key(Field, VK_DELETE);
+    EXPECT_EQ(S.Text("edtDataSize"), "13");
+}
+
+// The wheel steps the efficiency once it has the focus.
+TEST(Win32MainWindow, WheelStepsAFocusedEfficiency) {
+    TWin32Session S;
+    HWND Field = S.Find("edtNetworkEfficiency");
+    S.Focus("edtDataSize");
+    SendMessageW(Field, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "95");
+    S.Focus("edtNetworkEfficiency");
+    SendMessageW(Field, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+    EXPECT_EQ(S.Text("edtNetworkEfficiency"), "93");
 }
 
 TEST(Win32MainWindow, EnteringAZeroFieldSelectsItsText) {

@@ -62,6 +62,36 @@ TEST(Win32Settings, OnlyChangesAreWritten) {
     TWin32Session::ForgetSettings();
 }
 
+// Windows reads any on/off value but 0 as on; so does the store.
+TEST(Win32Settings, AnyNumberButZeroIsOn) {
+    const struct {
+        DWORD Number;
+        bool On;
+    } Cases[] = {{0, false}, {1, true}, {2, true}, {7, true}, {0xFFFFFFFF, true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Number);
+        TWin32Session::ForgetSettings();
+        TWin32Settings Store(TWin32Session::SettingsKey());
+        TChoices Choices;
+        Choices.ShortEta = true;
+        Store.Save(Choices);
+        HKEY Key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, TWin32Session::SettingsKey().c_str(), 0,
+                                KEY_SET_VALUE, &Key),
+                  ERROR_SUCCESS);
+        for (const wchar_t* Name : {L"DetailsOpen", L"DecimalUnits"}) {
+            RegSetValueExW(Key, Name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&C.Number),
+                           sizeof(C.Number));
+        }
+        RegCloseKey(Key);
+        const TChoices Loaded = Store.Load();
+        EXPECT_EQ(Loaded.DetailsOpen, C.On);
+        EXPECT_EQ(Loaded.DecimalUnits, C.On);
+        EXPECT_TRUE(Loaded.ShortEta) << "the other choices stand";
+    }
+    TWin32Session::ForgetSettings();
+}
+
 TEST(Win32Settings, ADamagedStoreGivesTheDefaults) {
     struct TCase {
         const char* Name;
@@ -71,7 +101,6 @@ TEST(Win32Settings, ADamagedStoreGivesTheDefaults) {
         bool AllDefaults; // else only that value falls back
     };
     const TCase Cases[] = {
-        {"a choice that is no yes or no", L"DecimalUnits", REG_DWORD, 7, true},
         {"a choice as text", L"ShortEta", REG_SZ, 0, true},
         {"a way of no name", L"TransferWay", REG_DWORD, 1, true},
         {"seconds out of range", L"MeasureSeconds", REG_DWORD, 100000, false},

@@ -30,10 +30,12 @@ TEST(WindowsVolumesTest, SpaceOfTheSystemDrive) {
         SCOPED_TRACE(Key);
         std::int64_t Free = -1;
         std::int64_t Total = -1;
-        ASSERT_TRUE(Volumes.DiskFreeSpace(Key, Free, Total));
+        std::int64_t FreeOnVolume = -1;
+        ASSERT_TRUE(Volumes.DiskFreeSpace(Key, Free, Total, FreeOnVolume));
         EXPECT_GT(Total, 0);
         EXPECT_GE(Free, 0);
-        EXPECT_LE(Free, Total);
+        EXPECT_LE(Free, FreeOnVolume);
+        EXPECT_LE(FreeOnVolume, Total);
     }
     EXPECT_TRUE(IsVolumeReady(Volumes, "C:"));
 }
@@ -87,7 +89,8 @@ TEST(WindowsVolumesTest, SpaceAgreesWithTheLinuxFiguresOfTheSameFileSystem) {
     TWindowsVolumeServices Volumes;
     std::int64_t Free = -1;
     std::int64_t Total = -1;
-    ASSERT_TRUE(Volumes.DiskFreeSpace("C:", Free, Total));
+    std::int64_t FreeOnVolume = -1;
+    ASSERT_TRUE(Volumes.DiskFreeSpace("C:", Free, Total, FreeOnVolume));
     EXPECT_EQ(Total, Blocks * BlockSize);
     constexpr std::int64_t Slack = std::int64_t{256} << 20;
     EXPECT_NEAR(static_cast<double>(Free), static_cast<double>(Available * BlockSize),

@@ -1,0 +1,142 @@
+// The rules of the estimator window's inputs.
+#include "window/EstimatorInputs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovorad {
+
+namespace {
+
+constexpr Extended MillisecondsPerSecond = 1000;
+constexpr Extended NanosecondsPerSecond = 1e9L;
+constexpr Extended TwoPow64 = 18446744073709551616.0L;
+
+// A converted bandwidth is at most a 3-decimal speed divided by 128 (one
+// step of 1024 over eight bits), which needs 10 decimals; a step of 1000
+// needs fewer.
+constexpr int MaxConvertedDecimals = 10;
+
+} // namespace
+
+TWayNumbers TWayNumbers::Of(const TTransferMethod& M) {
+    return {static_cast<Extended>(M.RoundTripsPerFile),
+            M.PerFileSeconds * MillisecondsPerSecond,
+            static_cast<Extended>(M.FramingBytesPerFile),
+            M.SetupSeconds,
+            M.SetupRoundTrips,
+            M.PerByteSeconds * NanosecondsPerSecond};
+}
+
+TTransferMethod TWayNumbers::Method(std::uint32_t PadToBlock) const {
+    TTransferMethod M;
+    M.RoundTripsPerFile = std::nearbyint(RoundTripsPerFile);
+    M.PerFileSeconds = PerFileMilliseconds / MillisecondsPerSecond;
+    M.FramingBytesPerFile = std::nearbyint(FramingBytes);
+    M.SetupSeconds = SetupSeconds;
+    M.PadToBlock = PadToBlock;
+    M.SetupRoundTrips = SetupRoundTrips;
+    M.PerByteSeconds = WorkPerByteNanoseconds / NanosecondsPerSecond;
+    return M;
+}
+
+TTransferPlan TDetailsInputs::Plan(std::uint64_t Bytes, Extended BytesPerSecond) const {
+    TTransferPlan P;
+    P.Bytes = Bytes;
+    P.BytesPerSecond = BytesPerSecond;
+    // A count that 64 bits cannot hold is out of range like any other.
+    const Extended Count = std::nearbyint(Files);
+    if (!(Count < TwoPow64)) {
+        throw ERangeError();
+    }
+    P.Files = static_cast<std::uint64_t>(std::max<Extended>(Count, 1));
+    P.Histogram = FileSizes;
+    P.RoundTripSeconds = RoundTripMilliseconds / MillisecondsPerSecond;
+    P.Method = Numbers.Method(PadToBlock);
+    return P;
+}
+
+std::optional<TEstimatorInputs::TResult> TEstimatorInputs::Estimate() const {
+    if (!(DataSize.Value > 0) || !(Bandwidth.Value > 0)) {
+        return std::nullopt;
+    }
+    TResult R;
+    R.Estimate = EstimateTransfer(
+        DataSize.Value, static_cast<TSizeUnit>(DataSize.Unit), Bandwidth.Value,
+        static_cast<TBandwidthUnit>(Bandwidth.Unit),
+        static_cast<std::uint8_t>(std::clamp<Extended>(Efficiency, 0, MaximumEfficiency)),
+        ShortEta, Multiples());
+    // While the details are closed the estimate is the data alone, as if
+    // every detail had its start value.
+    if (Details.Open) {
+        R.Plan = Details.Plan(R.Estimate.Size, R.Estimate.Speed);
+        R.Time = EstimateTransferTime(*R.Plan);
+        R.Estimate.Period = BreakDownPeriod(R.Time.Total, ShortEta);
+    }
+    return R;
+}
+
+TChoices TEstimatorInputs::Choices(TChoices Kept) const {
+    Kept.DecimalUnits = DecimalUnits;
+    Kept.ShortEta = ShortEta;
+    Kept.ConvertAutomatically = Converter.Automatically;
+    Kept.UseTheSameMultiple = Converter.SameMultiple;
+    Kept.SetMaximumEfficiency = Converter.MaximumEfficiency;
+    Kept.DetailsOpen = Details.Open;
+    Kept.TransferWay = Details.ChosenWay;
+    return Kept;
+}
+
+void TEstimatorInputs::TakeChoices(const TChoices& C) {
+    DecimalUnits = C.DecimalUnits;
+    ShortEta = C.ShortEta;
+    Converter = {C.ConvertAutomatically, C.UseTheSameMultiple, C.SetMaximumEfficiency};
+    Details.Open = C.DetailsOpen;
+    Details.ChosenWay = C.TransferWay;
+}
+
+std::optional<TBandwidthConversion> ConvertToBandwidth(TEstimatorInputs& In) {
+    const Extended Speed = In.TransferSpeed.Value;
+    if (!(Speed > 0)) {
+        return std::nullopt;
+    }
+    const int TransferUnit = In.TransferSpeed.Unit;
+    // A speed beyond every bandwidth the extended format holds has no
+    // conversion.
+    if (!std::isfinite(Speed * 8 * UnitMultiple(TransferUnit, In.Multiples()))) {
+        throw ERangeError();
+    }
+    TAmount Bandwidth;
+    if (In.Converter.SameMultiple) {
+        Bandwidth = {Speed * 8, TransferUnit};
+    } else {
+        const TBandwidthPreset P =
+            SpeedToBandwidth(Speed, static_cast<TTransferUnit>(TransferUnit), In.Multiples());
+        Bandwidth = {P.Value, P.Unit};
+    }
+    In.Bandwidth = Bandwidth;
+    if (In.Converter.MaximumEfficiency) {
+        In.Efficiency = MaximumEfficiency;
+    }
+    // The decimals of the new unit, raised to what the converted number
+    // needs, so that the bandwidth shows exactly the transfer speed
+    // converted: 200 B/s is 1.5625 Kbps, not 1.56, and 0.1 KB/s is 819.2
+    // bps, not 819.
+    const int Needed = CountDecimals(Bandwidth.Value);
+    return TBandwidthConversion{
+        std::max(BandwidthDecimals(Bandwidth.Unit), Needed <= MaxConvertedDecimals ? Needed : 0)};
+}
+
+int SizeDecimals(int UnitIndex) {
+    return UnitIndex == suBytes ? 0 : 2;
+}
+
+int TransferDecimals(int UnitIndex) {
+    return UnitIndex == tuBps ? 0 : UnitIndex == tuKBps ? 2 : 3;
+}
+
+int BandwidthDecimals(int UnitIndex) {
+    return UnitIndex == buBps ? 0 : UnitIndex == buKbps ? 2 : 3;
+}
+
+} // namespace zovorad
