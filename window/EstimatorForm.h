@@ -54,11 +54,10 @@ struct TEstimatorServices {
 };
 
 class TEstimatorForm : public TForm {
-    // Made before the controls, which take the locale and the list as they
-    // are made: every control, menu and menu item below adds itself to
-    // FControls, and so do those of the details part.
+    // Made before the controls, which take the locale as they are made:
+    // every control, menu and menu item below adds itself to the form's
+    // list, and so do those of the details part.
     TEstimatorServices FServices;
-    TControlList FControls;
 
 public:
     // The error shown when a result or an input is out of range.
@@ -145,8 +144,6 @@ public:
     // The panel and its controls, which add themselves to FControls too.
     TEstimatorDetails Details{FControls, FServices.Locale, this};
 
-    // Every control, menu and menu item, in the order declared above.
-    const std::vector<TControl*>& Controls() const { return FControls.Controls(); }
     // The controls inside the details' panel, in the order declared.
     const std::vector<TControl*>& DetailsControls() const { return Details.Controls(); }
     // The controls that take the keyboard focus, in focus order.

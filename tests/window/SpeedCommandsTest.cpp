@@ -518,7 +518,7 @@ struct TTimeBackCase {
     const char* Name;
     const char* Size;
     TSizeUnit SizeUnit;
-    TNumericField TTimeDialog::*Field; // the dialog's time field given Count
+    TListed<TNumericField> TTimeDialog::*Field; // the dialog's time field given Count
     const char* Count;
     const char* Speed;     // the transfer speed field afterwards
     const char* Bandwidth; // the bandwidth field afterwards
