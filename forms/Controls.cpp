@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace zovorad {
@@ -169,13 +170,36 @@ std::size_t BlankAt(const std::string& Text, std::size_t I) {
 
 } // namespace
 
-bool ReadPastedNumber(const std::string& Text, const TLocaleSeparators& Locale,
-                      TPastedNumber& Result) {
-    // Without blanks; a locale's separators other than "." and "," become
-    // the ones they stand for.
+std::size_t DecimalMarkIn(const std::string& Mantissa, const TLocaleSeparators& Locale) {
+    const std::size_t Last = Mantissa.find_last_of(".,");
+    if (Last == std::string::npos) {
+        return Last;
+    }
+    const char Kind = Mantissa[Last];
+    const char Other = Kind == '.' ? ',' : '.';
+    if (Mantissa.find(Other) != std::string::npos) {
+        return Last;
+    }
+    if (Mantissa.find(Kind) != Last) {
+        return std::string::npos;
+    }
+    const std::size_t Before = Last;
+    const std::size_t After = Mantissa.size() - Last - 1;
+    const bool Groups = Locale.Thousands == std::string(1, Kind) && Before >= 1 && Before <= 3 &&
+                        Mantissa[0] != '0' && After == 3;
+    return Groups ? std::string::npos : Last;
+}
+
+namespace {
+
+// Text with the locale's separators other than "." and "," made the ones
+// they stand for (the decimal mark a full stop, a group separator dropped),
+// and without blanks where DropBlanks says so.
+std::string WithPlainSeparators(const std::string& Text, const TLocaleSeparators& Locale,
+                                bool DropBlanks) {
     std::string S;
     for (std::size_t I = 0; I < Text.size();) {
-        if (const std::size_t Blank = BlankAt(Text, I); Blank > 0) {
+        if (const std::size_t Blank = DropBlanks ? BlankAt(Text, I) : 0; Blank > 0) {
             I += Blank;
         } else if (Locale.Decimal.size() > 0 && Locale.Decimal != "." && Locale.Decimal != "," &&
                    Text.compare(I, Locale.Decimal.size(), Locale.Decimal) == 0) {
@@ -189,6 +213,14 @@ bool ReadPastedNumber(const std::string& Text, const TLocaleSeparators& Locale,
             S += Text[I++];
         }
     }
+    return S;
+}
+
+} // namespace
+
+bool ReadPastedNumber(const std::string& Text, const TLocaleSeparators& Locale,
+                      TPastedNumber& Result) {
+    std::string S = WithPlainSeparators(Text, Locale, true);
 
     // The word at the end.
     std::size_t End = S.size();
@@ -221,22 +253,7 @@ bool ReadPastedNumber(const std::string& Text, const TLocaleSeparators& Locale,
         }
     }
 
-    // Which separator is the decimal mark, if any.
-    const std::size_t Last = Mantissa.find_last_of(".,");
-    std::size_t Mark = std::string::npos;
-    if (Last != std::string::npos) {
-        const char Kind = Mantissa[Last];
-        const char Other = Kind == '.' ? ',' : '.';
-        if (Mantissa.find(Other) != std::string::npos) {
-            Mark = Last;
-        } else if (Mantissa.find(Kind) == Last) {
-            const std::size_t Before = Last;
-            const std::size_t After = Mantissa.size() - Last - 1;
-            const bool Groups = Locale.Thousands == std::string(1, Kind) && Before >= 1 &&
-                                Before <= 3 && Mantissa[0] != '0' && After == 3;
-            Mark = Groups ? std::string::npos : Last;
-        }
-    }
+    const std::size_t Mark = DecimalMarkIn(Mantissa, Locale);
     std::string Number = Sign;
     for (std::size_t K = 0; K < Mantissa.size(); ++K) {
         if (IsAsciiDigit(Mantissa[K])) {
@@ -295,23 +312,13 @@ std::string TNumericField::FormatValue(Extended X) const {
 }
 
 bool TNumericField::ParseText(const std::string& Text, Extended& Result) const {
-    // The locale's decimal separator, a full stop and a comma all separate
-    // the decimals: the fields show no group separators.
-    std::string Plain;
-    for (std::size_t I = 0; I < Text.size();) {
-        if (!FLocale.Decimal.empty() &&
-            Text.compare(I, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
-            Plain += '.';
-            I += FLocale.Decimal.size();
-        } else if (Text[I] == ',') {
-            Plain += '.';
-            ++I;
-        } else if (Text[I] == ' ') {
-            ++I;
-        } else {
-            Plain += Text[I++];
-        }
+    std::string Spaceless;
+    std::remove_copy(Text.begin(), Text.end(), std::back_inserter(Spaceless), ' ');
+    TReadText Read;
+    if (!ReadText(Spaceless, Read) || !Read.Placed) {
+        return false;
     }
+    const std::string& Plain = Read.Plain;
     if (Plain.empty()) {
         return false;
     }
@@ -444,61 +451,98 @@ bool TNumericField::CanStep(int Direction) const {
                          : !FMinEnforced || FValue > FMinValue;
 }
 
-bool TNumericField::Typeable(const std::string& NewText, bool& Rounded) const {
-    // Accept only text that is, or can still become, a number of this kind:
-    // [sign] digits [separator digits] [E [sign] digits], with no more
-    // decimals than the field shows.
-    const bool Real = FKind == TValueKind::Real;
+bool TNumericField::ReadText(const std::string& Text, TReadText& Read) const {
+    const std::string S = WithPlainSeparators(Text, FLocale, false);
+    const std::size_t N = S.size();
     std::size_t I = 0;
-    const std::size_t N = NewText.size();
-    auto IsDigit = [&](std::size_t K) { return K < N && NewText[K] >= '0' && NewText[K] <= '9'; };
-    auto SeparatorAt = [&](std::size_t K) -> std::size_t {
-        if (K < N && (NewText[K] == '.' || NewText[K] == ',')) {
-            return 1;
-        }
-        if (!FLocale.Decimal.empty() &&
-            NewText.compare(K, FLocale.Decimal.size(), FLocale.Decimal) == 0) {
-            return FLocale.Decimal.size();
-        }
-        return 0;
-    };
-    if (I < N && (NewText[I] == '-' || NewText[I] == '+')) {
+    std::string Sign;
+    if (I < N && (S[I] == '-' || S[I] == '+')) {
+        Sign = S[I++];
+    }
+    const std::size_t MantissaStart = I;
+    while (I < N && (IsAsciiDigit(S[I]) || S[I] == '.' || S[I] == ',')) {
         ++I;
     }
-    while (IsDigit(I)) {
-        ++I;
-    }
-    // A field that shows decimals takes no more of them than it shows. A
-    // field that shows none still takes a separator and the digits after it,
-    // so that they never join the whole number ("1.5" must not become 15);
-    // its value is then the typed number rounded to a whole one.
-    const int Decimals = Real ? FDecimals : 0;
-    Rounded = false;
-    if (std::size_t S = SeparatorAt(I); S > 0) {
-        I += S;
-        int Fraction = 0;
-        while (IsDigit(I)) {
-            ++I;
-            ++Fraction;
-        }
-        if (Decimals > 0 && Fraction > Decimals) {
+    const std::string Mantissa = S.substr(MantissaStart, I - MantissaStart);
+    std::string Exponent;
+    if (I < N && (S[I] == 'e' || S[I] == 'E')) {
+        if (Mantissa.find_first_of("0123456789") == std::string::npos) {
             return false;
         }
-        Rounded = Fraction > Decimals;
+        Exponent = S[I++];
+        if (I < N && (S[I] == '-' || S[I] == '+')) {
+            Exponent += S[I++];
+        }
+        while (I < N && IsAsciiDigit(S[I])) {
+            Exponent += S[I++];
+        }
     }
-    if (I < N && (NewText[I] == 'e' || NewText[I] == 'E')) {
-        if (!Real || I == 0) {
+    if (I != N) {
+        return false;
+    }
+
+    // A count has no decimals: the locale's group separator groups its
+    // digits, and any other mark is a decimal mark that it cannot take. A
+    // number with decimals reads its marks as a pasted number does.
+    std::size_t Mark = std::string::npos;
+    if (Decimals() == 0) {
+        for (std::size_t K = 0; K < Mantissa.size(); ++K) {
+            if (!IsAsciiDigit(Mantissa[K]) && FLocale.Thousands != std::string(1, Mantissa[K])) {
+                if (Mark != std::string::npos) {
+                    return false;
+                }
+                Mark = K;
+            }
+        }
+        if (Mark != std::string::npos &&
+            Mantissa.find_first_of(".,", Mark + 1) != std::string::npos) {
             return false;
         }
-        ++I;
-        if (I < N && (NewText[I] == '-' || NewText[I] == '+')) {
-            ++I;
-        }
-        while (IsDigit(I)) {
-            ++I;
-        }
+    } else {
+        Mark = DecimalMarkIn(Mantissa, FLocale);
     }
-    return I == N;
+
+    // Groups of three digits after the first of one to three; the last one
+    // may still be short while nothing follows it.
+    Read = {};
+    Read.Plain = Sign;
+    int Digits = 0; // since the last mark
+    bool Grouped = false;
+    for (std::size_t K = 0; K < Mantissa.size(); ++K) {
+        const char C = Mantissa[K];
+        if (IsAsciiDigit(C)) {
+            Read.Plain += C;
+            ++Digits;
+            Read.Fraction += Read.Decimal ? 1 : 0;
+            continue;
+        }
+        if (K == Mark) {
+            Read.Placed = Read.Placed && (!Grouped || Digits == 3);
+            Read.Plain += '.';
+            Read.Decimal = true;
+        } else {
+            Read.Placed = Read.Placed && !Read.Decimal &&
+                          (Grouped ? Digits == 3 : Digits >= 1 && Digits <= 3);
+            Grouped = true;
+        }
+        Digits = 0;
+    }
+    if (Grouped && !Read.Decimal && (Exponent.empty() ? Digits > 3 : Digits != 3)) {
+        Read.Placed = false;
+    }
+    Read.Plain += Exponent;
+    return true;
+}
+
+bool TNumericField::Typeable(const std::string& NewText) const {
+    // Accept only text that is, or can still become, a number of this
+    // field: [sign] digits [groups] [mark digits] [E [sign] digits], with no
+    // more decimals than the field shows.
+    TReadText Read;
+    if (!ReadText(NewText, Read) || !Read.Placed) {
+        return false;
+    }
+    return Decimals() == 0 ? !Read.Decimal : Read.Fraction <= Decimals();
 }
 
 bool TNumericField::CheckInRange(Extended X, int Unit) {
@@ -515,7 +559,7 @@ int TNumericField::UnitIndex() const {
     return UnitList ? UnitList->ItemIndex() : -1;
 }
 
-bool TNumericField::TakeTyped(const std::string& NewText, bool Rounded) {
+bool TNumericField::TakeTyped(const std::string& NewText) {
     Extended Typed = 0;
     if (!ParseText(NewText, Typed)) {
         FKept = FMinValue;
@@ -533,16 +577,12 @@ bool TNumericField::TakeTyped(const std::string& NewText, bool Rounded) {
     }
     FKept = Typed;
     FExact = false;
-    // Digits past the field's decimals round the value as showing the
-    // number with those decimals does; the text stays as typed until the
-    // user leaves the field.
-    Assign(NewText, Rounded ? ShownValue(FormatValue(Typed)) : Typed);
+    Assign(NewText, Typed);
     return true;
 }
 
 bool TNumericField::UserEdit(const std::string& NewText) {
-    bool Rounded = false;
-    return Typeable(NewText, Rounded) && TakeTyped(NewText, Rounded);
+    return Typeable(NewText) && TakeTyped(NewText);
 }
 
 bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted,
@@ -580,8 +620,7 @@ bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted
         }
         // As typed where typing could give it, in the unit's decimals;
         // rounded to them otherwise.
-        bool Rounded = false;
-        if (!Typeable(Text, Rounded) || !TakeTyped(Text, Rounded)) {
+        if (!Typeable(Text) || !TakeTyped(Text)) {
             SetValue(Value);
         }
     };

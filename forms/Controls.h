@@ -186,6 +186,9 @@ struct TPastedNumber {
     std::string Number; // [sign] digits [. digits] [e [sign] digits]
     std::string Word;   // the letters (and '/') after the number; may be empty
 };
+// Where the decimal mark of Mantissa (digits, "." and ",") stands, or npos
+// when it has none: the rule below, which typing follows too.
+std::size_t DecimalMarkIn(const std::string& Mantissa, const TLocaleSeparators& Locale);
 // Reads Text as a pasted number; false when it holds no number. Where both
 // "." and "," appear, the last one is the decimal mark and the others group
 // digits; one kind that appears more than once groups digits. One "." or ","
@@ -288,12 +291,14 @@ public:
     // form a number (a key that is dropped) or gives a number out of range:
     // the text stays as it was. A number beyond an enforced limit is
     // replaced by the limit at once; an incomplete number ("", "-", ".") is
-    // kept as typed and reads as the lower limit. A typed "." and a typed ","
-    // both count as the decimal separator, in every locale (the field never
-    // shows group separators). A field without decimals takes a separator
-    // and digits after it too: the text stays as typed and the value is the
-    // number rounded to a whole one (1.5 reads 2), as a change of decimals
-    // rounds.
+    // kept as typed and reads as the lower limit. Every field takes an
+    // exponent ("1e6"). A field with decimals takes a typed "." and a typed
+    // "," as its decimal mark, in every locale, but for the locale's group
+    // separator followed by exactly three digits, which groups them as a
+    // paste reads it (DecimalMarkIn): "1,500" is 1500 where "," groups
+    // thousands. A field without decimals is a count: the locale's group
+    // separator groups its digits ("10,000"), in groups of three, and it
+    // takes no decimal mark. The field never shows group separators itself.
     bool UserEdit(const std::string& NewText);
     // The user pasted Pasted between Head and Tail, the texts before and
     // after the selection (or the cursor) that it replaces. The paste is read
@@ -360,21 +365,32 @@ private:
     // Shows the kept number with the field's decimals; the value becomes
     // the number shown (or the kept number itself while it is exact).
     void Show();
-    // Whether Text is, or can still become, a number of this field as typed;
-    // Rounded tells that it has more decimals than the field shows (only
-    // taken in a field without decimals).
-    bool Typeable(const std::string& Text, bool& Rounded) const;
+    // A text of the field read as a number: Plain is "[sign] digits [.
+    // digits] [e [sign] digits]" (perhaps incomplete: "", "-", "1e"),
+    // Fraction the digits after its decimal mark, and Placed whether its
+    // group separators stand where groups of three go (the last may still
+    // be short while nothing follows it).
+    struct TReadText {
+        std::string Plain;
+        int Fraction = 0;
+        bool Decimal = false;
+        bool Placed = true;
+    };
+    // False when Text holds anything but a sign, digits, marks and an
+    // exponent, or marks that no number has.
+    bool ReadText(const std::string& Text, TReadText& Read) const;
+    // Whether Text is, or can still become, a number of this field as typed.
+    bool Typeable(const std::string& Text) const;
     // Takes Text, which Typeable accepted, as the user's.
-    bool TakeTyped(const std::string& Text, bool Rounded);
+    bool TakeTyped(const std::string& Text);
     // Whether the user's number can be taken; says so once when not.
     bool CheckInRange(Extended Value, int Unit);
     int UnitIndex() const;
     // Runs Take, which takes the text Head + Middle + Tail that the user's
     // action on Before makes; the outcome has the cursor after Middle where
     // the field shows that text. A taken action can be undone.
-    TEditOutcome Judge(const TEditState& Before, const std::string& Head,
-                       const std::string& Middle, const std::string& Tail,
-                       const std::function<bool()>& Take);
+    TEditOutcome Judge(const TEditState& Before, const std::string& Head, const std::string& Middle,
+                       const std::string& Tail, const std::function<bool()>& Take);
     // Where the cursor goes when the field shows a text other than the
     // user's; Head and Tail stand around a paste.
     TEditState Placed(const std::string& Head = {}, const std::string& Tail = {}) const;

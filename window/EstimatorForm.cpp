@@ -212,7 +212,7 @@ void TEstimatorForm::btnClearClick() {
 }
 
 void TEstimatorForm::btnHelpClick() {
-    FServices.Boxes.MessageBox(HelpText(Multiples()), "Help", TMsgIcon::Information);
+    FServices.Boxes.MessageBox(HelpText(Multiples(), FServices.Locale), "Help", TMsgIcon::Information);
 }
 
 void TEstimatorForm::btnAboutClick() {

@@ -232,8 +232,9 @@ public:
                        const std::optional<TFileSizeHistogram>& Sizes = std::nullopt);
 
     // The texts of the Help and About boxes; Help names the multiples in
-    // force.
-    static std::string HelpText(TMultiples Multiples = TMultiples::Binary);
+    // force and the locale's decimal mark and group separator.
+    static std::string HelpText(TMultiples Multiples = TMultiples::Binary,
+                                const TLocaleSeparators& Locale = {});
     static std::string AboutText();
 
 private:

@@ -5,7 +5,25 @@
 
 namespace zovorad {
 
-std::string TEstimatorForm::HelpText(TMultiples Multiples) {
+namespace {
+
+// How numbers are typed: which mark separates decimals and which groups
+// digits, as the fields read them.
+std::string NumbersParagraph(const TLocaleSeparators& Locale) {
+    const std::string Mark = "\"" + Locale.Decimal + "\"";
+    std::string Text = "Numbers: " + Mark + " is the decimal mark";
+    if (!Locale.Thousands.empty() && Locale.Thousands != Locale.Decimal) {
+        const std::string Group = "\"" + Locale.Thousands + "\"";
+        Text += ", and " + Group + " before three digits groups them: 10" + Locale.Thousands +
+                "000 is ten thousand, and 1" + Locale.Decimal + "5 is one and a half";
+    }
+    return Text + ". Files and the other counts have no decimals: a separator in them groups "
+                  "digits.";
+}
+
+} // namespace
+
+std::string TEstimatorForm::HelpText(TMultiples Multiples, const TLocaleSeparators& Locale) {
     const char* const UnitsParagraph =
         Multiples == TMultiples::Decimal
             ? "Decimal units are on: 1 KB is 1000 bytes and 1 Mbps is 1,000,000 bits per second, "
@@ -51,6 +69,8 @@ std::string TEstimatorForm::HelpText(TMultiples Multiples) {
 
         UnitsParagraph,
 
+        nullptr, // the numbers
+
         "Copy summary (Ctrl+Shift+C, or the menu of a result field) copies the estimate as one "
         "line of text.",
 
@@ -58,7 +78,8 @@ std::string TEstimatorForm::HelpText(TMultiples Multiples) {
         "transfers speed up and slow down, so the real time may be somewhat longer or shorter."};
     std::string Text;
     for (const char* Paragraph : Paragraphs) {
-        Text += (Text.empty() ? "" : "\r\n\r\n") + std::string(Paragraph);
+        Text += (Text.empty() ? "" : "\r\n\r\n") +
+                (Paragraph ? std::string(Paragraph) : NumbersParagraph(Locale));
     }
     return Text;
 }

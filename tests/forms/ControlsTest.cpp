@@ -121,8 +121,8 @@ TEST(NumericField, ARoundTripThroughFewerDecimalsRestoresTheNumber) {
          {"decimals", "3", "1.125"},
          {"decimals", "0", "1"},
          {"decimals", "3", "1.125"}},
-        // leaving the field with the rounded number shown keeps the number
-        {{"decimals", "0", "0"}, {"type", "1.5", "2"}, {"decimals", "2", "1.50"}},
+        // a pasted number shown rounded keeps the number
+        {{"decimals", "0", "0"}, {"paste", "1.5", "2"}, {"decimals", "2", "1.50"}},
         // a new number replaces the kept one
         {{"type", "1.5", "1.50"},
          {"decimals", "0", "2"},
@@ -145,6 +145,9 @@ TEST(NumericField, ARoundTripThroughFewerDecimalsRestoresTheNumber) {
             Trace += Action + " " + Step.Argument + "; ";
             if (Action == "type") {
                 ASSERT_TRUE(Field.UserEdit(Step.Argument)) << Trace;
+                Field.UserFinishEdit();
+            } else if (Action == "paste") {
+                ASSERT_TRUE(Field.UserPaste("", Step.Argument, "")) << Trace;
                 Field.UserFinishEdit();
             } else if (Action == "set") {
                 Field.SetValue(std::stold(Step.Argument));
@@ -200,7 +203,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldTyping,
                              TTypingCase{",", Real, 2, "1,5", true, "1,5", 1.5L},
                              TTypingCase{",", Real, 2, "1.5", true, "1.5", 1.5L},
                              TTypingCase{".", Real, 2, "1,5", true, "1,5", 1.5L},
-                             TTypingCase{".", Real, 3, "1,234", true, "1,234", 1.234L},
+                             TTypingCase{".", Real, 3, "1,23", true, "1,23", 1.23L},
+                             // the locale's group separator before three digits groups
+                             TTypingCase{".", Real, 3, "1,234", true, "1,234", 1234},
+                             TTypingCase{",", Real, 3, "1.234", true, "1.234", 1234},
+                             TTypingCase{",", Real, 3, "1,234", true, "1,234", 1.234L},
+                             TTypingCase{".", Real, 2, "10,000.5", true, "10,000.5", 10000.5L},
+                             TTypingCase{".", Real, 3, "0,234", true, "0,234", 0.234L},
                              TTypingCase{".", Real, 2, "1.5", true, "1.5", 1.5L},
                              TTypingCase{".", Real, 2, "0.25", true, "0.25", 0.25L},
                              TTypingCase{".", Real, 2, "1e3", true, "1e3", 1000},
@@ -218,62 +227,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldTyping,
                              // keys that cannot form a number are dropped
                              TTypingCase{".", Real, 2, "7a", false, "", 7},
                              TTypingCase{".", Real, 2, "abc", false, "", 7},
-                             TTypingCase{".", Real, 2, "1,234", false, "", 7},
+                             TTypingCase{".", Real, 2, "1,2345", false, "", 7},
+                             TTypingCase{".", Real, 2, "1,2,3", false, "", 7},
                              TTypingCase{".", Real, 2, "1.234", false, "", 7},
-                             TTypingCase{".", Whole, 0, "1e2", false, "", 7},
+                             TTypingCase{".", Whole, 0, "1e2", true, "1e2", 100},
                              TTypingCase{".", Real, 2, "1..2", false, "", 7},
                              TTypingCase{".", Real, 2, "--1", false, "", 7},
                              TTypingCase{".", Real, 2, "e5", false, "", 7},
                              TTypingCase{".", Real, 2, "inf", false, "", 7},
                              TTypingCase{".", Real, 2, "1 000", false, "", 7}));
 
-// --- A decimal separator typed into a field without decimals ----------------
+// --- A count: a field without decimals ---------------------------------------
 
-struct TWholeTypingCase {
+struct TCountTypingCase {
     const char* Locale;
     TValueKind Kind;
     const char* Typed;
-    const char* Text;     // while typing
+    bool Accepted;
     Extended Value;       // the number the field holds
     const char* Finished; // after leaving the field
 };
-void PrintTo(const TWholeTypingCase& C, std::ostream* Os) {
+void PrintTo(const TCountTypingCase& C, std::ostream* Os) {
     *Os << C.Locale << " \"" << C.Typed << "\"";
 }
 
-class NumericFieldWithoutDecimals : public testing::TestWithParam<TWholeTypingCase> {};
+class NumericFieldWithoutDecimals : public testing::TestWithParam<TCountTypingCase> {};
 
-// The digits after the separator never join the whole number: the value is
-// the typed number rounded as a change of decimals rounds (half away from
-// zero), within the limits 0 to 100.
-TEST_P(NumericFieldWithoutDecimals, RoundsTheTypedNumberInsteadOfGluingItsDigits) {
-    const TWholeTypingCase& C = GetParam();
-    TCountedField F(std::string(C.Locale) == "," ? Comma : FullStop, C.Kind, 0);
-    F.Field.SetMaxValue(100);
-    EXPECT_TRUE(F.Field.UserEdit(C.Typed));
-    EXPECT_EQ(F.Field.Text(), C.Text);
-    EXPECT_EQ(F.Field.Value(), C.Value);
-    EXPECT_EQ(F.Field.AsInteger(), static_cast<std::int64_t>(C.Value));
-    EXPECT_EQ(F.Changes, C.Value != 0 ? 1 : 0);
-    F.Field.UserFinishEdit();
-    EXPECT_EQ(F.Field.Text(), C.Finished);
-    EXPECT_EQ(F.Field.Value(), C.Value);
+// The locale's group separator groups the digits of a count, in threes,
+// and the count takes no decimal mark: the field never shows one number
+// and counts another. The field starts at 7, its limits 0 and 10^9.
+TEST_P(NumericFieldWithoutDecimals, GroupsDigitsAndTakesNoDecimalMark) {
+    const TCountTypingCase& C = GetParam();
+    TNumericField Field(std::string(C.Locale) == "," ? Comma : FullStop, C.Kind, 0);
+    Field.SetMaxValue(1e9L);
+    Field.SetValue(7);
+    EXPECT_EQ(Field.UserEdit(C.Typed), C.Accepted);
+    EXPECT_EQ(Field.Text(), C.Accepted ? C.Typed : "7");
+    EXPECT_EQ(Field.Value(), C.Value);
+    Field.UserFinishEdit();
+    EXPECT_EQ(Field.Text(), C.Finished);
+    EXPECT_EQ(Field.Value(), C.Value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumericFieldWithoutDecimals,
-                         testing::Values(TWholeTypingCase{".", Real, "1.5", "1.5", 2, "2"},
-                                         TWholeTypingCase{".", Whole, "5.5", "5.5", 6, "6"},
-                                         TWholeTypingCase{".", Whole, "2.5", "2.5", 3, "3"},
-                                         TWholeTypingCase{".", Whole, "7.49", "7.49", 7, "7"},
-                                         TWholeTypingCase{".", Whole, "0.4", "0.4", 0, "0"},
-                                         TWholeTypingCase{".", Whole, "7.", "7.", 7, "7"},
-                                         TWholeTypingCase{",", Whole, "5,5", "5,5", 6, "6"},
-                                         TWholeTypingCase{",", Real, "5.5", "5.5", 6, "6"},
-                                         TWholeTypingCase{".", Whole, "5,5", "5,5", 6, "6"},
-                                         TWholeTypingCase{".", Real, "1.5e1", "1.5e1", 15, "15"},
-                                         // rounding up to the limit, and past it
-                                         TWholeTypingCase{".", Whole, "99.5", "99.5", 100, "100"},
-                                         TWholeTypingCase{".", Whole, "100.5", "100", 100, "100"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumericFieldWithoutDecimals,
+    testing::Values(TCountTypingCase{".", Whole, "10,000", true, 10000, "10000"},
+                    TCountTypingCase{",", Whole, "12.345", true, 12345, "12345"},
+                    TCountTypingCase{".", Whole, "1,234,567", true, 1234567, "1234567"},
+                    TCountTypingCase{".", Real, "10,000", true, 10000, "10000"},
+                    // a group on its way
+                    TCountTypingCase{".", Whole, "10,", true, 10, "10"},
+                    TCountTypingCase{".", Whole, "10,00", true, 1000, "1000"},
+                    TCountTypingCase{".", Whole, "1e6", true, 1e6L, "1000000"},
+                    // no decimal mark, no misplaced group
+                    TCountTypingCase{".", Whole, "2.5", false, 7, "7"},
+                    TCountTypingCase{".", Whole, "7.", false, 7, "7"},
+                    TCountTypingCase{",", Whole, "5,5", false, 7, "7"},
+                    TCountTypingCase{".", Real, "1.5", false, 7, "7"},
+                    TCountTypingCase{".", Real, "1.5e1", false, 7, "7"},
+                    TCountTypingCase{".", Whole, "10,0000", false, 7, "7"},
+                    TCountTypingCase{".", Whole, "1000,000", false, 7, "7"},
+                    TCountTypingCase{".", Whole, "1,00,000", false, 7, "7"},
+                    TCountTypingCase{".", Whole, ",100", false, 7, "7"}));
 
 // A field that shows 0 is replaced, not edited, when the user enters it.
 TEST(NumericField, SelectsTheWholeTextOnEntryOnlyWhileTheValueIsZero) {
@@ -465,7 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a unit word chooses the unit, whose decimals the number then takes
         TPasteCase{"7", "", "1.5 GB", "", true, "1.5", 1.5L, "GB"},
         TPasteCase{"7", "", "1.5 gb", "", true, "1.5", 1.5L, "GB"},
-        TPasteCase{"7", "", "1536.7 b", "", true, "1536.7", 1537, "B"},
+        // a count shows the whole number that it counts
+        TPasteCase{"7", "", "1536.7 b", "", true, "1537", 1537, "B"},
         // nothing taken: no number, or a word that names no unit of the list
         TPasteCase{"7", "", "GB", "", false, "7", 7, "MB"},
         TPasteCase{"7", "", "abc", "", false, "7", 7, "MB"},

@@ -169,6 +169,23 @@ private slots:
         QVERIFY(Boxes->Messages.empty());
     }
 
+    // A count typed as the program writes it counts as it reads.
+    void aGroupedCountIsCountedAsShown() {
+        Estimate();
+        Click("btnDetails");
+        Choose("cbTransferMethod", QStringLiteral("HTTP, one connection"));
+        Type("edtFiles", QStringLiteral("10,000"), false);
+        QCOMPARE(Text("edtFiles"), QStringLiteral("10,000"));
+        QVERIFY2(FirstTipLine("edtEstimatedTime").contains(QStringLiteral("(10,000 \u00d7")),
+                 qPrintable(FirstTipLine("edtEstimatedTime")));
+        QTest::keyClick(Find("edtFiles"), Qt::Key_Tab);
+        QCOMPARE(Text("edtFiles"), QStringLiteral("10000"));
+        // A decimal mark has no place in a count.
+        Type("edtFiles", QStringLiteral("2.5"));
+        QCOMPARE(Text("edtFiles"), QStringLiteral("25"));
+        QVERIFY(Boxes->Messages.empty());
+    }
+
     void etaHintShowsTheParts() {
         Estimate();
         Click("btnDetails");

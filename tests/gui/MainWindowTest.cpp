@@ -264,10 +264,10 @@ private slots:
                                                           << "150"
                                                           << "100"
                                                           << "100";
-        QTest::newRow("a whole number field rounds a typed fraction") << "edtNetworkEfficiency"
-                                                                      << "5.5"
-                                                                      << "5.5"
-                                                                      << "6";
+        QTest::newRow("a whole number field takes no decimal mark") << "edtNetworkEfficiency"
+                                                                    << "5.5"
+                                                                    << "55"
+                                                                    << "55";
         QTest::newRow("an empty field reads as 0") << "edtBandwidth"
                                                    << ""
                                                    << ""
@@ -402,11 +402,12 @@ private slots:
         Choose("cbSizeUnit", "B");
         QCOMPARE(Text("edtDataSize"), QStringLiteral("0"));
         Type("edtBandwidth", "8");
+        // Bytes are a count: no decimal mark.
         Type("edtDataSize", "1.5", false);
-        QCOMPARE(Text("edtDataSize"), QStringLiteral("1.5"));
-        QCOMPARE(Text("edtContentLength"), QStringLiteral("2 Bytes"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("15"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("15 Bytes"));
         QTest::keyClick(Find("edtDataSize"), Qt::Key_Tab);
-        QCOMPARE(Text("edtDataSize"), QStringLiteral("2"));
+        QCOMPARE(Text("edtDataSize"), QStringLiteral("15"));
         Choose("cbBandwidthUnit", "Kbps");
         QCOMPARE(Text("edtBandwidth"), QStringLiteral("8.00"));
         Choose("cbBandwidthUnit", "Gbps");

@@ -270,6 +270,62 @@ TEST_F(DetailsTest, BadInputIsRefusedOrKeptInRange) {
     EXPECT_EQ(F.Details.edtRoundTripsPerFile.Text(), "999999999999999");
 }
 
+// A number typed key by key as the program writes counts: a group
+// separator groups digits and is never read as a decimal mark.
+TEST(DetailsGroupedNumbers, AreCountedAsShown) {
+    struct TCase {
+        TLocaleSeparators Locale;
+        const char* Field; // "files" or "size" (in MB)
+        const char* Keys;
+        Extended Value;
+    };
+    const TCase Cases[] = {
+        {{".", ","}, "files", "10,000", 10000},
+        {{",", "."}, "files", "12.345", 12345},
+        {{".", ","}, "files", "1,234,567", 1234567},
+        {{".", ","}, "size", "10,000", 10000},
+        {{",", "."}, "size", "12.345", 12345},
+        {{".", ","}, "size", "10,000.25", 10000.25L},
+        {{",", "."}, "size", "1,25", 1.25L},
+    };
+    for (const TCase& C : Cases) {
+        TMainWindow W(C.Locale);
+        TEstimatorForm& F = W.Form;
+        UserClick(W.Boxes, F.btnDetails);
+        const bool Files = std::string(C.Field) == "files";
+        TNumericField& Field = Files ? F.Details.edtFiles : F.edtDataSize;
+        TEditState State{Field.Text(), 0, static_cast<int>(Field.Text().size())};
+        for (const char Key : std::string(C.Keys)) {
+            const TEditOutcome Outcome = Field.UserType(State, std::string(1, Key));
+            ASSERT_TRUE(Outcome.Taken) << C.Keys << " refused at " << Key;
+            State = Outcome.State;
+        }
+        EXPECT_EQ(Field.Text(), C.Keys);
+        EXPECT_EQ(Field.Value(), C.Value) << C.Keys;
+        W.Type(F.edtBandwidth, "8");
+        Field.UserFinishEdit();
+        EXPECT_EQ(Field.Value(), C.Value) << C.Keys;
+        if (!Files) {
+            EXPECT_EQ(F.edtContentLength.Text(),
+                      FormatGroupedCount(static_cast<std::uint64_t>(C.Value * 1048576),
+                                         C.Locale.Thousands) +
+                          " Bytes")
+                << C.Keys;
+        }
+    }
+}
+
+// A count takes no decimal mark: "2.5" files is never 3 nor 25.
+TEST(DetailsGroupedNumbers, ACountRefusesADecimalMark) {
+    TMainWindow W;
+    TEstimatorForm& F = W.Form;
+    EXPECT_TRUE(F.Details.edtFiles.UserEdit("2"));
+    EXPECT_FALSE(F.Details.edtFiles.UserEdit("2."));
+    EXPECT_FALSE(F.Details.edtFiles.UserEdit("2.5"));
+    EXPECT_EQ(F.Details.edtFiles.Text(), "2");
+    EXPECT_EQ(F.Details.edtFiles.Value(), 2);
+}
+
 TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     OpenDetails();
     W.Choose(F.Details.cbTransferMethod, "rsync");

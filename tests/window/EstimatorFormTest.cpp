@@ -544,17 +544,21 @@ TEST(MainWindowUnits, BrowsingTheUnitListKeepsTheTypedNumber) {
     EXPECT_TRUE(W.Boxes.Messages.empty());
 }
 
-// A decimal point typed where the field takes whole numbers never joins the
-// digits after it to the number: 1.5 B is 2 bytes, 5.5 % is 6 %.
-TEST(MainWindowUnits, ATypedFractionInAWholeNumberFieldIsRounded) {
+// A field that takes whole numbers is a count: a typed decimal point is
+// refused, so its digits never join the number, and a pasted fraction is
+// rounded and shown so: 1.5 B is 2 bytes, 5.5 % is 6 %.
+TEST(MainWindowUnits, AFractionInAWholeNumberFieldIsRefusedOrRounded) {
     TMainWindow W;
     test::TCountingEstimatorForm& F = W.Form;
     W.Choose(F.cbSizeUnit, "B");
     W.Type(F.edtBandwidth, "8");
-    W.Type(F.edtDataSize, "1.5");
+    EXPECT_FALSE(F.edtDataSize.UserEdit("1."));
+    EXPECT_FALSE(F.edtDataSize.UserEdit("1.5"));
+    EXPECT_TRUE(F.edtDataSize.UserPaste("", "1.5", ""));
     EXPECT_EQ(F.edtDataSize.Text(), "2");
     EXPECT_EQ(F.edtContentLength.Text(), "2 Bytes");
-    W.Type(F.edtNetworkEfficiency, "5.5");
+    EXPECT_FALSE(F.edtNetworkEfficiency.UserEdit("5.5"));
+    EXPECT_TRUE(F.edtNetworkEfficiency.UserPaste("", "5.5", ""));
     EXPECT_EQ(F.edtNetworkEfficiency.Text(), "6");
     EXPECT_EQ(F.edtNetworkEfficiency.AsInteger(), 6);
     // 8 Mbps at 6 %: 62914.56 B/s
@@ -642,6 +646,16 @@ TEST(MainWindowBoxes, HelpAndAboutShowTheirTexts) {
     EXPECT_NE(W.Boxes.Messages[2].Text.find("Decimal units are on: 1 KB is 1000 bytes"),
               std::string::npos);
     EXPECT_EQ(W.Boxes.Messages[2].Text.find("Binary units are on"), std::string::npos);
+    // It says which mark is the decimal one, in the window's locale.
+    EXPECT_NE(Help.Text.find("\".\" is the decimal mark, and \",\" before three digits groups "
+                             "them: 10,000 is ten thousand"),
+              std::string::npos);
+    TMainWindow German({",", "."});
+    German.Form.btnHelp.Click();
+    ASSERT_EQ(German.Boxes.Messages.size(), 1u);
+    EXPECT_NE(German.Boxes.Messages[0].Text.find("\",\" is the decimal mark, and \".\" before "
+                                                 "three digits groups them: 10.000"),
+              std::string::npos);
 
     const auto& About = W.Boxes.Messages[1];
     EXPECT_EQ(About.Caption, "About");

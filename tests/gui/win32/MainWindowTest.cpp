@@ -155,7 +155,7 @@ TEST(Win32MainWindow, TypingFollowsTheFieldRules) {
         {"letters are dropped", "edtDataSize", "1x2", "12", "12.00"},
         {"a negative number becomes 0", "edtDataSize", "-5", "0.00", "0.00"},
         {"over the limit becomes the limit", "edtNetworkEfficiency", "150", "100", "100"},
-        {"a whole number field rounds a typed fraction", "edtNetworkEfficiency", "5.5", "5.5", "6"},
+        {"a whole number field takes no decimal mark", "edtNetworkEfficiency", "5.5", "55", "55"},
         {"an empty field reads as 0", "edtBandwidth", "", "", "0.000"},
         {"exponent notation", "edtBandwidth", "1e3", "1e3", "1000.000"},
     };
