@@ -276,7 +276,10 @@ std::string TNumericField::FormatValue(Extended X) const {
     if (!std::isfinite(X)) {
         X = 0;
     }
-    const int Decimals = FKind == TValueKind::Whole ? 0 : FDecimals;
+    const int Decimals = FKind == TValueKind::Whole ? 0
+                         : FMaxDecimals > FDecimals
+                             ? std::clamp(CountDecimals(X), FDecimals, FMaxDecimals)
+                             : FDecimals;
     std::string Digits;
     int Exponent = 0;
     SignificantOf(X, SignificantDigits, Digits, Exponent);
@@ -415,6 +418,11 @@ void TNumericField::SetDecimals(int Decimals) {
     Show();
 }
 
+void TNumericField::SetMaxDecimals(int Decimals) {
+    FMaxDecimals = FKind == TValueKind::Whole ? 0 : Decimals;
+    Show();
+}
+
 void TNumericField::SetMinValue(Extended X, bool Enforced) {
     FMinValue = X;
     FMinEnforced = Enforced;
@@ -485,7 +493,7 @@ bool TNumericField::ReadText(const std::string& Text, TReadText& Read) const {
     // digits, and any other mark is a decimal mark that it cannot take. A
     // number with decimals reads its marks as a pasted number does.
     std::size_t Mark = std::string::npos;
-    if (Decimals() == 0) {
+    if (MaxDecimals() == 0) {
         for (std::size_t K = 0; K < Mantissa.size(); ++K) {
             if (!IsAsciiDigit(Mantissa[K]) && FLocale.Thousands != std::string(1, Mantissa[K])) {
                 if (Mark != std::string::npos) {
@@ -542,7 +550,7 @@ bool TNumericField::Typeable(const std::string& NewText) const {
     if (!ReadText(NewText, Read) || !Read.Placed) {
         return false;
     }
-    return Decimals() == 0 ? !Read.Decimal : Read.Fraction <= Decimals();
+    return MaxDecimals() == 0 ? !Read.Decimal : Read.Fraction <= MaxDecimals();
 }
 
 bool TNumericField::CheckInRange(Extended X, int Unit) {

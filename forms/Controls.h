@@ -264,6 +264,12 @@ public:
 
     TValueKind Kind() const { return FKind; }
     int Decimals() const { return FDecimals; }
+    // At most this many decimals (never fewer than Decimals()): the field
+    // then shows a number with as many decimals as it has, between the two,
+    // and takes as many typed. So a number keeps the precision it was typed
+    // or measured with ("0.125"), and a round one shows Decimals() ("50.0").
+    int MaxDecimals() const { return std::max(FDecimals, FMaxDecimals); }
+    void SetMaxDecimals(int Decimals);
     // Shows the kept number (the one last typed or set from code) again
     // with the new decimals, rounding it. So a round trip through fewer
     // decimals and back restores the number: 1.5 shown with 0 decimals
@@ -398,6 +404,7 @@ private:
     const TLocaleSeparators& FLocale;
     TValueKind FKind;
     int FDecimals;
+    int FMaxDecimals = 0;
     Extended FMinValue = 0;
     Extended FMaxValue = 0;
     bool FMinEnforced = true;

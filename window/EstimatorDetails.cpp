@@ -23,6 +23,7 @@ constexpr int ButtonWidth = 75;
 constexpr int DetailsRows = 9;
 
 constexpr Extended MillisecondsPerSecond = 1000;
+constexpr int DetailMaxDecimals = 6;
 
 const std::array<const char*, TransferWayCount> TransferWayCaptions = {
     "Data only",
@@ -99,8 +100,8 @@ int TEstimatorDetails::Setup(int Left, int Top, int Width, int Tab) {
 
     Rows.Next();
     // Short enough for the label column of the inputs above.
-    Rows.Add(lblRoundTripsPerFile, "lblRoundTripsPerFile", "R&ound trips/file:",
-             edtRoundTripsPerFile, "edtRoundTripsPerFile");
+    Rows.Add(lblRoundTripsPerFile, "lblRoundTripsPerFile",
+             "R&ound trips/file:", edtRoundTripsPerFile, "edtRoundTripsPerFile");
     edtRoundTripsPerFile.AccessibleName = "Round trips per file";
     Rows.Next();
     Rows.Add(lblPerFileTime, "lblPerFileTime", "&Per-file time:", edtPerFileTime, "edtPerFileTime");
@@ -123,12 +124,18 @@ int TEstimatorDetails::Setup(int Left, int Top, int Width, int Tab) {
         "Round trips that the set-up waits for before the data flows: a connection's "
         "handshake, a protocol's greeting, logging in";
     Rows.Next();
-    Rows.Add(lblWorkPerByte, "lblWorkPerByte", "&Work per byte:", edtWorkPerByte,
-             "edtWorkPerByte");
+    Rows.Add(lblWorkPerByte, "lblWorkPerByte", "&Work per byte:", edtWorkPerByte, "edtWorkPerByte");
     edtWorkPerByte.AccessibleName = "Work per byte in nanoseconds";
     edtWorkPerByte.AccessibleDescription =
         "The processors' time for every byte beside the link's: a cipher and its checks";
     Rows.Unit(lblWorkPerByteUnit, "lblWorkPerByteUnit", "ns");
+    // A number keeps the digits it was typed or measured with, down to a
+    // millionth: a round trip on the loopback takes some hundredths of a
+    // millisecond.
+    for (TNumericField* Number :
+         {&edtRoundTrip, &edtPerFileTime, &edtSetupTime, &edtSetupRoundTrips, &edtWorkPerByte}) {
+        Number->SetMaxDecimals(DetailMaxDecimals);
+    }
     BindEvents();
     return Rows.Tab;
 }
@@ -141,9 +148,8 @@ void TEstimatorDetails::BindEvents() {
     };
     edtRoundTrip.OnChange = [this] { Changed(); };
     cbTransferMethod.OnChange = [this] { cbTransferMethodChange(); };
-    for (TNumericField* Number :
-         {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes, &edtSetupTime,
-          &edtSetupRoundTrips, &edtWorkPerByte}) {
+    for (TNumericField* Number : {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes,
+                                  &edtSetupTime, &edtSetupRoundTrips, &edtWorkPerByte}) {
         Number->OnChange = [this] { TransferNumberChange(); };
     }
 }
@@ -162,7 +168,7 @@ TDetailsInputs TEstimatorDetails::Inputs() const {
     D.RoundTripMilliseconds = edtRoundTrip.Value();
     D.Way = TransferWay();
     D.ChosenWay = FChosenWay;
-    D.Numbers = {edtRoundTripsPerFile.Value(), edtPerFileTime.Value(), edtFramingBytes.Value(),
+    D.Numbers = {edtRoundTripsPerFile.Value(), edtPerFileTime.Value(),     edtFramingBytes.Value(),
                  edtSetupTime.Value(),         edtSetupRoundTrips.Value(), edtWorkPerByte.Value()};
     D.PadToBlock = FPadToBlock;
     return D;
@@ -264,14 +270,14 @@ std::string SetupRoundTripsText(const TTransferPlan& Plan) {
     }
     const std::string Count = FormatFixed(M.SetupRoundTrips, DisplayDecimals(M.SetupRoundTrips));
     const std::string Waits = Count + (Count == "1" ? " round trip" : " round trips");
-    return " (" + (M.SetupSeconds > 0 ? PartText(M.SetupSeconds) + " + " : std::string()) +
-           Waits + ")";
+    return " (" + (M.SetupSeconds > 0 ? PartText(M.SetupSeconds) + " + " : std::string()) + Waits +
+           ")";
 }
 
 } // namespace
 
 std::string TEstimatorDetails::TimePartsText(const TTransferTime& Time,
-                                          const TTransferPlan& Plan) const {
+                                             const TTransferPlan& Plan) const {
     if (Time.Files == 0 && Time.SlowStart == 0 && Time.Setup == 0 && Time.Processing == 0) {
         return {};
     }

@@ -186,6 +186,17 @@ private slots:
         QVERIFY(Boxes->Messages.empty());
     }
 
+    // The detail fields keep the digits typed into them.
+    void detailNumbersKeepTheirDigits() {
+        Click("btnDetails");
+        Type("edtRoundTrip", QStringLiteral("0.25"));
+        Type("edtPerFileTime", QStringLiteral("0.125"));
+        QCOMPARE(Text("edtRoundTrip"), QStringLiteral("0.25"));
+        QCOMPARE(Text("edtPerFileTime"), QStringLiteral("0.125"));
+        Type("edtRoundTrip", QStringLiteral("50"));
+        QCOMPARE(Text("edtRoundTrip"), QStringLiteral("50.0"));
+    }
+
     void etaHintShowsTheParts() {
         Estimate();
         Click("btnDetails");

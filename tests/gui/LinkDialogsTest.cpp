@@ -159,9 +159,10 @@ private slots:
         });
         OpenDetailsWithRoundTrip("99");
         Click("btnMeasureRoundTrip");
-        // A loopback handshake: far below the 99 ms typed before.
+        // A loopback handshake: far below the 99 ms typed before, and shown
+        // with its digits, not as 0.0.
         const double Ms = Text("edtRoundTrip").toDouble();
-        QVERIFY2(Ms >= 0 && Ms < 50, qPrintable(Text("edtRoundTrip")));
+        QVERIFY2(Ms > 0 && Ms < 50, qPrintable(Text("edtRoundTrip")));
     }
 
     // Cancel in the progress window ends a measurement that waits for an

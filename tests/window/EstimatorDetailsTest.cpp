@@ -326,6 +326,43 @@ TEST(DetailsGroupedNumbers, ACountRefusesADecimalMark) {
     EXPECT_EQ(F.Details.edtFiles.Value(), 2);
 }
 
+// The detail fields keep a number to the digits it was typed or measured
+// with, at least three significant ones, and count what they show.
+TEST(DetailsPrecision, NumbersKeepTheirDigits) {
+    struct TCase {
+        const char* Field;
+        const char* Typed;   // nullptr: set as measured
+        Extended Measured;
+        const char* Shown;   // after leaving the field
+        Extended Value;
+    };
+    const TCase Cases[] = {
+        {"edtRoundTrip", "0.25", 0, "0.25", 0.25L},
+        {"edtRoundTrip", "50", 0, "50.0", 50},
+        {"edtRoundTrip", nullptr, 0.0432L, "0.0432", 0.0432L},
+        {"edtRoundTrip", nullptr, 0.0123456789L, "0.012346", 0.012346L},
+        {"edtPerFileTime", "0.125", 0, "0.125", 0.125L},
+        {"edtSetupTime", "0.0005", 0, "0.0005", 0.0005L},
+        {"edtWorkPerByte", "0.25", 0, "0.25", 0.25L},
+        {"edtSetupRoundTrips", "1.25", 0, "1.25", 1.25L},
+    };
+    for (const TCase& C : Cases) {
+        TMainWindow W;
+        auto* Field = dynamic_cast<TNumericField*>(W.Form.FindControl(C.Field));
+        ASSERT_NE(Field, nullptr);
+        if (C.Typed) {
+            W.Type(*Field, C.Typed);
+        } else {
+            W.Form.Details.SetRoundTripMilliseconds(C.Measured);
+        }
+        EXPECT_EQ(Field->Text(), C.Shown) << C.Field;
+        EXPECT_EQ(Field->Value(), C.Value) << C.Field;
+    }
+    // A millionth is the last digit taken.
+    TMainWindow W;
+    EXPECT_FALSE(W.Form.Details.edtRoundTrip.UserEdit("0.0000001"));
+}
+
 TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     OpenDetails();
     W.Choose(F.Details.cbTransferMethod, "rsync");
@@ -342,7 +379,7 @@ TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
 
 TEST_F(DetailsTest, RoundTripFromOutside) {
     F.Details.SetRoundTripMilliseconds(21.34L);
-    EXPECT_EQ(F.Details.edtRoundTrip.Text(), "21.3");
+    EXPECT_EQ(F.Details.edtRoundTrip.Text(), "21.34");
 }
 
 // --- The sources fill the files ---------------------------------------------

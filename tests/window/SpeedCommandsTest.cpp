@@ -418,7 +418,7 @@ TEST_F(SpeedCommandsTest, AMeasuredDownloadSetsTheRoundTripFromItsHandshake) {
         });
         Form.miMeasureSpeed.Click();
         EXPECT_EQ(Form.edtTransferSpeed.Text(), "6.750");
-        EXPECT_EQ(Form.Details.edtRoundTrip.Text(), "21.3");
+        EXPECT_EQ(Form.Details.edtRoundTrip.Text(), "21.34");
     }
 }
 
