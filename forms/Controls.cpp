@@ -608,7 +608,12 @@ bool TNumericField::UserPaste(const std::string& Head, const std::string& Pasted
                 Unit = I;
             }
         }
-        if (Unit < 0) {
+        if (Unit < 0 && !UnitName.empty() && EqualsNoCase(UnitName, Number.Word)) {
+            Unit = UnitIndex();
+        } else if (Unit < 0) {
+            if (OnUnknownUnit) {
+                OnUnknownUnit(Number.Word);
+            }
             return false;
         }
     }

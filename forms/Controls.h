@@ -246,6 +246,12 @@ public:
     // OnOutOfRange runs, once, to say why.
     std::function<bool(Extended Value, int Unit)> InRange;
     std::function<void()> OnOutOfRange;
+    // The unit of a field without a unit list ("ms"): a pasted number that
+    // ends in its name, in any case, is taken as if the name were not there.
+    std::string UnitName;
+    // A pasted number ends in a word that names no unit of the field: the
+    // paste is refused, and this says why.
+    std::function<void(const std::string& Word)> OnUnknownUnit;
 
     Extended Value() const { return FValue; }
     // Brings Value within the enforced limits, shows it with the field's
@@ -309,7 +315,7 @@ public:
     // The user pasted Pasted between Head and Tail, the texts before and
     // after the selection (or the cursor) that it replaces. The paste is read
     // by ReadPastedNumber; its word, when there is one, must name an entry
-    // of UnitList, which is then chosen. The text becomes Head, the number
+    // of UnitList, which is then chosen, or the field's UnitName. The text becomes Head, the number
     // and Tail, as if typed; decimals beyond the field's are rounded, as a
     // change of decimals rounds. Returns false when the field stays as it
     // was: no number, a word that names no unit, or a number out of range.

@@ -24,6 +24,8 @@ constexpr int DetailsRows = 9;
 
 constexpr Extended MillisecondsPerSecond = 1000;
 constexpr int DetailMaxDecimals = 6;
+constexpr Extended MaxFiles = 18446744073709551615.0L;
+constexpr Extended MaxDetail = 1e15L;
 
 const std::array<const char*, TransferWayCount> TransferWayCaptions = {
     "Data only",
@@ -141,6 +143,39 @@ int TEstimatorDetails::Setup(int Left, int Top, int Width, int Tab) {
 }
 
 void TEstimatorDetails::BindEvents() {
+    // The largest number each field takes, its unit and its name in a
+    // message: a count of files up to what 64 bits hold, every other detail
+    // up to 10^15, which its field shows to the digit.
+    const struct {
+        TNumericField& Field;
+        const char* Subject;
+        Extended Max;
+        const char* Unit;
+    } Limits[] = {
+        {edtFiles, "Files", MaxFiles, "files"},
+        {edtRoundTrip, "Round trip", MaxDetail, "ms"},
+        {edtRoundTripsPerFile, "Round trips per file", MaxDetail, ""},
+        {edtPerFileTime, "Per-file time", MaxDetail, "ms"},
+        {edtFramingBytes, "Framing bytes", MaxDetail, "bytes"},
+        {edtSetupTime, "Set-up delay", MaxDetail, "s"},
+        {edtSetupRoundTrips, "Set-up exchanges", MaxDetail, ""},
+        {edtWorkPerByte, "Work per byte", MaxDetail, "ns"},
+    };
+    for (const auto& L : Limits) {
+        TNumericField* Field = &L.Field;
+        const std::string Subject = L.Subject;
+        const std::string Unit = L.Unit;
+        const Extended Max = L.Max;
+        Field->UnitName = Unit;
+        Field->InRange = [Max](Extended Value, int) { return Value <= Max; };
+        Field->OnOutOfRange = [this, Subject, Max, Unit] {
+            InputError(AtMostText(Subject, Max, Unit, FLocale.Thousands));
+        };
+        Field->OnUnknownUnit = [this, Subject, Unit](const std::string& Word) {
+            InputError(NotAUnitText(Subject, Word, Unit.empty() ? "none" : Unit));
+        };
+    }
+
     // A count typed by hand no longer belongs to the walk's sizes.
     edtFiles.OnChange = [this] {
         FFileSizes.reset();
@@ -151,6 +186,12 @@ void TEstimatorDetails::BindEvents() {
     for (TNumericField* Number : {&edtRoundTripsPerFile, &edtPerFileTime, &edtFramingBytes,
                                   &edtSetupTime, &edtSetupRoundTrips, &edtWorkPerByte}) {
         Number->OnChange = [this] { TransferNumberChange(); };
+    }
+}
+
+void TEstimatorDetails::InputError(const std::string& Message) {
+    if (OnInputError) {
+        OnInputError(Message);
     }
 }
 

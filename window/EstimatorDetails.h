@@ -63,6 +63,8 @@ public:
     // The controls inside pnlDetails, in the order declared above.
     const std::vector<TControl*>& Controls() const { return FPart.Controls(); }
 
+    // A detail refused a number or a word: the message to show.
+    std::function<void(const std::string& Message)> OnInputError;
     // A detail changed: the window recalculates.
     std::function<void()> OnChange;
     // The user chose a way in the list, to be remembered.
@@ -118,6 +120,7 @@ private:
     // Selects Way in the list and fills its numbers, with one recalculation.
     void ShowTransferWay(TTransferWay Way);
     void Changed();
+    void InputError(const std::string& Message);
 
     // The sizes of the files from the last walk, until the size changes.
     std::optional<TFileSizeHistogram> FFileSizes;

@@ -13,6 +13,9 @@ namespace zovorad {
 
 namespace {
 
+// The byte counts that the estimate takes are below 2^63.
+constexpr Extended MaxByteCount = 9223372036854775807.0L;
+
 // The selected entry of a unit list as an ordinal; the lists are filled at
 // start-up and always have a selection afterwards.
 int UnitOf(const TComboBox& List) {
@@ -20,8 +23,7 @@ int UnitOf(const TComboBox& List) {
 }
 
 // Fills a unit list with the names of its Count units.
-template <class TUnit>
-void FillUnits(TComboBox& List, int Count, std::string (*Name)(TUnit)) {
+template <class TUnit> void FillUnits(TComboBox& List, int Count, std::string (*Name)(TUnit)) {
     List.ClearItems();
     for (int I = 0; I < Count; ++I) {
         List.AddItem(Name(static_cast<TUnit>(I)));
@@ -71,8 +73,33 @@ void TEstimatorForm::BindEvents() {
             WithOneCalculation(Steps);
         };
     }
-    edtDataSize.InRange = [this](Extended Value, int Unit) { return SizeInRange(Value, Unit); };
-    edtDataSize.OnOutOfRange = [this] { ShowRangeError(); };
+    // A number or a unit that a field cannot take is refused with a message
+    // that names the field.
+    edtDataSize.InRange = [this](Extended Value, int Unit) {
+        FRefusedSizeUnit = std::max(Unit, 0);
+        return SizeInRange(Value, Unit);
+    };
+    edtDataSize.OnOutOfRange = [this] {
+        const Extended Max = MaxByteCount / UnitMultiple(FRefusedSizeUnit, Multiples());
+        ShowInputError(AtMostText("Data size", Max,
+                                  SizeUnitName(static_cast<TSizeUnit>(FRefusedSizeUnit)),
+                                  FServices.Locale.Thousands));
+    };
+    for (auto [Field, Subject] :
+         {std::pair{&edtDataSize, "Data size"}, std::pair{&edtTransferSpeed, "Transfer speed"},
+          std::pair{&edtBandwidth, "Bandwidth"}}) {
+        Field->OnUnknownUnit = [this, Field, Subject](const std::string& Word) {
+            std::string Units;
+            for (const std::string& Item : Field->UnitList->Items()) {
+                Units += (Units.empty() ? "" : ", ") + Item;
+            }
+            ShowInputError(NotAUnitText(Subject, Word, Units));
+        };
+    }
+    edtNetworkEfficiency.OnUnknownUnit = [this](const std::string& Word) {
+        ShowInputError(NotAUnitText("Network efficiency", Word, "%"));
+    };
+    Details.OnInputError = [this](const std::string& Message) { ShowInputError(Message); };
     cbTransferUnit.OnChange = [this] { cbTransferUnitChange(); };
     TransferMenu.OnPopup = [this] { TransferMenuPopup(); };
     miConvertToBandwidth.OnClick = [this] { miConvertToBandwidthClick(); };
@@ -212,7 +239,8 @@ void TEstimatorForm::btnClearClick() {
 }
 
 void TEstimatorForm::btnHelpClick() {
-    FServices.Boxes.MessageBox(HelpText(Multiples(), FServices.Locale), "Help", TMsgIcon::Information);
+    FServices.Boxes.MessageBox(HelpText(Multiples(), FServices.Locale), "Help",
+                               TMsgIcon::Information);
 }
 
 void TEstimatorForm::btnAboutClick() {
@@ -336,7 +364,11 @@ std::string TEstimatorForm::SummaryText() const {
 }
 
 void TEstimatorForm::ShowRangeError() {
-    FServices.Boxes.MessageBox(RangeErrorText, ApplicationTitle, TMsgIcon::Error);
+    ShowInputError(RangeErrorText);
+}
+
+void TEstimatorForm::ShowInputError(const std::string& Message) {
+    FServices.Boxes.MessageBox(Message, ApplicationTitle, TMsgIcon::Error);
 }
 
 bool TEstimatorForm::SizeInRange(Extended Value, int Unit) const {

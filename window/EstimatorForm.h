@@ -260,6 +260,8 @@ private:
     // Shows a converted bandwidth and the efficiency that goes with it.
     void ShowConversion(const TEstimatorInputs& Converted, const TBandwidthConversion& C);
     void ShowRangeError();
+    // A field refused what the user typed or pasted: Message says why.
+    void ShowInputError(const std::string& Message);
     // Whether a data size of Value in the size unit of that ordinal is a
     // byte count that the estimate can take (below 2^63).
     bool SizeInRange(Extended Value, int Unit) const;
@@ -281,6 +283,8 @@ private:
     TChoices FDialogChoices;
     std::string FRemoteUrl;
     std::string FMeasureUrl;
+    // The size unit of the number last judged by edtDataSize's range.
+    int FRefusedSizeUnit = 0;
     int FCalculationsHeld = 0;
     bool FCalculationDue = false;
 };

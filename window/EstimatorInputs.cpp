@@ -64,8 +64,8 @@ std::optional<TEstimatorInputs::TResult> TEstimatorInputs::Estimate() const {
     R.Estimate = EstimateTransfer(
         DataSize.Value, static_cast<TSizeUnit>(DataSize.Unit), Bandwidth.Value,
         static_cast<TBandwidthUnit>(Bandwidth.Unit),
-        static_cast<std::uint8_t>(std::clamp<Extended>(Efficiency, 0, MaximumEfficiency)),
-        ShortEta, Multiples());
+        static_cast<std::uint8_t>(std::clamp<Extended>(Efficiency, 0, MaximumEfficiency)), ShortEta,
+        Multiples());
     // While the details are closed the estimate is the data alone, as if
     // every detail had its start value.
     if (Details.Open) {
@@ -125,6 +125,20 @@ std::optional<TBandwidthConversion> ConvertToBandwidth(TEstimatorInputs& In) {
     const int Needed = CountDecimals(Bandwidth.Value);
     return TBandwidthConversion{
         std::max(BandwidthDecimals(Bandwidth.Unit), Needed <= MaxConvertedDecimals ? Needed : 0)};
+}
+
+std::string AtMostText(const std::string& Subject, Extended Max, const std::string& Unit,
+                       const std::string& Thousands) {
+    const Extended Whole = std::floor(Max);
+    return Subject + ": at most " +
+           (Whole < TwoPow64 ? FormatGroupedCount(static_cast<std::uint64_t>(Whole), Thousands)
+                             : FormatGrouped(Whole, Thousands)) +
+           (Unit.empty() ? "" : " " + Unit);
+}
+
+std::string NotAUnitText(const std::string& Subject, const std::string& Word,
+                         const std::string& Units) {
+    return Subject + ": \"" + Word + "\" is no unit of this field (" + Units + ")";
 }
 
 int SizeDecimals(int UnitIndex) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace zovorad {
 
@@ -110,6 +111,15 @@ struct TBandwidthConversion {
 // ERangeError, with the inputs as they were, for a speed beyond every
 // bandwidth.
 std::optional<TBandwidthConversion> ConvertToBandwidth(TEstimatorInputs& Inputs);
+
+// What a field says when it refuses a number or a word, naming itself by
+// Subject: "Files: at most 18,446,744,073,709,551,615" (Max, grouped by
+// Thousands, and its Unit when there is one), and "Round trip: \"s\" is no
+// unit of this field (ms)".
+std::string AtMostText(const std::string& Subject, Extended Max, const std::string& Unit,
+                       const std::string& Thousands);
+std::string NotAUnitText(const std::string& Subject, const std::string& Word,
+                         const std::string& Units);
 
 // Decimals that the size, transfer speed and bandwidth fields show and
 // accept for the unit of that ordinal.

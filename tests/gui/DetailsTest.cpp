@@ -197,6 +197,16 @@ private slots:
         QCOMPARE(Text("edtRoundTrip"), QStringLiteral("50.0"));
     }
 
+    // A number a detail cannot take is refused with a message naming it.
+    void aDetailOutOfRangeNamesItself() {
+        Click("btnDetails");
+        Type("edtRoundTrip", QStringLiteral("1e30"));
+        QCOMPARE(Boxes->Messages.size(), std::size_t(1));
+        QCOMPARE(Boxes->Messages[0].Text,
+                 std::string("Round trip: at most 1,000,000,000,000,000 ms"));
+        QCOMPARE(Text("edtRoundTrip"), QStringLiteral("1000.0")); // "1e3", typed before
+    }
+
     void etaHintShowsTheParts() {
         Estimate();
         Click("btnDetails");

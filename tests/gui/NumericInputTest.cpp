@@ -199,14 +199,15 @@ private slots:
         QCOMPARE(Text("edtContentLength"), QStringLiteral("1,572,864 Bytes"));
     }
 
-    // The 19th nine makes the byte count 2^63 or more: one message, and
-    // the field keeps the eighteen nines.
+    // The 19th nine makes the byte count 2^63 or more: one message, which
+    // names the field and its limit, and the field keeps the eighteen nines.
     void aByteCountOutOfRangeGivesOneMessage() {
         Type("edtBandwidth", "8");
         Choose("cbSizeUnit", "B");
         Type("edtDataSize", QStringLiteral("9").repeated(19));
         QCOMPARE(Boxes->Messages.size(), std::size_t(1));
-        QCOMPARE(Boxes->Messages[0].Text, std::string(TEstimatorForm::RangeErrorText));
+        QCOMPARE(Boxes->Messages[0].Text,
+                 std::string("Data size: at most 9,223,372,036,854,775,807 B"));
         QCOMPARE(Text("edtDataSize"), QStringLiteral("9").repeated(18));
         QCOMPARE(Text("edtContentLength"), QStringLiteral("999,999,999,999,999,999 Bytes"));
     }

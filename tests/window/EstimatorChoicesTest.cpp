@@ -202,7 +202,7 @@ TEST_F(ChoicesTest, EightExabytesFitInDecimalUnitsOnly) {
     // 8 binary exabytes are refused as typed.
     EXPECT_FALSE(F.edtDataSize.UserEdit("8"));
     ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
+    EXPECT_EQ(Boxes.Messages[0].Text, "Data size: at most 7 EB");
     EXPECT_EQ(F.edtDataSize.Text(), "7.00");
 
     F.chkDecimalUnits.UserClick();

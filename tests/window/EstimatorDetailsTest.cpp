@@ -363,6 +363,55 @@ TEST(DetailsPrecision, NumbersKeepTheirDigits) {
     EXPECT_FALSE(W.Form.Details.edtRoundTrip.UserEdit("0.0000001"));
 }
 
+// Every numeric field follows one rule: typed or pasted, a number it
+// cannot take is refused with a message that names the field, a unit word
+// after a pasted number is taken when it names the field's unit and
+// refused with a message otherwise.
+TEST(DetailsInputRules, OneRuleForEveryField) {
+    struct TCase {
+        const char* Field;
+        const char* Action; // "type" or "paste"
+        const char* Input;
+        bool Taken;
+        const char* Text;    // the field's text afterwards
+        const char* Message; // empty: none
+    };
+    const TCase Cases[] = {
+        {"edtFiles", "type", "1e6", true, "1e6", ""},
+        {"edtFiles", "type", "2.5", false, "1", ""},
+        {"edtFiles", "type", "99999999999999999999", false, "1",
+         "Files: at most 18,446,744,073,709,551,615 files"},
+        {"edtFiles", "paste", "2,000 files", true, "2000", ""},
+        {"edtRoundTrip", "type", "1e30", false, "0.0",
+         "Round trip: at most 1,000,000,000,000,000 ms"},
+        {"edtRoundTrip", "paste", "25 ms", true, "25", ""},
+        {"edtRoundTrip", "paste", "25 MS", true, "25", ""},
+        {"edtRoundTrip", "paste", "25 s", false, "0.0",
+         "Round trip: \"s\" is no unit of this field (ms)"},
+        {"edtPerFileTime", "paste", "1e16", false, "0.00",
+         "Per-file time: at most 1,000,000,000,000,000 ms"},
+        {"edtSetupRoundTrips", "paste", "3 x", false, "0.0",
+         "Set-up exchanges: \"x\" is no unit of this field (none)"},
+        {"edtDataSize", "type", "1e30", false, "0.00",
+         "Data size: at most 8,796,093,022,207 MB"},
+    };
+    for (const TCase& C : Cases) {
+        TMainWindow W;
+        auto* Field = dynamic_cast<TNumericField*>(W.Form.FindControl(C.Field));
+        ASSERT_NE(Field, nullptr);
+        const bool Taken = std::string(C.Action) == "type" ? Field->UserEdit(C.Input)
+                                                          : Field->UserPaste("", C.Input, "");
+        EXPECT_EQ(Taken, C.Taken) << C.Field << " " << C.Input;
+        EXPECT_EQ(Field->Text(), C.Text) << C.Field << " " << C.Input;
+        if (*C.Message) {
+            ASSERT_EQ(W.Boxes.Messages.size(), 1u) << C.Field << " " << C.Input;
+            EXPECT_EQ(W.Boxes.Messages[0].Text, C.Message);
+        } else {
+            EXPECT_TRUE(W.Boxes.Messages.empty()) << C.Field << " " << C.Input;
+        }
+    }
+}
+
 TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     OpenDetails();
     W.Choose(F.Details.cbTransferMethod, "rsync");

@@ -292,7 +292,7 @@ TEST(MainWindowResults, ATypedSizeOutOfRangeIsRefusedAndSaysSo) {
     const TResults SevenExabytes = Results(F);
     EXPECT_FALSE(F.edtDataSize.UserEdit("8"));
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-    EXPECT_EQ(W.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, "Data size: at most 7 EB");
     EXPECT_EQ(F.edtDataSize.Text(), "7.00");
     EXPECT_EQ(Results(F), SevenExabytes);
 
@@ -853,7 +853,9 @@ TEST(MainWindowInput, NothingTypedRaisesAnErrorExceptTheRangeMessage) {
             }
         }) << Action;
         for (const auto& Message : W.Boxes.Messages) {
-            EXPECT_EQ(Message.Text, TEstimatorForm::RangeErrorText) << Action;
+            EXPECT_TRUE(Message.Text == TEstimatorForm::RangeErrorText ||
+                        Message.Text.rfind("Data size: at most ", 0) == 0)
+                << Action << ": " << Message.Text;
         }
         W.Boxes.Messages.clear();
         // The results are all there or all empty.

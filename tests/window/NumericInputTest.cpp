@@ -84,7 +84,12 @@ TEST(MainWindowPaste, TextWithoutANumberOrWithAnotherListsUnitChangesNothing) {
     }
     EXPECT_FALSE(F.edtBandwidth.UserPaste("", "1.5 GB", ""));
     EXPECT_EQ(Snapshot(F), Before);
-    EXPECT_TRUE(W.Boxes.Messages.empty());
+    // A word that names no unit is refused with a message; no number, silently.
+    ASSERT_EQ(W.Boxes.Messages.size(), 3u);
+    EXPECT_EQ(W.Boxes.Messages[0].Text,
+              "Data size: \"Mbps\" is no unit of this field (B, KB, MB, GB, TB, PB, EB)");
+    EXPECT_EQ(W.Boxes.Messages[2].Text.rfind("Bandwidth: \"GB\" is no unit of this field (", 0),
+              0u);
 }
 
 // --- The decimal mark ------------------------------------------------------------
@@ -122,7 +127,7 @@ TEST(MainWindowInput, ASizeOutOfRangeIsRefusedWithOneMessage) {
     }
     F.edtDataSize.UserFinishEdit();
     ASSERT_EQ(W.Boxes.Messages.size(), 1u);
-    EXPECT_EQ(W.Boxes.Messages[0].Text, TEstimatorForm::RangeErrorText);
+    EXPECT_EQ(W.Boxes.Messages[0].Text, "Data size: at most 9,223,372,036,854,775,807 B");
     EXPECT_EQ(F.edtDataSize.Text(), "999999999999999999");
     EXPECT_EQ(F.edtContentLength.Text(), "999,999,999,999,999,999 Bytes");
 
