@@ -277,7 +277,11 @@ void TEstimatorForm::Calculate() {
         const TEstimatorInputs In = Inputs();
         const std::optional<TEstimatorInputs::TResult> R = In.Estimate();
         if (!R) {
+            // Without a time, the size in bytes is still known.
             ClearResults();
+            if (const std::optional<std::uint64_t> Bytes = In.Length()) {
+                ShowLength(In, *Bytes);
+            }
             return;
         }
         ShowResults(In, *R);
@@ -294,16 +298,7 @@ void TEstimatorForm::ShowResults(const TEstimatorInputs& In, const TEstimatorInp
     const TTransferEstimate& E = R.Estimate;
     edtActualSpeed.SetText(MakeTransferSpeed(E.Speed, In.Multiples()).Description);
 
-    const std::string Length = FormatGroupedCount(E.Size, FServices.Locale.Thousands) + " Bytes";
-    edtContentLength.SetText(Length);
-    // A short size from one KB on: 1024 or 1000 bytes. A count wider than
-    // its box is written whole in the hint too.
-    const bool OneKilobyte = static_cast<Extended>(E.Size) >= UnitMultiple(1, In.Multiples());
-    std::string LengthHint = OneKilobyte ? FormatByteSize(E.Size, -1, In.Multiples()) : "";
-    if (FServices.Measure.TextWidth(Length) > FServices.Measure.ContentLengthInnerWidth()) {
-        LengthHint = Length + (LengthHint.empty() ? "" : "\n" + LengthHint);
-    }
-    edtContentLength.SetHint(LengthHint);
+    ShowLength(In, E.Size);
 
     const Extended T = E.Period.TotalSeconds;
     std::string Eta;
@@ -324,6 +319,19 @@ void TEstimatorForm::ShowResults(const TEstimatorInputs& In, const TEstimatorInp
     edtEstimatedTime.SetText(Eta);
     const std::string TimeParts = R.Plan ? Details.TimePartsText(R.Time, *R.Plan) : std::string();
     edtEstimatedTime.SetHint(EstimatedTimeHint(Eta, E, TimeParts));
+}
+
+void TEstimatorForm::ShowLength(const TEstimatorInputs& In, std::uint64_t Bytes) {
+    const std::string Length = FormatGroupedCount(Bytes, FServices.Locale.Thousands) + " Bytes";
+    edtContentLength.SetText(Length);
+    // A short size from one KB on: 1024 or 1000 bytes. A count wider than
+    // its box is written whole in the hint too.
+    const bool OneKilobyte = static_cast<Extended>(Bytes) >= UnitMultiple(1, In.Multiples());
+    std::string LengthHint = OneKilobyte ? FormatByteSize(Bytes, -1, In.Multiples()) : "";
+    if (FServices.Measure.TextWidth(Length) > FServices.Measure.ContentLengthInnerWidth()) {
+        LengthHint = Length + (LengthHint.empty() ? "" : "\n" + LengthHint);
+    }
+    edtContentLength.SetHint(LengthHint);
 }
 
 std::string TEstimatorForm::EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E,

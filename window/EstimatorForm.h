@@ -257,6 +257,8 @@ private:
     // Shows the results of an estimate, and the parts of its time in the
     // ETA's hint.
     void ShowResults(const TEstimatorInputs& In, const TEstimatorInputs::TResult& R);
+    // Shows the size in bytes, with its hint.
+    void ShowLength(const TEstimatorInputs& In, std::uint64_t Bytes);
     // Shows a converted bandwidth and the efficiency that goes with it.
     void ShowConversion(const TEstimatorInputs& Converted, const TBandwidthConversion& C);
     void ShowRangeError();

@@ -57,7 +57,8 @@ TTransferPlan TDetailsInputs::Plan(std::uint64_t Bytes, Extended BytesPerSecond)
 }
 
 std::optional<TEstimatorInputs::TResult> TEstimatorInputs::Estimate() const {
-    if (!(DataSize.Value > 0) || !(Bandwidth.Value > 0)) {
+    const bool HasSize = DataSize.Value > 0;
+    if (!(HasSize || Details.Open) || !(Bandwidth.Value > 0)) {
         return std::nullopt;
     }
     TResult R;
@@ -73,7 +74,21 @@ std::optional<TEstimatorInputs::TResult> TEstimatorInputs::Estimate() const {
         R.Time = EstimateTransferTime(*R.Plan);
         R.Estimate.Period = BreakDownPeriod(R.Time.Total, ShortEta);
     }
+    if (!HasSize && !(R.Time.Total > 0)) {
+        return std::nullopt;
+    }
     return R;
+}
+
+std::optional<std::uint64_t> TEstimatorInputs::Length() const {
+    if (!(DataSize.Value > 0)) {
+        return std::nullopt;
+    }
+    const std::int64_t Bytes = RoundToInt64(DataSize.Value * UnitMultiple(DataSize.Unit, Multiples()));
+    if (Bytes < 0) {
+        throw ERangeError();
+    }
+    return static_cast<std::uint64_t>(Bytes);
 }
 
 TChoices TEstimatorInputs::Choices(TChoices Kept) const {

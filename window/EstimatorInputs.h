@@ -86,13 +86,18 @@ struct TEstimatorInputs {
 
     // The estimate, with the details' time while they are open; the parts
     // of that time in Time and the plan in Plan. nullopt while there is no
-    // size or no bandwidth. ERangeError when a result leaves its range.
+    // bandwidth, or no size and no time of the files' own (zero bytes in
+    // files that still cost their round trips take a time). ERangeError
+    // when a result leaves its range.
     struct TResult {
         TTransferEstimate Estimate;
         std::optional<TTransferPlan> Plan;
         TTransferTime Time;
     };
     std::optional<TResult> Estimate() const;
+    // The size in bytes, known without a bandwidth; nullopt while there is
+    // no size. ERangeError for a count out of range.
+    std::optional<std::uint64_t> Length() const;
 
     // The choices that the inputs hold, over the others of Kept.
     TChoices Choices(TChoices Kept = {}) const;

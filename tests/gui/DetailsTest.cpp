@@ -207,6 +207,19 @@ private slots:
         QCOMPARE(Text("edtRoundTrip"), QStringLiteral("1000.0")); // "1e3", typed before
     }
 
+    // Empty files still cost their round trips: the ETA shows that time.
+    void zeroBytesShowTheFilesTime() {
+        Type("edtBandwidth", QStringLiteral("100"));
+        QCOMPARE(Text("edtEstimatedTime"), QString());
+        Click("btnDetails");
+        Choose("cbTransferMethod", QStringLiteral("HTTP, a connection per file"));
+        Type("edtFiles", QStringLiteral("1000"));
+        Type("edtRoundTrip", QStringLiteral("50"));
+        QCOMPARE(Text("edtContentLength"), QStringLiteral("0 Bytes"));
+        QCOMPARE(Text("edtEstimatedTime"), QStringLiteral("1 minute, 40 seconds"));
+        QVERIFY(!Text("edtActualSpeed").isEmpty());
+    }
+
     void etaHintShowsTheParts() {
         Estimate();
         Click("btnDetails");

@@ -412,6 +412,24 @@ TEST(DetailsInputRules, OneRuleForEveryField) {
     }
 }
 
+// Empty files over HTTP with a connection each still take their round
+// trips: the ETA shows that time, and the Length its zero bytes.
+TEST_F(DetailsTest, ZeroBytesInFilesTakeTheFilesTime) {
+    Estimate("0", "100");
+    OpenDetails();
+    W.Choose(F.Details.cbTransferMethod, "HTTP, a connection per file");
+    W.Type(F.Details.edtFiles, "1000");
+    W.Type(F.Details.edtRoundTrip, "50");
+    EXPECT_EQ(F.edtContentLength.Text(), "0 Bytes");
+    EXPECT_EQ(F.edtActualSpeed.Text(), "12.5 MB/s");
+    // 1,000 files x (2 round trips of 50 ms + 0.13 ms), with the set-up
+    // and the framing bytes: 100 seconds and a little.
+    EXPECT_EQ(F.edtEstimatedTime.Text(), "1 minute, 40 seconds");
+    EXPECT_TRUE(W.Boxes.Messages.empty());
+    UserClick(W.Boxes, F.btnDetails);
+    EXPECT_EQ(test::Results(F), test::TResults{});
+}
+
 TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     OpenDetails();
     W.Choose(F.Details.cbTransferMethod, "rsync");

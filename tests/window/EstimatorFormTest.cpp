@@ -229,14 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "10 Bytes", "", "less than one millisecond"}),
     [](const testing::TestParamInfo<TResultCase>& Info) { return std::string(Info.param.Name); });
 
-TEST(MainWindowResults, SizeOrBandwidthOfZeroEmptiesEveryResult) {
+// Without a bandwidth only the size in bytes is known; without a size
+// (and no details) nothing is.
+TEST(MainWindowResults, SizeOrBandwidthOfZeroEmptiesTheTimes) {
     TMainWindow W;
     test::TCountingEstimatorForm& F = W.Form;
     W.Type(F.edtDataSize, "700");
     W.Type(F.edtBandwidth, "8");
     ASSERT_FALSE(F.edtEstimatedTime.Text().empty());
     W.Type(F.edtBandwidth, "0");
-    EXPECT_EQ(Results(F), TResults{});
+    EXPECT_EQ(Results(F), (TResults{"", "734,003,200 Bytes", "700 MB", "", ""}));
     W.Type(F.edtBandwidth, "8");
     W.Type(F.edtDataSize, ""); // an emptied field reads as 0
     EXPECT_EQ(F.edtDataSize.Value(), 0);
@@ -777,7 +779,7 @@ TEST_P(MainWindowApplyBandwidthPreset, PutsValueAndUnitWithTheUnitsDecimals) {
     EXPECT_EQ(TMainWindow::Unit(F.cbBandwidthUnit), C.Unit);
     EXPECT_EQ(F.edtActualSpeed.Text(), C.Speed);
     if (std::string(C.Speed).empty()) {
-        EXPECT_EQ(Results(F), TResults{});
+        EXPECT_EQ(Results(F), (TResults{"", "734,003,200 Bytes", "700 MB", "", ""}));
     }
     EXPECT_EQ(F.Calculations, C.Calculations);
     EXPECT_TRUE(W.Boxes.Messages.empty());
@@ -858,9 +860,10 @@ TEST(MainWindowInput, NothingTypedRaisesAnErrorExceptTheRangeMessage) {
                 << Action << ": " << Message.Text;
         }
         W.Boxes.Messages.clear();
-        // The results are all there or all empty.
+        // The times are all there or all empty, and the size in bytes is
+        // there with them.
         const TResults R = Results(F);
-        EXPECT_EQ(R.Speed.empty(), R.Length.empty()) << Action;
+        EXPECT_TRUE(R.Speed.empty() || !R.Length.empty()) << Action;
         EXPECT_EQ(R.Speed.empty(), R.Eta.empty()) << Action;
         // Every field reads as a number within its limits.
         for (TNumericField* Field : Fields) {

@@ -187,11 +187,21 @@ TEST(EstimatorInputsTest, TheEstimateTakesTheDetailsOnlyWhileTheyAreOpen) {
     EXPECT_GT(Open->Estimate.Period.TotalSeconds, 10);
     EXPECT_EQ(Open->Estimate.Period.TotalSeconds, Open->Time.Total);
 
-    for (TAmount* Input : {&In.DataSize, &In.Bandwidth}) {
-        TEstimatorInputs Without = In;
-        (Input == &In.DataSize ? Without.DataSize : Without.Bandwidth).Value = 0;
-        EXPECT_FALSE(Without.Estimate().has_value());
-    }
+    // No bandwidth: no time, but the size in bytes.
+    TEstimatorInputs NoBandwidth = In;
+    NoBandwidth.Bandwidth.Value = 0;
+    EXPECT_FALSE(NoBandwidth.Estimate().has_value());
+    EXPECT_EQ(NoBandwidth.Length(), In.Length());
+    // No bytes: the files' own time while the details are open.
+    TEstimatorInputs NoBytes = In;
+    NoBytes.DataSize.Value = 0;
+    const auto Files = NoBytes.Estimate();
+    ASSERT_TRUE(Files.has_value());
+    EXPECT_EQ(Files->Estimate.Size, 0U);
+    EXPECT_GT(Files->Estimate.Period.TotalSeconds, 0);
+    EXPECT_FALSE(NoBytes.Length().has_value());
+    NoBytes.Details.Open = false;
+    EXPECT_FALSE(NoBytes.Estimate().has_value());
 }
 
 } // namespace
