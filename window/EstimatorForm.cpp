@@ -361,6 +361,21 @@ std::string TEstimatorForm::SummaryText() const {
     // The inputs as the fields show them, with a full stop as the decimal
     // separator like every computed text, whatever the locale.
     const TEstimatorInputs In = Inputs();
+    // The details, when they count: the files, the round trip, the way and
+    // the parts of the time.
+    std::string Way;
+    std::string Parts;
+    if (const std::optional<TEstimatorInputs::TResult> R = In.Estimate(); R && R->Plan) {
+        Parts = Details.TimePartsText(R->Time, *R->Plan);
+        if (!Parts.empty()) {
+            const Extended Ms = In.Details.RoundTripMilliseconds;
+            Way = ", " + FormatGroupedCount(R->Plan->Files, FServices.Locale.Thousands) +
+                  (R->Plan->Files == 1 ? " file, " : " files, ") +
+                  FormatFixed(Ms, std::clamp(CountDecimals(Ms), 0, 6)) + " ms round trip, " +
+                  TEstimatorDetails::TransferWayCaption(In.Details.Way);
+            Parts = " (" + Parts + ")";
+        }
+    }
     return FormatFixed(In.DataSize.Value, edtDataSize.Decimals()) + " " +
            SizeUnitName(static_cast<TSizeUnit>(In.DataSize.Unit)) + " at " +
            FormatFixed(In.Bandwidth.Value, edtBandwidth.Decimals()) + " " +
@@ -368,7 +383,7 @@ std::string TEstimatorForm::SummaryText() const {
            FormatFixed(In.Efficiency, 0) + " % efficiency" +
            // Read in binary units, a decimal estimate would mislead.
            (In.Multiples() == TMultiples::Decimal ? ", decimal units (1 KB = 1000 bytes)" : "") +
-           ": " + edtActualSpeed.Text() + ", " + edtEstimatedTime.Text();
+           Way + ": " + edtActualSpeed.Text() + ", " + edtEstimatedTime.Text() + Parts;
 }
 
 void TEstimatorForm::ShowRangeError() {

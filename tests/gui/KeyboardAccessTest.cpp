@@ -386,6 +386,26 @@ private slots:
         }
     }
 
+    // With the details counting, the line says why the ETA is what it is.
+    void theSummaryLineCarriesTheDetails() {
+        TypeExample();
+        QTest::mouseClick(Find("btnDetails"), Qt::LeftButton);
+        Choose("cbTransferMethod", QStringLiteral("HTTP, a connection per file"));
+        Type("edtFiles", QStringLiteral("10000"));
+        Type("edtRoundTrip", QStringLiteral("50"));
+        FocusIn("edtDataSize");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        const QString Copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(Copied.startsWith(QStringLiteral(
+                     "4.70 GB at 100.000 Mbps, 95 % efficiency, 10,000 files, 50 ms round trip, "
+                     "HTTP, a connection per file: 11.88 MB/s, ")),
+                 qPrintable(Copied));
+        QVERIFY2(Copied.contains(QStringLiteral(" (Data: ")) &&
+                     Copied.contains(QStringLiteral("; files: ")),
+                 qPrintable(Copied));
+    }
+
     void withoutAResultNothingIsCopied() {
         FocusIn("edtDataSize");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,

@@ -430,6 +430,32 @@ TEST_F(DetailsTest, ZeroBytesInFilesTakeTheFilesTime) {
     EXPECT_EQ(test::Results(F), test::TResults{});
 }
 
+// The copied summary says why the ETA is what it is: the files, the round
+// trip, the way and the parts of the time, whenever the details count.
+TEST_F(DetailsTest, TheSummaryCarriesTheDetailsThatCount) {
+    Estimate("40000000", "100");
+    const std::string DataOnly = F.SummaryText();
+    EXPECT_EQ(DataOnly, "40000000 B at 100.000 Mbps, 100 % efficiency, decimal units (1 KB = 1000 "
+                        "bytes): 12.5 MB/s, 3 seconds");
+    OpenDetails();
+    EXPECT_EQ(F.SummaryText(), DataOnly); // one file, no round trip, data only
+    W.Choose(F.Details.cbTransferMethod, "HTTP, a connection per file");
+    W.Type(F.Details.edtFiles, "10000");
+    W.Type(F.Details.edtRoundTrip, "50");
+    const std::string Summary = F.SummaryText();
+    EXPECT_EQ(Summary.rfind("40000000 B at 100.000 Mbps, 100 % efficiency, decimal units (1 KB = "
+                            "1000 bytes), 10,000 files, 50 ms round trip, HTTP, a connection per "
+                            "file: 12.5 MB/s, " +
+                                F.edtEstimatedTime.Text() + " (Data: ",
+                            0),
+              0u)
+        << Summary;
+    EXPECT_NE(Summary.find("; files: "), std::string::npos) << Summary;
+    EXPECT_EQ(Summary.back(), ')');
+    UserClick(W.Boxes, F.btnDetails);
+    EXPECT_EQ(F.SummaryText(), DataOnly);
+}
+
 TEST_F(DetailsTest, ClearBringsBackTheStartValuesAndKeepsTheWay) {
     OpenDetails();
     W.Choose(F.Details.cbTransferMethod, "rsync");
