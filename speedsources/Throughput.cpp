@@ -37,12 +37,15 @@ std::optional<TCardRate> TCounterRates::Update(const std::string& Name, TTimePoi
     };
     Card.Recent.push_back({Seconds, Moved(Card.Counters.Received, Reading->Received),
                            Moved(Card.Counters.Sent, Reading->Sent)});
-    // The oldest interval goes once the others cover the average's time.
+    // The oldest interval goes once the others cover the average's time,
+    // give or take the half second by which a timer's readings wander.
     Extended Covered = 0;
     for (const TInterval& Interval : Card.Recent) {
         Covered += Interval.Seconds;
     }
-    while (Card.Recent.size() > 1 && Covered - Card.Recent.front().Seconds >= AverageSeconds) {
+    constexpr Extended Slack = 0.5;
+    while (Card.Recent.size() > 1 &&
+           Covered - Card.Recent.front().Seconds > AverageSeconds - Slack) {
         Covered -= Card.Recent.front().Seconds;
         Card.Recent.erase(Card.Recent.begin());
     }

@@ -406,20 +406,28 @@ TEST_F(AdapterRatesTest, UseCurrentRateTakesTheAverageOfTheLastSeconds) {
         {0, "0 B/s", "2 MB/s, the larger of its rates over the last 5 seconds."},
         // The first burst leaves the five seconds.
         {0, "0 B/s", "1 MB/s, the larger of its rates over the last 5 seconds."},
+        // A timer's readings come a little early or late: still five.
+        {0, "0 B/s", "1 MB/s, the larger of its rates over the last 5 seconds."},
+        {0, "0 B/s", "1 MB/s, the larger of its rates over the last 5 seconds."},
     };
+    const double Late[] = {1, 1, 1, 1, 1, 1, 0.98, 1.02};
     std::uint64_t Received = 0;
-    for (const auto& Second : Seconds) {
+    for (std::size_t I = 0; I < std::size(Seconds); ++I) {
+        const auto& Second = Seconds[I];
         SCOPED_TRACE(Second.Taken);
         Received += Second.MovedMB * 1048576;
         Source.Counters["eth0"] = {Received, 0};
-        Tick(Dialog);
+        Tick(Dialog, Late[I]);
         EXPECT_EQ(Rates(Dialog, 0)[0], Second.Column);
         EXPECT_EQ(Dialog.lblRateTaken.Caption,
                   std::string("\"Use current rate\" takes ") + Second.Taken);
     }
+    Received += 5 * 1048576;
+    Source.Counters["eth0"] = {Received, 0};
+    Tick(Dialog);
     UserClick(Boxes, Dialog.btnUseRate);
     EXPECT_EQ(Dialog.ModalResult, TModalResult::Ok);
-    EXPECT_EQ(Dialog.RateBytesPerSecond(), 1048576);
+    EXPECT_NEAR(Dialog.RateBytesPerSecond(), 1048576, 1);
 }
 
 } // namespace
