@@ -67,6 +67,8 @@ public:
     std::function<void()> OnChange;
     // The user chose a way in the list, to be remembered.
     std::function<void()> OnWayChosen;
+    // The user changed a number of "Custom", to be remembered.
+    std::function<void()> OnCustomChanged;
     // Runs the steps with the window's recalculation held back, then
     // recalculates once if any was asked for.
     std::function<void(const std::function<void()>& Steps)> WithOneCalculation;
@@ -85,7 +87,8 @@ public:
     TDetailsInputs Inputs() const;
 
     // The remembered way, selected with its numbers.
-    void TakeChosenWay(TTransferWay Way);
+    // The remembered way, and before it the numbers that "Custom" shows.
+    void TakeChosenWay(TTransferWay Way, const TCustomWay& Custom = {});
     TTransferWay ChosenWay() const { return FChosenWay; }
     // The way the list shows.
     TTransferWay TransferWay() const;
@@ -122,8 +125,11 @@ private:
     // The sizes of the files from the last walk, until the size changes.
     std::optional<TFileSizeHistogram> FFileSizes;
     // The way last chosen in the list (or remembered): "Custom" reached by
-    // editing a number is not remembered, since its numbers are not.
+    // editing a number is not the way chosen, though its numbers are kept.
     TTransferWay FChosenWay = TTransferWay::DataOnly;
+    // The numbers "Custom" had last: they come back when it is chosen
+    // again or on the next run.
+    TCustomWay FCustom;
     // The padding of the way whose numbers the fields hold; a way made
     // "Custom" by an edit keeps it.
     std::uint32_t FPadToBlock = 0;

@@ -94,6 +94,7 @@ void TEstimatorForm::BindEvents() {
     Details.btnMeasureRoundTrip.OnClick = [this] { btnMeasureRoundTripClick(); };
     Details.OnChange = [this] { Calculate(); };
     Details.OnWayChosen = [this] { SaveChoices(); };
+    Details.OnCustomChanged = [this] { SaveChoices(); };
     Details.WithOneCalculation = [this](const std::function<void()>& Steps) {
         WithOneCalculation(Steps);
     };
@@ -140,7 +141,7 @@ void TEstimatorForm::ApplyChoices(const TChoices& Choices) {
     btnDetails.SetPressed(In.Details.Open);
     Details.SetOpen(In.Details.Open);
     PlaceDetails();
-    Details.TakeChosenWay(In.Details.ChosenWay);
+    Details.TakeChosenWay(In.Details.ChosenWay, In.Details.Custom);
 }
 
 void TEstimatorForm::SaveChoices() {
