@@ -167,6 +167,10 @@ public:
     // wrapped onto more lines than their places hold push what is below
     // them down.
     int ExtraHeight() const { return FExtraHeight; }
+    // The client size of a window of Form as placed, its extra height too.
+    SIZE ClientSize(const TForm& Form) const {
+        return {FScale.Across(Form.ClientWidth), FScale.Down(Form.ClientHeight) + FExtraHeight};
+    }
 
     // --- Messages of the parent ---------------------------------------------------
 

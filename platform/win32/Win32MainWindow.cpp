@@ -85,9 +85,7 @@ void TWin32MainWindow::Layout(int Dpi) {
 
 void TWin32MainWindow::Resize() {
     FPlacedHeight = FForm.ClientHeight;
-    const TWin32Scale& S = FBinder->Scale();
-    const SIZE Frame =
-        FrameSize(FWindow, {S.Across(FForm.ClientWidth), S.Down(FForm.ClientHeight)}, S.Dpi);
+    const SIZE Frame = FrameSize(FWindow, FBinder->ClientSize(FForm), FBinder->Scale().Dpi);
     RECT Now{};
     GetWindowRect(FWindow, &Now);
     int Top = Now.top;

@@ -47,10 +47,7 @@ void TWin32Dialog::Build(const std::vector<TControl*>& Controls) {
 
 void TWin32Dialog::Layout(int Dpi) {
     FBinder.Layout(FControls, Dpi);
-    const TWin32Scale& S = FBinder.Scale();
-    const SIZE Frame = FrameSize(
-        FWindow, {S.Across(FForm.ClientWidth), S.Down(FForm.ClientHeight) + FBinder.ExtraHeight()},
-        Dpi);
+    const SIZE Frame = FrameSize(FWindow, FBinder.ClientSize(FForm), Dpi);
     // Over the middle of its owner, inside the owner's monitor's work area.
     HWND Owner = GetWindow(FWindow, GW_OWNER);
     const RECT Work = WorkAreaOf(Owner ? Owner : FWindow);
