@@ -273,7 +273,7 @@ void TEstimatorForm::ShowResults(const TEstimatorInputs& In, const TEstimatorInp
     // its box is written whole in the hint too.
     const bool OneKilobyte = static_cast<Extended>(E.Size) >= UnitMultiple(1, In.Multiples());
     std::string LengthHint = OneKilobyte ? FormatByteSize(E.Size, -1, In.Multiples()) : "";
-    if (FServices.Measure.TextWidth(Length) > FServices.Measure.ContentLengthInnerWidth()) {
+    if (FServices.Measure.TextWidth(Length) > FServices.Measure.FieldInnerWidth(edtContentLength)) {
         LengthHint = Length + (LengthHint.empty() ? "" : "\n" + LengthHint);
     }
     edtContentLength.SetHint(LengthHint);
@@ -302,7 +302,7 @@ void TEstimatorForm::ShowResults(const TEstimatorInputs& In, const TEstimatorInp
 std::string TEstimatorForm::EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E,
                                               const std::string& TimeParts) {
     std::string Hint;
-    if (FServices.Measure.TextWidth(Eta) > FServices.Measure.EstimatedTimeInnerWidth()) {
+    if (FServices.Measure.TextWidth(Eta) > FServices.Measure.FieldInnerWidth(edtEstimatedTime)) {
         Hint = Eta;
     }
     if (!TimeParts.empty()) {

@@ -122,6 +122,29 @@ TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi
     return Scale;
 }
 
+SIZE FrameSize(HWND Window, SIZE Client, int Dpi) {
+    RECT Frame{0, 0, Client.cx, Client.cy};
+    AdjustWindowRectExForDpi(&Frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)),
+                             static_cast<UINT>(Dpi));
+    return {Frame.right - Frame.left, Frame.bottom - Frame.top};
+}
+
+RECT WorkAreaOf(HWND Window) {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor);
+    return Monitor.rcWork;
+}
+
+POINT Centered(SIZE Size, const RECT& Over, const RECT& Work) {
+    const auto Inside = [](LONG At, LONG Size, LONG First, LONG End) {
+        return std::max(First, std::min(At, End - Size));
+    };
+    return {Inside((Over.left + Over.right - Size.cx) / 2, Size.cx, Work.left, Work.right),
+            Inside((Over.top + Over.bottom - Size.cy) / 2, Size.cy, Work.top, Work.bottom)};
+}
+
 void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Controls) {
     std::set<TControl*> Done;
     const auto BindOnce = [&](TControl* Control) {
@@ -194,6 +217,9 @@ TWin32Binder::~TWin32Binder() {
     }
     if (FTooltip && IsWindow(FTooltip)) {
         DestroyWindow(FTooltip);
+    }
+    if (FOwnFont) {
+        DeleteObject(FOwnFont);
     }
 }
 
@@ -373,7 +399,7 @@ void TWin32Binder::BindPanel(TControl& Model, const std::vector<TControl*>& Insi
         FPanelOf[Control] = &Model;
     }
     std::weak_ptr<bool> Alive = FAlive;
-    Model.Observe([this, Alive, &Model] {
+    const auto Redraw = [this, Alive, &Model] {
         if (auto Live = Alive.lock(); !Live || !*Live) {
             return;
         }
@@ -383,7 +409,10 @@ void TWin32Binder::BindPanel(TControl& Model, const std::vector<TControl*>& Insi
                 Bound->Redraw();
             }
         }
-    });
+    };
+    // The controls bound before it too.
+    Redraw();
+    Model.Observe(Redraw);
 }
 
 // ---------------------------------------------------------------------------
@@ -1054,8 +1083,16 @@ HWND TWin32Binder::BindAny(TControl& Model) {
         Bind(*Timer);
         return nullptr;
     }
-    return BindKind<TLabel, TNumericField, TComboBox, TButton, TResultField, TCheckBox, TEdit,
-                    TListView>(*this, Model);
+    if (auto* Panel = dynamic_cast<TPanel*>(&Model)) {
+        BindPanel(*Panel, Panel->Inside.Controls());
+        return nullptr;
+    }
+    if (dynamic_cast<TPopupMenu*>(&Model) || dynamic_cast<TMenuItem*>(&Model)) {
+        return nullptr; // bound with their menu buttons
+    }
+    HWND Control = BindKind<TLabel, TNumericField, TComboBox, TButton, TResultField, TCheckBox,
+                            TEdit, TListView>(*this, Model);
+    return Control ? Control : BindLine(Model);
 }
 
 // ---------------------------------------------------------------------------
@@ -1100,6 +1137,15 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
             SendMessageW(Bound->Control, EM_SCROLLCARET, 0, 0);
         }
     }
+}
+
+void TWin32Binder::Layout(const std::vector<TControl*>& Controls, int Dpi) {
+    HFONT Font = CreateMessageFont(Dpi);
+    Place(ScaleFor(Controls, Font, Dpi), Font);
+    if (FOwnFont) {
+        DeleteObject(FOwnFont);
+    }
+    FOwnFont = Font;
 }
 
 void TWin32Binder::PlaceOne(TBound& Bound, const TPlacement& Placement) {

@@ -268,27 +268,39 @@ TEST(Win32Dialogs, DialogsFitTheirTextsAtEveryScale) {
     }
 }
 
-// Every dialog of the program shows its form's controls, each bound to a
-// control of the dialog, and no bound control that its form does not list.
+namespace {
+
+// Window shows each of Form's controls as a control bound to it (a menu as
+// its button; a timer, a menu item and a panel have none of their own), and
+// no bound control that Form does not list.
+void ExpectExactlyItsControls(const TWin32Binder& Binder, HWND Window, const TForm& Form) {
+    const std::vector<TControl*>& Listed = Form.Controls();
+    for (const TControl* Control : Listed) {
+        if (!dynamic_cast<const TTimer*>(Control) && !dynamic_cast<const TMenuItem*>(Control) &&
+            !dynamic_cast<const TPanel*>(Control)) {
+            EXPECT_NE(Binder.Find(Control->Name), nullptr)
+                << Form.Caption << ": no " << Control->Name;
+        }
+    }
+    for (HWND Child = GetWindow(Window, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
+        if (TControl* Model = Binder.ModelOf(Child)) {
+            EXPECT_NE(std::find(Listed.begin(), Listed.end(), Model), Listed.end())
+                << Form.Caption << ": " << Model->Name << " is not listed";
+        }
+    }
+}
+
+} // namespace
+
+// The main window and every dialog of the program show their forms'
+// controls and nothing else.
 TEST(Win32Dialogs, EveryDialogShowsExactlyItsFormsControls) {
     TWin32Session S;
+    ExpectExactlyItsControls(S.Window().Binder(), S.Window().Handle(), S.Window().Form());
     std::set<std::string> Shown;
     const auto Check = [&](TWin32Dialog& Dialog, TWindowDriver& D) {
-        const std::vector<TControl*>& Listed = Dialog.Form().Controls();
         Shown.insert(typeid(Dialog.Form()).name());
-        for (const TControl* Control : Listed) {
-            if (!dynamic_cast<const TTimer*>(Control)) {
-                EXPECT_NE(Dialog.Binder().Find(Control->Name), nullptr)
-                    << Dialog.Form().Caption << ": no " << Control->Name;
-            }
-        }
-        for (HWND Child = GetWindow(Dialog.Handle(), GW_CHILD); Child;
-             Child = GetWindow(Child, GW_HWNDNEXT)) {
-            if (TControl* Model = Dialog.Binder().ModelOf(Child)) {
-                EXPECT_NE(std::find(Listed.begin(), Listed.end(), Model), Listed.end())
-                    << Dialog.Form().Caption << ": " << Model->Name << " is not listed";
-            }
-        }
+        ExpectExactlyItsControls(Dialog.Binder(), Dialog.Handle(), Dialog.Form());
         D.Click("btnCancel");
     };
     for (const char* Command : {"miDirectory", "miVolume", "miRemoteFile", "miTimetoSpeed",
