@@ -176,6 +176,19 @@ public:
     TControlList Inside;
 };
 
+class TButton;
+
+// A part of a window that shows and hides the controls of its own list with
+// it (the main window's details). Their places are the window's, as any
+// other control's. Its list is part of Whole, the window's.
+class TPanel : public TControl {
+public:
+    explicit TPanel(TControlList& Whole) : Inside(Whole) {}
+    TControlList Inside;
+    // The flat two-state button that opens and closes it, if any.
+    TButton* Toggle = nullptr;
+};
+
 // ---------------------------------------------------------------------------
 // Numeric field
 

@@ -56,9 +56,10 @@ std::vector<TControl*> FocusOrder(const std::vector<TControl*>& Controls) {
         return A->TabOrder < B->TabOrder;
     });
     for (TControl* Control : Controls) {
-        const bool TakesNoFocus =
-            dynamic_cast<TLabel*>(Control) || dynamic_cast<TPopupMenu*>(Control) ||
-            dynamic_cast<TMenuItem*>(Control) || dynamic_cast<TTimer*>(Control);
+        const bool TakesNoFocus = dynamic_cast<TLabel*>(Control) ||
+                                  dynamic_cast<TPopupMenu*>(Control) ||
+                                  dynamic_cast<TMenuItem*>(Control) ||
+                                  dynamic_cast<TTimer*>(Control) || dynamic_cast<TPanel*>(Control);
         if (Control->TabOrder < 0 && !TakesNoFocus) {
             Order.push_back(Control);
         }

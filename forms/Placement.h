@@ -66,8 +66,8 @@ bool WrapsInItsPlace(const TLabel& Label, const IPlaceMeasure& Measure, double A
 TPlacementScale ScaleFor(const std::vector<TControl*>& Controls, const IPlaceMeasure& Measure);
 
 // The order of the Tab key: the controls with a TabOrder by it, then the
-// others that take the focus (not labels, menus, menu items or timers), as
-// listed.
+// others that take the focus (not labels, panels, menus, menu items or
+// timers), as listed.
 std::vector<TControl*> FocusOrder(const std::vector<TControl*>& Controls);
 
 // The group box around each control of a box in Controls.

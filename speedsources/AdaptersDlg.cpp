@@ -9,7 +9,7 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetwor
     : TForm(Host), FBoxes(Boxes), FSource(Source), FClock(Clock), FMultiples(Multiples) {
     Caption = "Network cards";
     ClientWidth = 482;
-    ClientHeight = 134;
+    ClientHeight = 166;
 
     SetupControl(ListView, "ListView", 8, 8, 466, 89);
     // The name a Linux user knows the card by first, its hardware beside it.
@@ -25,19 +25,21 @@ TAdaptersDialog::TAdaptersDialog(IModalHost& Host, IMessageBoxes& Boxes, INetwor
     };
     ListView.OnDblClick = [this] { ListViewDblClick(); };
 
-    SetupCaptioned(btnRefresh, "btnRefresh", "&Refresh", 8, 103, 75, 23);
+    SetupControl(lblRateTaken, "lblRateTaken", 8, 103, 466, 26);
+
+    SetupCaptioned(btnRefresh, "btnRefresh", "&Refresh", 8, 135, 75, 23);
     btnRefresh.OnClick = [this] { btnRefreshClick(); };
 
-    SetupCaptioned(btnUseRate, "btnUseRate", "&Use current rate", 89, 103, 110, 23);
-    btnUseRate.SetHint("Take the card's current receive or send rate, whichever is larger, as "
-                       "the transfer speed");
+    SetupCaptioned(btnUseRate, "btnUseRate", "&Use current rate", 89, 135, 110, 23);
+    btnUseRate.SetHint("Take the card's receive or send rate over the last seconds, whichever "
+                       "is larger, as the transfer speed");
     btnUseRate.OnClick = [this] { btnUseRateClick(); };
 
     // OK closes the dialog only for a card whose link speed is known. The
     // dialog is wider than the others: its buttons stand at its right edge.
-    SetupDialogButtons(btnOk, btnCancel, 103, TModalResult::None);
-    btnOk.SetBounds(318, 103, 75, 23);
-    btnCancel.SetBounds(399, 103, 75, 23);
+    SetupDialogButtons(btnOk, btnCancel, 135, TModalResult::None);
+    btnOk.SetBounds(318, 135, 75, 23);
+    btnCancel.SetBounds(399, 135, 75, 23);
     btnOk.OnClick = [this] { btnOkClick(); };
 
     tmrRates.Name = "tmrRates";
@@ -103,14 +105,39 @@ TNetworkCard TAdaptersDialog::Card() const {
     return Index < 0 ? TNetworkCard{} : FCards[static_cast<std::size_t>(Index)];
 }
 
-std::optional<TCardRate> TAdaptersDialog::SelectedRate() const {
+std::optional<TCounterRates::TAverage> TAdaptersDialog::SelectedRate() const {
     const int Index = ListView.ItemIndex();
-    return Index < 0 ? std::nullopt : FRates.Rate(FCards[static_cast<std::size_t>(Index)].Name);
+    return Index < 0 ? std::nullopt : FRates.Average(FCards[static_cast<std::size_t>(Index)].Name);
 }
 
 void TAdaptersDialog::UpdateButtons() {
-    btnOk.SetEnabled(ListView.Selected() != nullptr);
-    btnUseRate.SetEnabled(SelectedRate().has_value());
+    const bool Selected = ListView.Selected() != nullptr;
+    const TNetworkCard Chosen = Card();
+    const auto Rate = SelectedRate();
+    btnOk.SetEnabled(Selected && KnownSpeed(Chosen.LinkSpeed));
+    btnUseRate.SetEnabled(Rate.has_value());
+
+    std::string Text;
+    if (!Selected) {
+        Text = "OK takes the selected card's link speed, \"Use current rate\" its rate over the "
+               "last seconds.";
+    } else {
+        if (!KnownSpeed(Chosen.LinkSpeed)) {
+            Text = "The link speed of \"" + Chosen.Name + "\" is not known: OK cannot take it. ";
+        }
+        if (!Rate) {
+            Text += "\"Use current rate\" waits for a second reading of the card.";
+        } else {
+            const auto Seconds = static_cast<long long>(Rate->Seconds + 0.5);
+            Text += "\"Use current rate\" takes " +
+                    MakeTransferSpeed(std::max(Rate->Rate.Received, Rate->Rate.Sent), FMultiples)
+                        .Description +
+                    ", the larger of its rates over the last " +
+                    (Seconds <= 1 ? std::string("second") : std::to_string(Seconds) + " seconds") +
+                    ".";
+        }
+    }
+    lblRateTaken.SetCaption(Text);
 }
 
 void TAdaptersDialog::ListViewSelectItem(TListItem&, bool) {
@@ -118,7 +145,7 @@ void TAdaptersDialog::ListViewSelectItem(TListItem&, bool) {
 }
 
 void TAdaptersDialog::ListViewDblClick() {
-    if (ListView.Selected() != nullptr) {
+    if (btnOk.Enabled()) {
         btnOk.Click();
     }
 }
@@ -149,11 +176,11 @@ void TAdaptersDialog::btnOkClick() {
 }
 
 void TAdaptersDialog::btnUseRateClick() {
-    const auto Rate = SelectedRate();
-    if (!Rate) {
+    const auto Average = SelectedRate();
+    if (!Average) {
         return;
     }
-    const Extended Fastest = std::max(Rate->Received, Rate->Sent);
+    const Extended Fastest = std::max(Average->Rate.Received, Average->Rate.Sent);
     if (Fastest <= 0) {
         // Taken as 0 B/s it would wipe the speed the user had.
         FBoxes.MessageBox("The card \"" + Card().Name + "\" is not moving any data right now.",

@@ -30,13 +30,17 @@ public:
     // After a true Execute: true when the user chose the card's current rate
     // ("Use current rate") instead of its link speed.
     bool RateChosen() const { return FRateChosen; }
-    // The chosen rate, the larger of the card's receive and send rates;
-    // never 0: an idle card's rate is refused with a message.
+    // The chosen rate, the larger of the card's receive and send rates
+    // averaged over the last TCounterRates::AverageSeconds; never 0: an
+    // idle card's rate is refused with a message.
     const TTransferSpeed& Rate() const { return FRate; }
     // The same rate in bytes per second.
     Extended RateBytesPerSecond() const { return FRateBytesPerSecond; }
 
     TListed<TListView> ListView{FControls};
+    // What OK and "Use current rate" take for the selected card, or why OK
+    // cannot take it.
+    TListed<TLabel> lblRateTaken{FControls};
     TListed<TButton> btnRefresh{FControls, this};
     TListed<TButton> btnUseRate{FControls, this};
     TListed<TButton> btnOk{FControls, this}; // default; closes only once btnOkClick accepts the card
@@ -59,7 +63,8 @@ private:
     // Reads every listed card's counters and shows the rates.
     void ReadCounters();
     void ShowRate(int Row);
-    std::optional<TCardRate> SelectedRate() const;
+    std::optional<TCounterRates::TAverage> SelectedRate() const;
+    // The buttons and lblRateTaken, for the selected card.
     void UpdateButtons();
 
     IMessageBoxes& FBoxes;

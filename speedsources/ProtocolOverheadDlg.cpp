@@ -3,6 +3,8 @@
 #include "core/NumberTexts.h"
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace zovorad {
@@ -121,6 +123,36 @@ TLinkFraming TProtocolOverheadDialog::Link() const {
     const int Tunnel = cbTunnel.ItemIndex();
     Link.Tunnel = Tunnel >= 1 && Tunnel <= 3 ? static_cast<TTunnel>(Tunnel) : TTunnel::None;
     return Link;
+}
+
+void TProtocolOverheadDialog::SetLink(const TLinkFraming& Link) {
+    edtMtu.SetValue(Link.Mtu);
+    cbIpVersion.SetItemIndex(Link.Ip == TIpVersion::V6 ? 1 : 0);
+    chkTcpTimestamps.SetChecked(Link.TcpTimestamps);
+    cbTunnel.SetItemIndex(static_cast<int>(Link.Tunnel));
+    Recalculate();
+}
+
+std::string LinkFramingText(const TLinkFraming& Link) {
+    return std::to_string(Link.Mtu) + (Link.Ip == TIpVersion::V6 ? " 6 " : " 4 ") +
+           (Link.TcpTimestamps ? "1 " : "0 ") + std::to_string(static_cast<int>(Link.Tunnel));
+}
+
+std::optional<TLinkFraming> LinkFramingFromText(std::string_view Text) {
+    std::istringstream In{std::string(Text)};
+    In.imbue(std::locale::classic());
+    long Mtu = 0;
+    int Ip = 0;
+    int Timestamps = 0;
+    int Tunnel = 0;
+    std::string Rest;
+    if (!(In >> Mtu >> Ip >> Timestamps >> Tunnel) || (In >> Rest) || Mtu < 0 || Mtu > 65535 ||
+        (Ip != 4 && Ip != 6) || (Timestamps != 0 && Timestamps != 1) || Tunnel < 0 ||
+        Tunnel > static_cast<int>(TTunnel::WireGuard)) {
+        return std::nullopt;
+    }
+    return TLinkFraming{static_cast<int>(Mtu), Ip == 6 ? TIpVersion::V6 : TIpVersion::V4,
+                        Timestamps == 1, static_cast<TTunnel>(Tunnel)};
 }
 
 void TProtocolOverheadDialog::Recalculate() {

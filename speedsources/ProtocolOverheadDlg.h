@@ -6,6 +6,10 @@
 
 #include "forms/Controls.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <cstdint>
 
 namespace zovorad {
@@ -29,6 +33,12 @@ struct TFrameShare {
     // Data of Wire in percent; 0 when the frame carries no data.
     Extended Percent() const;
 };
+
+// A link as a line of text that the settings keep ("1500 4 1 0": the MTU,
+// the IP version, timestamps on or off, the tunnel's number), and back:
+// nothing for a text that names no link the dialog can show.
+std::string LinkFramingText(const TLinkFraming& Link);
+std::optional<TLinkFraming> LinkFramingFromText(std::string_view Text);
 
 // Bytes per frame that Ethernet adds on the wire around the MTU: header 14,
 // check sum 4, preamble 8, gap between frames 12.
@@ -63,8 +73,9 @@ public:
     TListed<TButton> btnOk{FControls, this};  // enabled while there is an efficiency
     TListed<TButton> btnCancel{FControls, this};
 
-    // The link as the controls describe it.
+    // The link as the controls describe it, and the controls set to Link.
     TLinkFraming Link() const;
+    void SetLink(const TLinkFraming& Link);
     // The share of the bandwidth left for data, in percent, as lblEfficiency
     // shows it; 0 while the controls describe no usable link.
     Extended Efficiency() const { return FEfficiency; }

@@ -21,30 +21,60 @@ std::optional<TCardRate> TCounterRates::Update(const std::string& Name, TTimePoi
     }
     const auto Found = FCards.find(Name);
     if (Found == FCards.end()) {
-        FCards[Name] = TCard{Now, *Reading, std::nullopt};
+        FCards[Name] = TCard{Now, *Reading, {}};
         return std::nullopt;
     }
     TCard& Card = Found->second;
     const Extended Seconds = SecondsBetween(Card.Time, Now);
     if (Seconds <= 0) {
-        return Card.Rate; // read twice at one moment: nothing new to tell
+        return Rate(Name); // read twice at one moment: nothing new to tell
     }
     // A counter below its previous reading has wrapped or was reset with
     // the card: how much moved in between is unknown, so the interval counts
     // as idle rather than as a negative or enormous rate.
-    const auto Rate = [Seconds](std::uint64_t Before, std::uint64_t After) -> Extended {
-        return After < Before ? 0 : static_cast<Extended>(After - Before) / Seconds;
+    const auto Moved = [](std::uint64_t Before, std::uint64_t After) -> Extended {
+        return After < Before ? 0 : static_cast<Extended>(After - Before);
     };
-    Card.Rate = TCardRate{Rate(Card.Counters.Received, Reading->Received),
-                          Rate(Card.Counters.Sent, Reading->Sent)};
+    Card.Recent.push_back({Seconds, Moved(Card.Counters.Received, Reading->Received),
+                           Moved(Card.Counters.Sent, Reading->Sent)});
+    // The oldest interval goes once the others cover the average's time,
+    // give or take the half second by which a timer's readings wander.
+    Extended Covered = 0;
+    for (const TInterval& Interval : Card.Recent) {
+        Covered += Interval.Seconds;
+    }
+    constexpr Extended Slack = 0.5;
+    while (Card.Recent.size() > 1 &&
+           Covered - Card.Recent.front().Seconds > AverageSeconds - Slack) {
+        Covered -= Card.Recent.front().Seconds;
+        Card.Recent.erase(Card.Recent.begin());
+    }
     Card.Time = Now;
     Card.Counters = *Reading;
-    return Card.Rate;
+    return Rate(Name);
 }
 
 std::optional<TCardRate> TCounterRates::Rate(const std::string& Name) const {
     const auto Found = FCards.find(Name);
-    return Found == FCards.end() ? std::nullopt : Found->second.Rate;
+    if (Found == FCards.end() || Found->second.Recent.empty()) {
+        return std::nullopt;
+    }
+    const TInterval& Last = Found->second.Recent.back();
+    return TCardRate{Last.Received / Last.Seconds, Last.Sent / Last.Seconds};
+}
+
+std::optional<TCounterRates::TAverage> TCounterRates::Average(const std::string& Name) const {
+    const auto Found = FCards.find(Name);
+    if (Found == FCards.end() || Found->second.Recent.empty()) {
+        return std::nullopt;
+    }
+    TInterval Sum;
+    for (const TInterval& Interval : Found->second.Recent) {
+        Sum.Seconds += Interval.Seconds;
+        Sum.Received += Interval.Received;
+        Sum.Sent += Interval.Sent;
+    }
+    return TAverage{{Sum.Received / Sum.Seconds, Sum.Sent / Sum.Seconds}, Sum.Seconds};
 }
 
 // ---------------------------------------------------------------------------

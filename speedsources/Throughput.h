@@ -47,6 +47,11 @@ struct TCardRate {
 // twice again.
 class TCounterRates {
 public:
+    // The time that a card's average covers once it has been read for that
+    // long: a second's rate of bursty traffic can be anything from nothing
+    // to the link's speed.
+    static constexpr Extended AverageSeconds = 5;
+
     // Takes the reading of the card Name made at Now (nullopt: it could not
     // be read) and returns the card's rate since its previous reading, or
     // nullopt while there is none.
@@ -54,12 +59,25 @@ public:
                                     const std::optional<TCardCounters>& Reading);
     // The rate last returned for the card, or nullopt.
     std::optional<TCardRate> Rate(const std::string& Name) const;
+    // The card's rate over its readings of the last AverageSeconds (over
+    // all of them while it has been read for less), and the seconds that
+    // covers; nullopt while there is no rate.
+    struct TAverage {
+        TCardRate Rate;
+        Extended Seconds = 0;
+    };
+    std::optional<TAverage> Average(const std::string& Name) const;
 
 private:
+    struct TInterval {
+        Extended Seconds = 0;
+        Extended Received = 0; // bytes moved in it (0 where a counter went back)
+        Extended Sent = 0;
+    };
     struct TCard {
         TTimePoint Time;
         TCardCounters Counters;
-        std::optional<TCardRate> Rate;
+        std::vector<TInterval> Recent; // oldest first, about AverageSeconds of them
     };
     std::map<std::string, TCard> FCards;
 };

@@ -212,6 +212,7 @@ TDetailsInputs TEstimatorDetails::Inputs() const {
     D.Numbers = {edtRoundTripsPerFile.Value(), edtPerFileTime.Value(),     edtFramingBytes.Value(),
                  edtSetupTime.Value(),         edtSetupRoundTrips.Value(), edtWorkPerByte.Value()};
     D.PadToBlock = FPadToBlock;
+    D.Custom = D.Way == TTransferWay::Custom ? TCustomWay{D.Numbers, FPadToBlock} : FCustom;
     return D;
 }
 
@@ -221,17 +222,20 @@ TTransferWay TEstimatorDetails::TransferWay() const {
                                                   : TTransferWay::DataOnly;
 }
 
-void TEstimatorDetails::TakeChosenWay(TTransferWay Way) {
+void TEstimatorDetails::TakeChosenWay(TTransferWay Way, const TCustomWay& Custom) {
     FChosenWay = Way;
+    FCustom = Custom;
     ShowTransferWay(Way);
 }
 
 void TEstimatorDetails::ShowTransferWay(TTransferWay Way) {
     cbTransferMethod.SetItemIndex(static_cast<int>(Way));
     const TTransferMethod M = TransferWayMethod(Way);
-    const TWayNumbers N = TWayNumbers::Of(M);
-    const bool PaddingChanged = FPadToBlock != M.PadToBlock;
-    FPadToBlock = M.PadToBlock;
+    const bool Custom = Way == TTransferWay::Custom;
+    const TWayNumbers N = Custom ? FCustom.Numbers : TWayNumbers::Of(M);
+    const std::uint32_t Pad = Custom ? FCustom.PadToBlock : M.PadToBlock;
+    const bool PaddingChanged = FPadToBlock != Pad;
+    FPadToBlock = Pad;
     const TScopedFlag Filling(FFillingWay);
     // Once when a number or the padding changed, else not at all.
     WithOneCalculation([&] {
@@ -249,20 +253,27 @@ void TEstimatorDetails::ShowTransferWay(TTransferWay Way) {
 
 void TEstimatorDetails::cbTransferMethodChange() {
     FChosenWay = TransferWay();
-    if (OnWayChosen) {
-        OnWayChosen();
-    }
-    // "Custom" starts from the numbers as they are.
-    if (FChosenWay == TTransferWay::Custom) {
+    // "Custom" brings back its last numbers; the first time, it starts from
+    // the numbers as they are.
+    if (FChosenWay == TTransferWay::Custom && FCustom == TCustomWay{}) {
+        FCustom = Inputs().Custom;
         Changed();
     } else {
         ShowTransferWay(FChosenWay);
+    }
+    // Remembered with the numbers it shows.
+    if (OnWayChosen) {
+        OnWayChosen();
     }
 }
 
 void TEstimatorDetails::TransferNumberChange() {
     if (!FFillingWay) {
         cbTransferMethod.SetItemIndex(static_cast<int>(TTransferWay::Custom));
+        FCustom = Inputs().Custom;
+        if (OnCustomChanged) {
+            OnCustomChanged();
+        }
     }
     Changed();
 }

@@ -17,51 +17,50 @@
 namespace zovorad {
 
 class TEstimatorDetails {
-    // Made before the controls: each control below adds itself to FPart as
-    // it is made, and so to the window's list too; the panel is in the
-    // window's list alone.
+    // Made before the controls: each control below adds itself to the
+    // panel's list as it is made, and so to the window's list too; the
+    // panel is in the window's list alone.
     TControlList& FWindow;
     const TLocaleSeparators& FLocale;
     TForm* FOwner;
-    TControlList FPart{FWindow};
 
 public:
     // Window: the list of the window's controls. Owner: the window, which
     // the buttons report their clicks to.
     TEstimatorDetails(TControlList& Window, const TLocaleSeparators& Locale, TForm* Owner);
 
-    TListed<TControl> pnlDetails{FWindow};
-    TListed<TLabel> lblFiles{FPart};
-    TListed<TNumericField> edtFiles{FPart, FLocale, TValueKind::Whole, 0};
-    TListed<TLabel> lblRoundTrip{FPart};
+    TListed<TPanel> pnlDetails{FWindow, FWindow};
+    TListed<TLabel> lblFiles{pnlDetails.Inside};
+    TListed<TNumericField> edtFiles{pnlDetails.Inside, FLocale, TValueKind::Whole, 0};
+    TListed<TLabel> lblRoundTrip{pnlDetails.Inside};
     // In milliseconds.
-    TListed<TNumericField> edtRoundTrip{FPart, FLocale, TValueKind::Real, 1};
-    TListed<TLabel> lblRoundTripUnit{FPart};
-    TListed<TButton> btnMeasureRoundTrip{FPart, FOwner};
-    TListed<TLabel> lblTransferMethod{FPart};
-    TListed<TComboBox> cbTransferMethod{FPart}; // the ways in the order of TTransferWay
-    TListed<TLabel> lblRoundTripsPerFile{FPart};
-    TListed<TNumericField> edtRoundTripsPerFile{FPart, FLocale, TValueKind::Whole, 0};
-    TListed<TLabel> lblPerFileTime{FPart};
+    TListed<TNumericField> edtRoundTrip{pnlDetails.Inside, FLocale, TValueKind::Real, 1};
+    TListed<TLabel> lblRoundTripUnit{pnlDetails.Inside};
+    TListed<TButton> btnMeasureRoundTrip{pnlDetails.Inside, FOwner};
+    TListed<TLabel> lblTransferMethod{pnlDetails.Inside};
+    TListed<TComboBox> cbTransferMethod{pnlDetails.Inside}; // the ways in the order of TTransferWay
+    TListed<TLabel> lblRoundTripsPerFile{pnlDetails.Inside};
+    TListed<TNumericField> edtRoundTripsPerFile{pnlDetails.Inside, FLocale, TValueKind::Whole, 0};
+    TListed<TLabel> lblPerFileTime{pnlDetails.Inside};
     // In milliseconds.
-    TListed<TNumericField> edtPerFileTime{FPart, FLocale, TValueKind::Real, 2};
-    TListed<TLabel> lblPerFileTimeUnit{FPart};
-    TListed<TLabel> lblFramingBytes{FPart};
-    TListed<TNumericField> edtFramingBytes{FPart, FLocale, TValueKind::Whole, 0};
-    TListed<TLabel> lblSetupTime{FPart};
+    TListed<TNumericField> edtPerFileTime{pnlDetails.Inside, FLocale, TValueKind::Real, 2};
+    TListed<TLabel> lblPerFileTimeUnit{pnlDetails.Inside};
+    TListed<TLabel> lblFramingBytes{pnlDetails.Inside};
+    TListed<TNumericField> edtFramingBytes{pnlDetails.Inside, FLocale, TValueKind::Whole, 0};
+    TListed<TLabel> lblSetupTime{pnlDetails.Inside};
     // In seconds, to the millisecond.
-    TListed<TNumericField> edtSetupTime{FPart, FLocale, TValueKind::Real, 3};
-    TListed<TLabel> lblSetupTimeUnit{FPart};
-    TListed<TLabel> lblSetupRoundTrips{FPart};
+    TListed<TNumericField> edtSetupTime{pnlDetails.Inside, FLocale, TValueKind::Real, 3};
+    TListed<TLabel> lblSetupTimeUnit{pnlDetails.Inside};
+    TListed<TLabel> lblSetupRoundTrips{pnlDetails.Inside};
     // May hold a half: a last byte's way there.
-    TListed<TNumericField> edtSetupRoundTrips{FPart, FLocale, TValueKind::Real, 1};
-    TListed<TLabel> lblWorkPerByte{FPart};
+    TListed<TNumericField> edtSetupRoundTrips{pnlDetails.Inside, FLocale, TValueKind::Real, 1};
+    TListed<TLabel> lblWorkPerByte{pnlDetails.Inside};
     // In nanoseconds.
-    TListed<TNumericField> edtWorkPerByte{FPart, FLocale, TValueKind::Real, 1};
-    TListed<TLabel> lblWorkPerByteUnit{FPart};
+    TListed<TNumericField> edtWorkPerByte{pnlDetails.Inside, FLocale, TValueKind::Real, 1};
+    TListed<TLabel> lblWorkPerByteUnit{pnlDetails.Inside};
 
     // The controls inside pnlDetails, in the order declared above.
-    const std::vector<TControl*>& Controls() const { return FPart.Controls(); }
+    const std::vector<TControl*>& Controls() const { return pnlDetails.Inside.Controls(); }
 
     // A detail refused a number or a word: the message to show.
     std::function<void(const std::string& Message)> OnInputError;
@@ -69,6 +68,8 @@ public:
     std::function<void()> OnChange;
     // The user chose a way in the list, to be remembered.
     std::function<void()> OnWayChosen;
+    // The user changed a number of "Custom", to be remembered.
+    std::function<void()> OnCustomChanged;
     // Runs the steps with the window's recalculation held back, then
     // recalculates once if any was asked for.
     std::function<void(const std::function<void()>& Steps)> WithOneCalculation;
@@ -87,7 +88,8 @@ public:
     TDetailsInputs Inputs() const;
 
     // The remembered way, selected with its numbers.
-    void TakeChosenWay(TTransferWay Way);
+    // The remembered way, and before it the numbers that "Custom" shows.
+    void TakeChosenWay(TTransferWay Way, const TCustomWay& Custom = {});
     TTransferWay ChosenWay() const { return FChosenWay; }
     // The way the list shows.
     TTransferWay TransferWay() const;
@@ -125,8 +127,11 @@ private:
     // The sizes of the files from the last walk, until the size changes.
     std::optional<TFileSizeHistogram> FFileSizes;
     // The way last chosen in the list (or remembered): "Custom" reached by
-    // editing a number is not remembered, since its numbers are not.
+    // editing a number is not the way chosen, though its numbers are kept.
     TTransferWay FChosenWay = TTransferWay::DataOnly;
+    // The numbers "Custom" had last: they come back when it is chosen
+    // again or on the next run.
+    TCustomWay FCustom;
     // The padding of the way whose numbers the fields hold; a way made
     // "Custom" by an edit keeps it.
     std::uint32_t FPadToBlock = 0;

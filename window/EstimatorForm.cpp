@@ -121,6 +121,7 @@ void TEstimatorForm::BindEvents() {
     Details.btnMeasureRoundTrip.OnClick = [this] { btnMeasureRoundTripClick(); };
     Details.OnChange = [this] { Calculate(); };
     Details.OnWayChosen = [this] { SaveChoices(); };
+    Details.OnCustomChanged = [this] { SaveChoices(); };
     Details.WithOneCalculation = [this](const std::function<void()>& Steps) {
         WithOneCalculation(Steps);
     };
@@ -167,7 +168,7 @@ void TEstimatorForm::ApplyChoices(const TChoices& Choices) {
     btnDetails.SetPressed(In.Details.Open);
     Details.SetOpen(In.Details.Open);
     PlaceDetails();
-    Details.TakeChosenWay(In.Details.ChosenWay);
+    Details.TakeChosenWay(In.Details.ChosenWay, In.Details.Custom);
 }
 
 void TEstimatorForm::SaveChoices() {
@@ -328,7 +329,7 @@ void TEstimatorForm::ShowLength(const TEstimatorInputs& In, std::uint64_t Bytes)
     // its box is written whole in the hint too.
     const bool OneKilobyte = static_cast<Extended>(Bytes) >= UnitMultiple(1, In.Multiples());
     std::string LengthHint = OneKilobyte ? FormatByteSize(Bytes, -1, In.Multiples()) : "";
-    if (FServices.Measure.TextWidth(Length) > FServices.Measure.ContentLengthInnerWidth()) {
+    if (FServices.Measure.TextWidth(Length) > FServices.Measure.FieldInnerWidth(edtContentLength)) {
         LengthHint = Length + (LengthHint.empty() ? "" : "\n" + LengthHint);
     }
     edtContentLength.SetHint(LengthHint);
@@ -337,7 +338,7 @@ void TEstimatorForm::ShowLength(const TEstimatorInputs& In, std::uint64_t Bytes)
 std::string TEstimatorForm::EstimatedTimeHint(const std::string& Eta, const TTransferEstimate& E,
                                               const std::string& TimeParts) {
     std::string Hint;
-    if (FServices.Measure.TextWidth(Eta) > FServices.Measure.EstimatedTimeInnerWidth()) {
+    if (FServices.Measure.TextWidth(Eta) > FServices.Measure.FieldInnerWidth(edtEstimatedTime)) {
         Hint = Eta;
     }
     if (!TimeParts.empty()) {

@@ -31,10 +31,8 @@ public:
     virtual ~ITextMeasure() = default;
     // Width in pixels of Text in the font of the result fields.
     virtual int TextWidth(const std::string& Text) = 0;
-    // Inner width in pixels of edtEstimatedTime, where its text is drawn.
-    virtual int EstimatedTimeInnerWidth() = 0;
-    // Inner width in pixels of edtContentLength.
-    virtual int ContentLengthInnerWidth() = 0;
+    // Inner width in pixels of a result field, where its text is drawn.
+    virtual int FieldInnerWidth(const TControl& Field) = 0;
 };
 
 // What the window needs from the outside world. Everything referred to must
@@ -146,6 +144,16 @@ public:
 
     // The controls inside the details' panel, in the order declared.
     const std::vector<TControl*>& DetailsControls() const { return Details.Controls(); }
+
+    // --- What the front ends add to the controls ------------------------------
+
+    // The button that F1 presses.
+    TButton& HelpButton() { return btnHelp; }
+    // The result fields whose context menus offer "Copy summary"
+    // (SummaryText, Ctrl+Shift+C) after their own entries.
+    std::vector<TResultField*> SummaryFields() {
+        return {&edtActualSpeed, &edtContentLength, &edtEstimatedTime};
+    }
     // The controls that take the keyboard focus, in focus order.
     std::vector<TControl*> TabOrder();
     // The control, menu or menu item of that name, or nullptr.

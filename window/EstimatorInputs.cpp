@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
 
 namespace zovorad {
 
@@ -38,6 +41,37 @@ TTransferMethod TWayNumbers::Method(std::uint32_t PadToBlock) const {
     M.SetupRoundTrips = SetupRoundTrips;
     M.PerByteSeconds = WorkPerByteNanoseconds / NanosecondsPerSecond;
     return M;
+}
+
+std::string TCustomWay::Text() const {
+    std::ostringstream Out;
+    Out.imbue(std::locale::classic());
+    Out.precision(std::numeric_limits<double>::max_digits10);
+    const TWayNumbers& N = Numbers;
+    for (const Extended Number : {N.RoundTripsPerFile, N.PerFileMilliseconds, N.FramingBytes,
+                                  N.SetupSeconds, N.SetupRoundTrips, N.WorkPerByteNanoseconds}) {
+        Out << static_cast<double>(Number) << ' ';
+    }
+    Out << PadToBlock;
+    return Out.str();
+}
+
+std::optional<TCustomWay> TCustomWay::FromText(std::string_view Text) {
+    std::istringstream In{std::string(Text)};
+    In.imbue(std::locale::classic());
+    double Numbers[6] = {};
+    for (double& Number : Numbers) {
+        // Each number as its field may hold it: not negative, and finite.
+        if (!(In >> Number) || !std::isfinite(Number) || Number < 0 || Number > 1e15) {
+            return std::nullopt;
+        }
+    }
+    std::uint32_t Pad = 0;
+    std::string Rest;
+    if (!(In >> Pad) || (In >> Rest)) {
+        return std::nullopt;
+    }
+    return TCustomWay{{Numbers[0], Numbers[1], Numbers[2], Numbers[3], Numbers[4], Numbers[5]}, Pad};
 }
 
 TTransferPlan TDetailsInputs::Plan(std::uint64_t Bytes, Extended BytesPerSecond) const {
@@ -99,6 +133,7 @@ TChoices TEstimatorInputs::Choices(TChoices Kept) const {
     Kept.SetMaximumEfficiency = Converter.MaximumEfficiency;
     Kept.DetailsOpen = Details.Open;
     Kept.TransferWay = Details.ChosenWay;
+    Kept.CustomWay = Details.Custom == TCustomWay{} ? std::string() : Details.Custom.Text();
     return Kept;
 }
 
@@ -108,6 +143,7 @@ void TEstimatorInputs::TakeChoices(const TChoices& C) {
     Converter = {C.ConvertAutomatically, C.UseTheSameMultiple, C.SetMaximumEfficiency};
     Details.Open = C.DetailsOpen;
     Details.ChosenWay = C.TransferWay;
+    Details.Custom = TCustomWay::FromText(C.CustomWay).value_or(TCustomWay{});
 }
 
 std::optional<TBandwidthConversion> ConvertToBandwidth(TEstimatorInputs& In) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zovorad {
 
@@ -45,6 +46,19 @@ struct TWayNumbers {
     TTransferMethod Method(std::uint32_t PadToBlock) const;
 };
 
+// The numbers of "Custom" with the padding of the way they came from, kept
+// between runs as a line of text ("1 0 0 0 0 0 4096": the six numbers in
+// the C locale, then the padding); nothing for a text that holds no such
+// numbers.
+struct TCustomWay {
+    TWayNumbers Numbers;
+    std::uint32_t PadToBlock = 0;
+    bool operator==(const TCustomWay&) const = default;
+
+    std::string Text() const;
+    static std::optional<TCustomWay> FromText(std::string_view Text);
+};
+
 // The details: the files, the round trip and the way the data moves.
 struct TDetailsInputs {
     bool Open = false;
@@ -56,6 +70,7 @@ struct TDetailsInputs {
     TTransferWay ChosenWay = TTransferWay::DataOnly; // the way last chosen, kept between runs
     TWayNumbers Numbers;
     std::uint32_t PadToBlock = 0; // of the way whose numbers these are
+    TCustomWay Custom;            // the numbers "Custom" had last
 
     // The plan of a transfer of Bytes at BytesPerSecond. ERangeError for a
     // number of files that 64 bits cannot hold.

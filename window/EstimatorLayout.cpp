@@ -155,6 +155,7 @@ void TEstimatorForm::SetupDetails() {
     SetupCaptioned(btnDetails, "btnDetails", "Deta&ils", LeftEdge, lineResults.Top, ButtonWidth,
                    RowHeight);
     btnDetails.Flat = true;
+    Details.pnlDetails.Toggle = &btnDetails;
     btnDetails.AccessibleDescription =
         "Show or hide the number of files, the round trip and the way the data moves";
 

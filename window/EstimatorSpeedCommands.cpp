@@ -131,8 +131,14 @@ void TEstimatorForm::miProtocolOverheadClick() {
     }
     std::unique_ptr<TProtocolOverheadDialog> Dialog =
         FServices.SpeedSources->CreateProtocolOverheadDialog();
+    // The dialog opens with the link that OK took last, in this run or an
+    // earlier one.
+    if (const auto Link = LinkFramingFromText(FDialogChoices.LinkFraming)) {
+        Dialog->SetLink(*Link);
+    }
     if (Dialog->Execute()) {
         edtNetworkEfficiency.SetValue(Dialog->WholePercent());
+        FDialogChoices.LinkFraming = LinkFramingText(Dialog->Link());
     }
 }
 

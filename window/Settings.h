@@ -24,6 +24,11 @@ struct TChoices {
     std::string Folder;        // the directory dialog's folder
     std::string Mask = "*";    // and its mask
     int MeasureSeconds = 10;   // the longest time of a download measurement
+    // The numbers of "Custom" (TCustomWay's text) and the protocol
+    // overhead dialog's link (LinkFramingText); empty: the defaults. Their
+    // owners read them, and take the defaults for a text they cannot.
+    std::string CustomWay;
+    std::string LinkFraming;
     bool operator==(const TChoices&) const = default;
 };
 
@@ -59,8 +64,17 @@ inline constexpr TChoiceKey ChoiceKeys[] = {
 inline constexpr bool ChoiceFromNumber(std::uint64_t Number) {
     return Number != 0;
 }
+// a text kept as it is (a store that cannot read it gives the empty text),
+struct TTextChoiceKey {
+    const char* Key;
+    std::string TChoices::*Choice;
+};
+inline constexpr TTextChoiceKey TextChoiceKeys[] = {
+    {"DirectoryFolder", &TChoices::Folder},
+    {"CustomWay", &TChoices::CustomWay},
+    {"ProtocolOverhead", &TChoices::LinkFraming},
+};
 // and the others.
-inline constexpr const char* FolderKey = "DirectoryFolder";
 inline constexpr const char* MaskKey = "DirectoryMask";
 inline constexpr const char* SecondsKey = "MeasureSeconds";
 inline constexpr const char* TransferWayKey = "TransferWay";

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -191,6 +192,37 @@ void RedrawCommon(const TControl& Model, QWidget& Widget, bool HintAsTooltip = t
         Widget.setToolTip(Tip);
     }
 }
+
+// Draws a widget's field on the window's colour of whatever palette is in
+// force, a dark one set while the program runs included: a colour fixed
+// once would keep a light box under a text turned light.
+class TWindowColouredBase : public QObject {
+public:
+    explicit TWindowColouredBase(QWidget& Widget) : QObject(&Widget) {
+        Widget.installEventFilter(this);
+        Follow(Widget, true);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::PaletteChange) {
+            Follow(*static_cast<QWidget*>(Watched), false);
+        }
+        return false;
+    }
+
+private:
+    // Set only when the colour differs, once set: setting the palette
+    // raises another change.
+    static void Follow(QWidget& Widget, bool First) {
+        QPalette Palette = Widget.palette();
+        for (const QPalette::ColorGroup Group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            Palette.setColor(Group, QPalette::Base, Palette.color(Group, QPalette::Window));
+        }
+        if (First || Palette != Widget.palette()) {
+            Widget.setPalette(Palette);
+        }
+    }
+};
 
 void TakeName(const TControl& Model, QObject& Object) {
     if (!Model.Name.empty()) {
@@ -481,9 +513,7 @@ void TQtBinder::Bind(TResultField& Model, QLineEdit* Widget) {
     Widget->setReadOnly(true);
     // Drawn on the window's colour, as read-only results look apart from
     // the inputs.
-    QPalette Palette = Widget->palette();
-    Palette.setColor(QPalette::Base, Palette.color(QPalette::Window));
-    Widget->setPalette(Palette);
+    new TWindowColouredBase(*Widget);
     Observe(Model, Widget, [](TResultField& M, QLineEdit& W) {
         RedrawCommon(M, W, M.ShowHint);
         const QString Text = ToQString(M.Text());

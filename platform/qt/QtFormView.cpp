@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -188,22 +189,54 @@ QIcon EntryPicture(const std::string& Name) {
                             QApplication::style()->standardIcon(Fallback));
 }
 
+// The group box or panel that each control inside one stands in.
+std::map<const TControl*, const TControl*> PartsOf(const std::vector<TControl*>& Controls) {
+    std::map<const TControl*, const TControl*> Parts;
+    for (const auto& [Inside, Box] : GroupsOf(Controls)) {
+        Parts[Inside] = Box;
+    }
+    for (const TControl* Control : Controls) {
+        if (const auto* Panel = dynamic_cast<const TPanel*>(Control)) {
+            for (const TControl* Inside : Panel->Inside.Controls()) {
+                Parts[Inside] = Panel;
+            }
+        }
+    }
+    return Parts;
+}
+
 } // namespace
 
 TQtFormView::TQtFormView(QWidget& Window, TQtBinder& Binder, const std::vector<TControl*>& Controls)
     : FWindow(Window), FBinder(Binder), FControls(Controls) {
-    const auto Groups = GroupsOf(Controls);
+    const auto Parts = PartsOf(Controls);
     // Menus first: a menu button takes its menu's widget.
     for (int Pass = 0; Pass < 2; ++Pass) {
         for (TControl* Control : Controls) {
             if ((dynamic_cast<TPopupMenu*>(Control) != nullptr) != (Pass == 0)) {
                 continue;
             }
-            const auto Group = Groups.find(Control);
-            QWidget* Parent = Group == Groups.end() ? &FWindow : WidgetOf(*Group->second);
+            const auto Part = Parts.find(Control);
+            QWidget* Parent = Part == Parts.end() ? &FWindow : WidgetOf(*Part->second);
             if (QWidget* Widget = Make(*Control, Parent ? Parent : &FWindow)) {
                 FWidgets[Control] = Widget;
             }
+        }
+    }
+    // The toggle of a panel shows an arrow that points down while it is
+    // open.
+    for (TControl* Control : Controls) {
+        auto* Panel = dynamic_cast<TPanel*>(Control);
+        auto* Toggle = Panel && Panel->Toggle ? WidgetOf<QToolButton>(*Panel->Toggle) : nullptr;
+        if (Toggle) {
+            Toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            const auto ShowArrow = [Panel, Toggle = QPointer<QToolButton>(Toggle)] {
+                if (Toggle) {
+                    Toggle->setArrowType(Panel->Visible() ? Qt::DownArrow : Qt::RightArrow);
+                }
+            };
+            ShowArrow();
+            Panel->Observe(ShowArrow);
         }
     }
 }
@@ -218,6 +251,11 @@ QWidget* TQtFormView::Make(TControl& Control, QWidget* Parent) {
         auto* Widget = new QGroupBox(Parent);
         FBinder.BindCommon(*Box, Widget);
         Widget->setTitle(ToQString(Box->Caption));
+        return Widget;
+    }
+    if (auto* Panel = dynamic_cast<TPanel*>(&Control)) {
+        auto* Widget = new QWidget(Parent);
+        FBinder.BindCommon(*Panel, Widget);
         return Widget;
     }
     if (auto* Label = dynamic_cast<TLabel*>(&Control)) {
@@ -346,7 +384,7 @@ TPlacement TQtFormView::Place(int ClientWidth, int ClientHeight) {
             RowHeight = std::max(RowHeight, Widget->minimumSizeHint().height());
         }
     }
-    const auto Groups = GroupsOf(FControls);
+    const auto Parts = PartsOf(FControls);
     for (const auto& [Control, Widget] : FWidgets) {
         if (qobject_cast<QMenu*>(Widget)) {
             continue;
@@ -356,9 +394,9 @@ TPlacement TQtFormView::Place(int ClientWidth, int ClientHeight) {
         }
         const TRect Place = Placement.PlaceOf(*Control);
         QRect Rect(Place.Left, Place.Top, Place.Width, Place.Height);
-        if (const auto Group = Groups.find(Control); Group != Groups.end()) {
-            // Inside a group box: from its corner.
-            const TRect Box = Placement.PlaceOf(*Group->second);
+        if (const auto Part = Parts.find(Control); Part != Parts.end()) {
+            // Inside a group box or a panel: from its corner.
+            const TRect Box = Placement.PlaceOf(*Part->second);
             Rect.translate(-Box.Left, -Box.Top);
         }
         if (InRow(*Control, Widget)) {

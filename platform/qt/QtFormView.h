@@ -2,7 +2,7 @@
 // of controls (TForm::Controls, a TControlList), and places them by the
 // placement rule (forms/Placement.h) in the window's font: a widget of the
 // control's kind, named after it and bound by the window's binder; the
-// controls of a group box inside the box's widget.
+// controls of a group box or a panel inside its widget.
 #pragma once
 
 #include "forms/Placement.h"

@@ -90,7 +90,9 @@ TChoices TQtSettings::Load() {
     }
     // What the dialogs open with: each value that is unusable on its own
     // gives its default.
-    Choices.Folder = Settings->value(QString::fromLatin1(FolderKey)).toString().toStdString();
+    for (const TTextChoiceKey& K : TextChoiceKeys) {
+        Choices.*K.Choice = Settings->value(QString::fromLatin1(K.Key)).toString().toStdString();
+    }
     const QString Mask = Settings->value(QString::fromLatin1(MaskKey)).toString();
     if (!Mask.trimmed().isEmpty()) {
         Choices.Mask = Mask.toStdString();
@@ -122,7 +124,9 @@ void TQtSettings::Save(const TChoices& Choices) {
     }
     Settings->setValue(QString::fromLatin1(TransferWayKey),
                        QString::fromLatin1(TransferWayNames[static_cast<int>(Choices.TransferWay)]));
-    Settings->setValue(QString::fromLatin1(FolderKey), QString::fromStdString(Choices.Folder));
+    for (const TTextChoiceKey& K : TextChoiceKeys) {
+        Settings->setValue(QString::fromLatin1(K.Key), QString::fromStdString(Choices.*K.Choice));
+    }
     Settings->setValue(QString::fromLatin1(MaskKey), QString::fromStdString(Choices.Mask));
     Settings->setValue(QString::fromLatin1(SecondsKey), Choices.MeasureSeconds);
     Settings->sync();

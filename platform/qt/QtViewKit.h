@@ -2,8 +2,8 @@
 // borders, the scale of the reference layout and the keyboard focus order.
 //
 // The reference layout is drawn in pixels for a font 13 pixels high (an
-// 8-point font at 96 dpi); margins, gaps and widths grow in proportion to
-// the desktop's font, so a larger font gives a larger window of the same
+// 8-point font at 96 dpi); places and widths grow in proportion to the
+// desktop's font, so a larger font gives a larger window of the same
 // proportions.
 #pragma once
 
@@ -32,10 +32,6 @@ void SetFixedWindowBorder(QWidget& Window);
 class TQtScale {
 public:
     static constexpr qreal ReferenceFontHeight = 13;
-    // The window's margin and the gap between rows and between controls
-    // side by side, in reference pixels.
-    static constexpr int Margin = 8;
-    static constexpr int Gap = 6;
 
     // The scale of Window's font (the window is polished first).
     explicit TQtScale(const QWidget& Window);

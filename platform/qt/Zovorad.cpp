@@ -42,8 +42,7 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
     RegisterMeasureWindow(FWorker);
     // The estimated time and the byte count are measured in the window's
     // own fields, and the window is the parent of every dialog.
-    FTextMeasure.SetField(FWindow.EstimatedTimeField());
-    FTextMeasure.SetLengthField(FWindow.ContentLengthField());
+    FTextMeasure.SetWindow(&FWindow);
     FHost.SetParent(&FWindow);
 }
 

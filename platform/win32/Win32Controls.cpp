@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace zovorad {
 
@@ -120,6 +122,29 @@ TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi
     return Scale;
 }
 
+SIZE FrameSize(HWND Window, SIZE Client, int Dpi) {
+    RECT Frame{0, 0, Client.cx, Client.cy};
+    AdjustWindowRectExForDpi(&Frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)),
+                             static_cast<UINT>(Dpi));
+    return {Frame.right - Frame.left, Frame.bottom - Frame.top};
+}
+
+RECT WorkAreaOf(HWND Window) {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor);
+    return Monitor.rcWork;
+}
+
+POINT Centered(SIZE Size, const RECT& Over, const RECT& Work) {
+    const auto Inside = [](LONG At, LONG Size, LONG First, LONG End) {
+        return std::max(First, std::min(At, End - Size));
+    };
+    return {Inside((Over.left + Over.right - Size.cx) / 2, Size.cx, Work.left, Work.right),
+            Inside((Over.top + Over.bottom - Size.cy) / 2, Size.cy, Work.top, Work.bottom)};
+}
+
 void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Controls) {
     std::set<TControl*> Done;
     const auto BindOnce = [&](TControl* Control) {
@@ -192,6 +217,9 @@ TWin32Binder::~TWin32Binder() {
     }
     if (FTooltip && IsWindow(FTooltip)) {
         DestroyWindow(FTooltip);
+    }
+    if (FOwnFont) {
+        DeleteObject(FOwnFont);
     }
 }
 
@@ -371,7 +399,7 @@ void TWin32Binder::BindPanel(TControl& Model, const std::vector<TControl*>& Insi
         FPanelOf[Control] = &Model;
     }
     std::weak_ptr<bool> Alive = FAlive;
-    Model.Observe([this, Alive, &Model] {
+    const auto Redraw = [this, Alive, &Model] {
         if (auto Live = Alive.lock(); !Live || !*Live) {
             return;
         }
@@ -381,7 +409,10 @@ void TWin32Binder::BindPanel(TControl& Model, const std::vector<TControl*>& Insi
                 Bound->Redraw();
             }
         }
-    });
+    };
+    // The controls bound before it too.
+    Redraw();
+    Model.Observe(Redraw);
 }
 
 // ---------------------------------------------------------------------------
@@ -1052,8 +1083,16 @@ HWND TWin32Binder::BindAny(TControl& Model) {
         Bind(*Timer);
         return nullptr;
     }
-    return BindKind<TLabel, TNumericField, TComboBox, TButton, TResultField, TCheckBox, TEdit,
-                    TListView>(*this, Model);
+    if (auto* Panel = dynamic_cast<TPanel*>(&Model)) {
+        BindPanel(*Panel, Panel->Inside.Controls());
+        return nullptr;
+    }
+    if (dynamic_cast<TPopupMenu*>(&Model) || dynamic_cast<TMenuItem*>(&Model)) {
+        return nullptr; // bound with their menu buttons
+    }
+    HWND Control = BindKind<TLabel, TNumericField, TComboBox, TButton, TResultField, TCheckBox,
+                            TEdit, TListView>(*this, Model);
+    return Control ? Control : BindLine(Model);
 }
 
 // ---------------------------------------------------------------------------
@@ -1098,6 +1137,15 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
             SendMessageW(Bound->Control, EM_SCROLLCARET, 0, 0);
         }
     }
+}
+
+void TWin32Binder::Layout(const std::vector<TControl*>& Controls, int Dpi) {
+    HFONT Font = CreateMessageFont(Dpi);
+    Place(ScaleFor(Controls, Font, Dpi), Font);
+    if (FOwnFont) {
+        DeleteObject(FOwnFont);
+    }
+    FOwnFont = Font;
 }
 
 void TWin32Binder::PlaceOne(TBound& Bound, const TPlacement& Placement) {
@@ -1212,9 +1260,16 @@ void TWin32Binder::PlaceOne(TBound& Bound, const TPlacement& Placement) {
             // 16 pixels at 96 dpi.
             const int Size = MulDiv(16, S.Dpi, USER_DEFAULT_SCREEN_DPI);
             if (HBITMAP Picture = ButtonPictures(Button.Picture, Size)) {
+                // A button that opens a menu says so by a mark beside its
+                // picture.
+                if (Button.DropdownMenu) {
+                    Picture = WithDropdownMark(Picture, Size, S.Dpi);
+                }
+                BITMAP Shape{};
+                GetObjectW(Picture, sizeof(Shape), &Shape);
                 // An image list draws the picture's alpha, which a plain
                 // button bitmap would show black.
-                HIMAGELIST Images = ImageList_Create(Size, Size, ILC_COLOR32, 1, 0);
+                HIMAGELIST Images = ImageList_Create(Shape.bmWidth, Size, ILC_COLOR32, 1, 0);
                 ImageList_Add(Images, Picture, nullptr);
                 DeleteObject(Picture);
                 FImageLists.push_back(Images);
@@ -1232,6 +1287,52 @@ void TWin32Binder::PlaceOne(TBound& Bound, const TPlacement& Placement) {
         break;
     }
     SetWindowPos(Bound.Control, nullptr, Left, Top, Width, Height, Flags);
+}
+
+HBITMAP WithDropdownMark(HBITMAP Picture, int Size, int Dpi) {
+    // A downward triangle, 5 pixels wide at 96 dpi, at the bottom right of
+    // a bitmap as tall as the picture and that much wider.
+    const int Mark = std::max(5, MulDiv(5, Dpi, USER_DEFAULT_SCREEN_DPI)) | 1;
+    const int Gap = MulDiv(2, Dpi, USER_DEFAULT_SCREEN_DPI);
+    const int Width = Size + Gap + Mark;
+    BITMAPINFO Info{};
+    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
+    Info.bmiHeader.biWidth = Width;
+    Info.bmiHeader.biHeight = -Size; // top row first
+    Info.bmiHeader.biPlanes = 1;
+    Info.bmiHeader.biBitCount = 32;
+    Info.bmiHeader.biCompression = BI_RGB;
+    void* Bits = nullptr;
+    HBITMAP Marked = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    if (!Marked) {
+        return Picture;
+    }
+    auto* Pixels = static_cast<std::uint32_t*>(Bits);
+    std::fill_n(Pixels, static_cast<std::size_t>(Width) * Size, 0u);
+    // The picture's own pixels, alpha and all.
+    BITMAPINFO PictureInfo = Info;
+    PictureInfo.bmiHeader.biWidth = Size;
+    std::vector<std::uint32_t> Row(static_cast<std::size_t>(Size) * Size);
+    HDC Screen = GetDC(nullptr);
+    GetDIBits(Screen, Picture, 0, static_cast<UINT>(Size), Row.data(), &PictureInfo,
+              DIB_RGB_COLORS);
+    ReleaseDC(nullptr, Screen);
+    for (int Y = 0; Y < Size; ++Y) {
+        std::copy_n(Row.begin() + static_cast<std::ptrdiff_t>(Y) * Size, Size,
+                    Pixels + static_cast<std::ptrdiff_t>(Y) * Width);
+    }
+    const COLORREF Text = GetSysColor(COLOR_BTNTEXT);
+    const std::uint32_t Colour = 0xFF000000u | (GetRValue(Text) << 16) | (GetGValue(Text) << 8) |
+                                 GetBValue(Text);
+    const int Rows = Mark / 2 + 1;
+    for (int R = 0; R < Rows; ++R) {
+        const int Y = Size - Rows + R - MulDiv(1, Dpi, USER_DEFAULT_SCREEN_DPI);
+        for (int X = Size + Gap + R; X < Width - R; ++X) {
+            Pixels[static_cast<std::ptrdiff_t>(Y) * Width + X] = Colour;
+        }
+    }
+    DeleteObject(Picture);
+    return Marked;
 }
 
 // ---------------------------------------------------------------------------

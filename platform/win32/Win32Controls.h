@@ -41,6 +41,9 @@ struct TWin32Scale : TPlacementScale {
 // The system's message font at Dpi (the caller deletes it), and the height
 // of a line of it in pixels.
 HFONT CreateMessageFont(int Dpi);
+// Picture (a 32-bit bitmap Size pixels square, which it takes) with the mark
+// of a button that opens a menu beside it, at Dpi.
+HBITMAP WithDropdownMark(HBITMAP Picture, int Size, int Dpi);
 int LineHeight(HFONT Font);
 // The width in pixels of Text in Font; with Prefix, "&" marks a letter as
 // a label's caption does ("&&" is one "&").
@@ -69,9 +72,17 @@ private:
 // The scale of a window of Controls in Font at Dpi (forms/Placement.h).
 TWin32Scale ScaleFor(const std::vector<TControl*>& Controls, HFONT Font, int Dpi);
 
+// Top-level windows: the outer size of Window for a client area of Client
+// at Dpi in the window's own styles; the work area of its monitor; where a
+// window of Size stands in the middle of Over, kept inside Work.
+SIZE FrameSize(HWND Window, SIZE Client, int Dpi);
+RECT WorkAreaOf(HWND Window);
+POINT Centered(SIZE Size, const RECT& Over, const RECT& Work);
+
 // Binds the controls of a window among Controls that the binder knows
-// (labels, fields, lists, buttons, check boxes, report lists) in their focus
-// order, each label just before its control; then the remaining labels.
+// (labels, fields, lists, buttons, check boxes, report lists, lines, panels)
+// in their focus order, each label just before its control; then the
+// remaining labels, then the rest.
 // The order of creation is the order of Tab, of the Alt letters and of the
 // screen readers' names.
 void BindInFocusOrder(TWin32Binder& Binder, const std::vector<TControl*>& Controls);
@@ -137,11 +148,12 @@ public:
     // HandleTimer.
     void Bind(TTimer& Model);
     bool HandleTimer(WPARAM Id);
-    // The binding of Model's own kind; nullptr for a kind without a
-    // control (a plain TControl, a menu, a timer).
+    // The binding of Model's own kind (a plain TControl is a line, a panel
+    // shows and hides its controls); nullptr for a kind without a control
+    // (a panel, a menu, a timer).
     HWND BindAny(TControl& Model);
-    // Model only shows or hides the controls Inside: each of them shows
-    // while both it and Model are visible.
+    // Model only shows or hides the controls Inside, bound before or after
+    // it: each of them shows while both it and Model are visible.
     void BindPanel(TControl& Model, const std::vector<TControl*>& Inside);
 
     // --- Places -------------------------------------------------------------------
@@ -149,12 +161,19 @@ public:
     // Places every bound control by the placement rule (forms/Placement.h)
     // at Scale, in Font.
     void Place(const TWin32Scale& Scale, HFONT Font);
+    // Places every bound control in the message font at Dpi, which the
+    // binder keeps, at the scale of a window of Controls in that font.
+    void Layout(const std::vector<TControl*>& Controls, int Dpi);
     const TWin32Scale& Scale() const { return FScale; }
     HFONT Font() const { return FFont; }
     // How much taller than its place the window has to be: labels that
     // wrapped onto more lines than their places hold push what is below
     // them down.
     int ExtraHeight() const { return FExtraHeight; }
+    // The client size of a window of Form as placed, its extra height too.
+    SIZE ClientSize(const TForm& Form) const {
+        return {FScale.Across(Form.ClientWidth), FScale.Down(Form.ClientHeight) + FExtraHeight};
+    }
 
     // --- Messages of the parent ---------------------------------------------------
 
@@ -224,6 +243,7 @@ private:
     void* FAccessibility = nullptr; // the system's IAccPropServices, once asked for
     TWin32Scale FScale;
     HFONT FFont = nullptr;
+    HFONT FOwnFont = nullptr; // the one that Layout made
     int FNextId = 1000;
     // The height of the row controls: a list's when it cannot be as low
     // as a field.

@@ -52,32 +52,21 @@ TWin32MainWindow::~TWin32MainWindow() {
         DestroyWindow(FWindow);
     }
     FBinder.reset();
-    if (FFont) {
-        DeleteObject(FFont);
-    }
 }
 
 void TWin32MainWindow::Build() {
     FBinder = std::make_unique<TWin32Binder>(FBoxes, FWindow);
     FBinder->ButtonPictures = DrawButtonPicture;
-    // The part of the details follows its toggle; the window grows and
-    // shrinks with it once the event is done.
-    TEstimatorForm& F = FForm;
-    FBinder->BindPanel(F.Details.pnlDetails, F.DetailsControls());
+    // The window grows and shrinks with the details part once the event
+    // that opened or closed it is done.
     FBinder->AfterEvent = [this] {
         if (FForm.ClientHeight != FPlacedHeight) {
-            FBinder->Place(FBinder->Scale(), FFont);
+            FBinder->Place(FBinder->Scale(), FBinder->Font());
             Resize();
         }
     };
-
-    // The lines are no controls of the focus order: after the rest.
-    const std::vector<TControl*> All = FForm.Controls();
-    BindInFocusOrder(*FBinder, All);
-    FBinder->BindLine(FForm.lineInputs);
-    FBinder->BindLine(FForm.lineResults);
-    for (const TResultField* Field :
-         {&FForm.edtActualSpeed, &FForm.edtContentLength, &FForm.edtEstimatedTime}) {
+    BindInFocusOrder(*FBinder, FForm.Controls());
+    for (const TResultField* Field : FForm.SummaryFields()) {
         SetWindowSubclass(FBinder->Find(Field->Name), ResultFieldProc, 1,
                           reinterpret_cast<DWORD_PTR>(this));
     }
@@ -90,56 +79,32 @@ void TWin32MainWindow::Build() {
 }
 
 void TWin32MainWindow::Layout(int Dpi) {
-    HFONT Font = CreateMessageFont(Dpi);
-    const TWin32Scale Scale = ScaleFor(FForm.Controls(), Font, Dpi);
-    FBinder->Place(Scale, Font);
-    if (FFont) {
-        DeleteObject(FFont);
-    }
-    FFont = Font;
+    FBinder->Layout(FForm.Controls(), Dpi);
     Resize();
-}
-
-SIZE TWin32MainWindow::ClientSize() const {
-    return {FBinder->Scale().Across(FForm.ClientWidth), FBinder->Scale().Down(FForm.ClientHeight)};
 }
 
 void TWin32MainWindow::Resize() {
     FPlacedHeight = FForm.ClientHeight;
-    const SIZE Client = ClientSize();
-    RECT Frame{0, 0, Client.cx, Client.cy};
-    AdjustWindowRectExForDpi(&Frame, WindowStyle, FALSE, WindowExStyle,
-                             static_cast<UINT>(FBinder->Scale().Dpi));
-    const int Width = Frame.right - Frame.left;
-    const int Height = Frame.bottom - Frame.top;
+    const SIZE Frame = FrameSize(FWindow, FBinder->ClientSize(FForm), FBinder->Scale().Dpi);
     RECT Now{};
     GetWindowRect(FWindow, &Now);
     int Top = Now.top;
-    MONITORINFO Monitor{};
-    Monitor.cbSize = sizeof(Monitor);
-    if (Height > Now.bottom - Now.top &&
-        GetMonitorInfoW(MonitorFromWindow(FWindow, MONITOR_DEFAULTTONEAREST), &Monitor)) {
+    if (Frame.cy > Now.bottom - Now.top) {
         // Growing downwards (the details open): up as far as it must to
         // stay inside the work area, never above its top.
-        Top = TopInsideArea(Top, Height, Monitor.rcWork.top, Monitor.rcWork.bottom);
+        const RECT Work = WorkAreaOf(FWindow);
+        Top = TopInsideArea(Top, Frame.cy, Work.top, Work.bottom);
     }
-    SetWindowPos(FWindow, nullptr, Now.left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(FWindow, nullptr, Now.left, Top, Frame.cx, Frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32MainWindow::CenterOnScreen() {
-    MONITORINFO Monitor{};
-    Monitor.cbSize = sizeof(Monitor);
-    if (!GetMonitorInfoW(MonitorFromWindow(FWindow, MONITOR_DEFAULTTOPRIMARY), &Monitor)) {
-        return;
-    }
     RECT Frame{};
     GetWindowRect(FWindow, &Frame);
-    const RECT& Work = Monitor.rcWork;
-    const int Width = Frame.right - Frame.left;
-    const int Height = Frame.bottom - Frame.top;
-    const int Left = std::max(Work.left, Work.left + (Work.right - Work.left - Width) / 2);
-    const int Top = std::max(Work.top, Work.top + (Work.bottom - Work.top - Height) / 2);
-    SetWindowPos(FWindow, nullptr, Left, Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT Work = WorkAreaOf(FWindow);
+    const POINT At = Centered({Frame.right - Frame.left, Frame.bottom - Frame.top}, Work, Work);
+    SetWindowPos(FWindow, nullptr, At.x, At.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TWin32MainWindow::PreTranslate(MSG& Message) {
@@ -151,7 +116,7 @@ bool TWin32MainWindow::PreTranslate(MSG& Message) {
         const bool Shift = GetKeyState(VK_SHIFT) < 0;
         const bool Alt = GetKeyState(VK_MENU) < 0;
         if (Message.wParam == VK_F1 && !Control && !Shift && !Alt) {
-            FBinder->Dispatch([this] { FForm.btnHelp.Click(); });
+            FBinder->Dispatch([this] { FForm.HelpButton().Click(); });
             return true;
         }
         if (Message.wParam == 'C' && Control && Shift && !Alt) {
@@ -237,7 +202,7 @@ LRESULT CALLBACK TWin32MainWindow::ResultFieldProc(HWND Window, UINT Message, WP
 }
 
 int TWin32MainWindow::TextWidth(const std::string& Text) const {
-    return zovorad::TextWidth(FFont, Wide(Text));
+    return zovorad::TextWidth(FBinder->Font(), Wide(Text));
 }
 
 int TWin32MainWindow::InnerWidth(const TControl& Field) const {
@@ -314,14 +279,8 @@ int TWin32TextMeasure::TextWidth(const std::string& Text) {
     return FWindow ? FWindow->TextWidth(Text) : 0;
 }
 
-int TWin32TextMeasure::EstimatedTimeInnerWidth() {
-    return FWindow ? FWindow->InnerWidth(FWindow->Form().edtEstimatedTime)
-                   : std::numeric_limits<int>::max();
-}
-
-int TWin32TextMeasure::ContentLengthInnerWidth() {
-    return FWindow ? FWindow->InnerWidth(FWindow->Form().edtContentLength)
-                   : std::numeric_limits<int>::max();
+int TWin32TextMeasure::FieldInnerWidth(const TControl& Field) {
+    return FWindow ? FWindow->InnerWidth(Field) : std::numeric_limits<int>::max();
 }
 
 } // namespace zovorad

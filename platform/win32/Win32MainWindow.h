@@ -57,15 +57,13 @@ private:
                                             LPARAM LParam, UINT_PTR Id, DWORD_PTR Data);
     LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
     void Build();
-    // The client size for the form's size at the binder's scale.
-    SIZE ClientSize() const;
+    // Sizes the window for the form's client size at the binder's scale.
     void Resize();
 
     TEstimatorForm& FForm;
     IMessageBoxes& FBoxes;
     bool FQuitOnClose;
     HWND FWindow = nullptr;
-    HFONT FFont = nullptr;
     std::unique_ptr<TWin32Binder> FBinder;
     HWND FFocus = nullptr; // restored when the window is activated again
     int FPlacedHeight = 0;
@@ -77,8 +75,7 @@ class TWin32TextMeasure : public ITextMeasure {
 public:
     void SetWindow(TWin32MainWindow* Window) { FWindow = Window; }
     int TextWidth(const std::string& Text) override;
-    int EstimatedTimeInnerWidth() override;
-    int ContentLengthInnerWidth() override;
+    int FieldInnerWidth(const TControl& Field) override;
 
 private:
     TWin32MainWindow* FWindow = nullptr;

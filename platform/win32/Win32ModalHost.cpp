@@ -1,7 +1,5 @@
 #include "platform/win32/Win32ModalHost.h"
 
-
-#include <algorithm>
 #include <stdexcept>
 
 namespace zovorad {
@@ -40,12 +38,6 @@ TWin32Dialog::TWin32Dialog(TForm& Form, HWND Window, IMessageBoxes& Boxes)
     FBinder.AfterEvent = [this] { CloseIfDone(); };
 }
 
-TWin32Dialog::~TWin32Dialog() {
-    if (FFont) {
-        DeleteObject(FFont);
-    }
-}
-
 void TWin32Dialog::Build(const std::vector<TControl*>& Controls) {
     FControls = Controls;
     SetWindowTextW(FWindow, Wide(FForm.Caption).c_str());
@@ -54,34 +46,17 @@ void TWin32Dialog::Build(const std::vector<TControl*>& Controls) {
 }
 
 void TWin32Dialog::Layout(int Dpi) {
-    HFONT Font = CreateMessageFont(Dpi);
-    const TWin32Scale Scale = ScaleFor(FControls, Font, Dpi);
-    FBinder.Place(Scale, Font);
-    if (FFont) {
-        DeleteObject(FFont);
-    }
-    FFont = Font;
-    RECT Frame{0, 0, Scale.Across(FForm.ClientWidth),
-               Scale.Down(FForm.ClientHeight) + FBinder.ExtraHeight()};
-    AdjustWindowRectExForDpi(&Frame, DialogStyle, FALSE, WS_EX_DLGMODALFRAME,
-                             static_cast<UINT>(Dpi));
-    const int Width = Frame.right - Frame.left;
-    const int Height = Frame.bottom - Frame.top;
+    FBinder.Layout(FControls, Dpi);
+    const SIZE Frame = FrameSize(FWindow, FBinder.ClientSize(FForm), Dpi);
     // Over the middle of its owner, inside the owner's monitor's work area.
     HWND Owner = GetWindow(FWindow, GW_OWNER);
-    RECT Over{};
-    MONITORINFO Monitor{};
-    Monitor.cbSize = sizeof(Monitor);
-    GetMonitorInfoW(MonitorFromWindow(Owner ? Owner : FWindow, MONITOR_DEFAULTTOPRIMARY), &Monitor);
-    if (!Owner || !GetWindowRect(Owner, &Over) || !IsWindowVisible(Owner)) {
-        Over = Monitor.rcWork;
+    const RECT Work = WorkAreaOf(Owner ? Owner : FWindow);
+    RECT Over = Work;
+    if (Owner && IsWindowVisible(Owner)) {
+        GetWindowRect(Owner, &Over);
     }
-    const RECT& Work = Monitor.rcWork;
-    int Left = (Over.left + Over.right - Width) / 2;
-    int Top = (Over.top + Over.bottom - Height) / 2;
-    Left = std::max(static_cast<int>(Work.left), std::min(Left, static_cast<int>(Work.right) - Width));
-    Top = std::max(static_cast<int>(Work.top), std::min(Top, static_cast<int>(Work.bottom) - Height));
-    SetWindowPos(FWindow, nullptr, Left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT At = Centered(Frame, Over, Work);
+    SetWindowPos(FWindow, nullptr, At.x, At.y, Frame.cx, Frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32Dialog::CloseIfDone() {

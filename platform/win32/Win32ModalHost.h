@@ -29,7 +29,6 @@ namespace zovorad {
 class TWin32Dialog {
 public:
     TWin32Dialog(TForm& Form, HWND Window, IMessageBoxes& Boxes);
-    ~TWin32Dialog();
     TWin32Dialog(const TWin32Dialog&) = delete;
     TWin32Dialog& operator=(const TWin32Dialog&) = delete;
 
@@ -50,7 +49,6 @@ private:
     HWND FWindow;
     TWin32Binder FBinder;
     std::vector<TControl*> FControls;
-    HFONT FFont = nullptr;
 };
 
 class TWin32ModalHost : public IModalHost {

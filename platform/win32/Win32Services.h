@@ -9,8 +9,9 @@
 
 namespace zovorad {
 
-// Task dialogs where the system has them, else plain message boxes; each
-// stands over the active window of the thread.
+// A box of its own in the middle of the active window of the thread: the
+// text wraps at a readable width and scrolls when the work area cannot hold
+// it, and OK, Enter, Escape and the close box close it.
 class TWin32MessageBoxes : public IMessageBoxes {
 public:
     void MessageBox(const std::string& Text, const std::string& Caption, TMsgIcon Icon) override;

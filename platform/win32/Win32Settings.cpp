@@ -96,7 +96,9 @@ TChoices TWin32Settings::Load() {
         }
         Choices.TransferWay = *Way;
     }
-    Choices.Folder = ReadText(Key.Handle(), FolderKey).value_or(std::string());
+    for (const TTextChoiceKey& K : TextChoiceKeys) {
+        Choices.*K.Choice = ReadText(Key.Handle(), K.Key).value_or(std::string());
+    }
     const std::string Mask = ReadText(Key.Handle(), MaskKey).value_or(std::string());
     if (Mask.find_first_not_of(" \t") != std::string::npos) {
         Choices.Mask = Mask;
@@ -136,7 +138,9 @@ void TWin32Settings::Save(const TChoices& Choices) {
         Number(K.Key, Choices.*K.Choice ? 1 : 0);
     }
     Text(TransferWayKey, TransferWayNames[static_cast<int>(Choices.TransferWay)]);
-    Text(FolderKey, Choices.Folder);
+    for (const TTextChoiceKey& K : TextChoiceKeys) {
+        Text(K.Key, Choices.*K.Choice);
+    }
     Text(MaskKey, Choices.Mask);
     Number(SecondsKey, static_cast<DWORD>(Choices.MeasureSeconds));
 }

@@ -129,16 +129,20 @@ TEST(Placement, AWiderControlWidensTheWindowAndMovesTheRightHalf) {
     EXPECT_EQ(Placed.ClientWidth, 332);
 }
 
+// A form with a part (a group box, a panel) that holds a field, and a
+// button after it.
+template <class TPart> class TWithPart : public TForm {
+public:
+    using TForm::TForm;
+    TListed<TPart> Part{FControls, FControls};
+    TListed<TEdit> edtInside{Part.Inside};
+    TListed<TButton> btnAfter{FControls, this};
+};
+
 TEST(Placement, GroupBoxesPlaceTheirControlsFromTheirCorner) {
     TNoHost Host;
-    class TGrouped : public TForm {
-    public:
-        using TForm::TForm;
-        TListed<TGroupBox> grpBox{FControls, FControls};
-        TListed<TEdit> edtInside{grpBox.Inside};
-        TListed<TButton> btnAfter{FControls, this};
-    } Form(Host);
-    Form.grpBox.SetBounds(8, 50, 200, 100);
+    TWithPart<TGroupBox> Form(Host);
+    Form.Part.SetBounds(8, 50, 200, 100);
     Form.edtInside.SetBounds(10, 20, 50, 21);
     Form.btnAfter.TabOrder = 0;
     const TFixedMeasure Font;
@@ -146,10 +150,26 @@ TEST(Placement, GroupBoxesPlaceTheirControlsFromTheirCorner) {
         PlaceControls(Form.Controls(), 300, 200, ScaleFor(Form.Controls(), Font), Font);
     EXPECT_EQ(Placed.PlaceOf(Form.edtInside), (TRect{18, 70, 50, 21}));
     EXPECT_EQ(Form.Controls(),
-              (std::vector<TControl*>{&Form.grpBox, &Form.edtInside, &Form.btnAfter}));
+              (std::vector<TControl*>{&Form.Part, &Form.edtInside, &Form.btnAfter}));
     // Those with a tab order first, then the others that take the focus.
     EXPECT_EQ(FocusOrder(Form.Controls()),
               (std::vector<TControl*>{&Form.btnAfter, &Form.edtInside}));
+}
+
+// A panel's controls keep the window's places; the panel only shows and
+// hides them, and takes no focus itself.
+TEST(Placement, PanelsKeepTheWindowsPlacesAndTakeNoFocus) {
+    TNoHost Host;
+    TWithPart<TPanel> Form(Host);
+    Form.Part.SetBounds(8, 50, 200, 100);
+    Form.edtInside.SetBounds(18, 60, 50, 21);
+    const TFixedMeasure Font;
+    const TPlacement Placed =
+        PlaceControls(Form.Controls(), 300, 200, ScaleFor(Form.Controls(), Font), Font);
+    EXPECT_EQ(Placed.PlaceOf(Form.edtInside), (TRect{18, 60, 50, 21}));
+    EXPECT_EQ(Form.Part.Inside.Controls(), (std::vector<TControl*>{&Form.edtInside}));
+    EXPECT_EQ(FocusOrder(Form.Controls()),
+              (std::vector<TControl*>{&Form.edtInside, &Form.btnAfter}));
 }
 
 } // namespace

@@ -188,8 +188,8 @@ private slots:
         Session.reset();
     }
 
-    // The dialogs' folder, mask and seconds are kept; a value that is no
-    // use gives its default alone.
+    // The dialogs' folder, mask, seconds and link, and the numbers of
+    // "Custom", are kept; a value that is no use gives its default alone.
     void dialogChoicesAreKeptBetweenRuns() {
         TQtSettings Store;
         TChoices Kept;
@@ -197,6 +197,8 @@ private slots:
         Kept.Folder = "/home/ann/My Music";
         Kept.Mask = "*.flac; *.ogg";
         Kept.MeasureSeconds = 42;
+        Kept.CustomWay = "2 0.125 86 0.5 1 0 4096";
+        Kept.LinkFraming = "9000 6 1 0";
         Store.Save(Kept);
         QVERIFY(Store.Load() == Kept);
 

@@ -157,6 +157,33 @@ private slots:
         Text.SetText("still fine");
     }
 
+    // A result field is drawn on the window's colour of the palette in
+    // force, also after a dark palette replaces a light one, so that its
+    // text (which turns light) stays readable.
+    void resultFieldsFollowThePalette() {
+        TQtBinder Binder(Boxes);
+        QWidget Window;
+        TResultField Model;
+        Model.Name = "edtResult";
+        Model.SetText("11.93 MB/s");
+        auto* Field = new QLineEdit(&Window);
+        Binder.Bind(Model, Field);
+        const auto Check = [&](const char* When) {
+            const QPalette& P = Field->palette();
+            QVERIFY2(P.color(QPalette::Base) == Window.palette().color(QPalette::Window), When);
+            QVERIFY2(P.color(QPalette::Text) == Window.palette().color(QPalette::Text), When);
+        };
+        Check("light");
+        QPalette Dark;
+        Dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        Dark.setColor(QPalette::Base, QColor(0x19, 0x19, 0x19));
+        Dark.setColor(QPalette::Text, Qt::white);
+        Dark.setColor(QPalette::WindowText, Qt::white);
+        Window.setPalette(Dark);
+        Check("dark");
+        QCOMPARE(Field->palette().color(QPalette::Base), QColor(0x35, 0x35, 0x35));
+    }
+
     void separatorOfTheUserLocale() {
         TQtBinder Binder(Boxes);
         TLocaleSeparators Locale{",", "\u00a0"};

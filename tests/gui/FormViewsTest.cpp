@@ -1,6 +1,7 @@
-// Every dialog of the program shows its form's controls, each as a widget
-// named after it, and no named widget that its form does not list: a
-// control declared in a model is never left out of its window.
+// The main window and every dialog of the program show their forms'
+// controls, each as a widget named after it, and no named widget that the
+// form does not list: a control declared in a model is never left out of
+// its window.
 #include "platform/qt/Zovorad.h"
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -32,6 +33,23 @@ QSet<QString> NamedObjects(QObject& Dialog) {
     return Names;
 }
 
+// Window shows a widget named after each of Form's controls, and no named
+// object that Form does not list but those of Own.
+void ShowsExactlyItsControls(QWidget& Window, const TForm& Form, const QSet<QString>& Own = {}) {
+    QSet<QString> Listed = Own;
+    for (const TControl* Control : Form.Controls()) {
+        Listed.insert(QString::fromStdString(Control->Name));
+    }
+    const QSet<QString> Named = NamedObjects(Window);
+    for (const QString& Name : Listed) {
+        QVERIFY2(Named.contains(Name), qPrintable(Window.windowTitle() + ": no " + Name));
+    }
+    for (const QString& Name : Named) {
+        QVERIFY2(Listed.contains(Name),
+                 qPrintable(Window.windowTitle() + ": " + Name + " is not listed"));
+    }
+}
+
 } // namespace
 
 class FormViewsTest : public QObject {
@@ -48,22 +66,15 @@ private slots:
         Options.Locale = TLocaleSeparators{};
         TZovorad Program{Options};
         Program.Window().show();
+        // The main window, with the action of its own that its result
+        // fields' menus and Ctrl+Shift+C share.
+        ShowsExactlyItsControls(Program.Window(), Program.Form(),
+                                {QStringLiteral("actCopySummary")});
         std::set<std::type_index> Shown;
         Program.Host().OnDialogBuilt = [&](TQtDialog& Dialog) {
             TForm& Form = Dialog.Form();
             Shown.insert(std::type_index(typeid(Form)));
-            QSet<QString> Listed;
-            for (const TControl* Control : Form.Controls()) {
-                Listed.insert(QString::fromStdString(Control->Name));
-            }
-            const QSet<QString> Named = NamedObjects(Dialog);
-            for (const QString& Name : Listed) {
-                QVERIFY2(Named.contains(Name), qPrintable(Dialog.windowTitle() + ": no " + Name));
-            }
-            for (const QString& Name : Named) {
-                QVERIFY2(Listed.contains(Name),
-                         qPrintable(Dialog.windowTitle() + ": " + Name + " is not listed"));
-            }
+            ShowsExactlyItsControls(Dialog, Form);
             Form.ModalResult = TModalResult::Cancel;
         };
         // Every command that opens a dialog.

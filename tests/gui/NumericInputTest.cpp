@@ -237,11 +237,11 @@ private slots:
         Choose("cbSizeUnit", "EB");
         for (const QString& Size : {QStringLiteral("1"), QStringLiteral("7")}) {
             Type("edtDataSize", Size);
-            auto* Length = Find<TQtLineEdit>("edtContentLength");
+            auto* Length = Find<QLineEdit>("edtContentLength");
             const QString Shown = Length->text();
             QVERIFY(Shown.endsWith(QStringLiteral(" Bytes")));
             const bool Fits =
-                Length->fontMetrics().horizontalAdvance(Shown) <= Length->InnerTextWidth();
+                Length->fontMetrics().horizontalAdvance(Shown) <= InnerTextWidth(*Length);
             QVERIFY2(Fits || Length->toolTip().contains(Shown),
                      qPrintable(Shown + " | " + Length->toolTip()));
             QVERIFY(Length->toolTip().endsWith(Size + QStringLiteral(" EB")));

@@ -323,8 +323,9 @@ private slots:
         QVERIFY(!Text("edtEstimatedTime").isEmpty());
     }
 
-    // A card whose link speed is unknown does not wipe the bandwidth: the
-    // dialog says so and stays open.
+    // A card whose link speed is unknown does not wipe the bandwidth: OK is
+    // disabled, the line under the list says why, a double click does
+    // nothing and the dialog stays open.
     void networkCardWithoutKnownSpeedKeepsTheBandwidth() {
         Adapters.Add("lo", "lo", 0);
         TypeInto(Window(), "edtDataSize", "700");
@@ -333,9 +334,11 @@ private slots:
             auto* List = FindIn<QTreeView>(Dialog, QStringLiteral("ListView"));
             ClickRow(List, test::RowOf(List, QStringLiteral("lo")), true);
             QVERIFY(Dialog.isVisible());
-            QCOMPARE(Boxes->Messages.size(), std::size_t{1});
-            QCOMPARE(QString::fromStdString(Boxes->Messages[0].Text),
-                     QStringLiteral("The link speed of the card \"lo\" is not known."));
+            QVERIFY(!FindIn(Dialog, QStringLiteral("btnOk"))->isEnabled());
+            QVERIFY(Boxes->Messages.empty());
+            QVERIFY(FindIn<QLabel>(Dialog, QStringLiteral("lblRateTaken"))
+                        ->text()
+                        .startsWith(QStringLiteral("The link speed of \"lo\" is not known")));
             ClickIn(Dialog, "btnCancel");
         });
         ChooseMenuItem("btnPresets", "miAdapters");

@@ -1,6 +1,6 @@
 // The views take their proportions from the places of the models' controls,
 // scaled to the desktop's font (forms/Placement.h): a widget follows its
-// model's width, the main window's grid columns line up as the places do,
+// model's width, the main window's columns line up as the places do,
 // and a larger font gives a larger window of the same proportions.
 #include "platform/qt/QtViewKit.h"
 #include "platform/qt/SpeedDialogViews.h"
@@ -124,9 +124,8 @@ private slots:
         QCOMPARE(Used, Expected);
     }
 
-    // The top four rows share the columns of the efficiency row: each
-    // control spans the columns its place covers, so edges that line up in
-    // the model line up on screen.
+    // The top four rows share the columns of the efficiency row: edges
+    // that line up in the model line up on screen.
     void mainWindowColumnsLineUpAsThePlacesDo_data() {
         QTest::addColumn<QString>("Control");
         QTest::addColumn<QString>("LeftWith");

@@ -106,7 +106,7 @@ class AdaptersRefreshTest : public AdaptersDialogTest,
 TEST_P(AdaptersRefreshTest, RefreshKeepsThePositionWhileItExists) {
     const TRefreshCase& Case = GetParam();
     for (int I = 0; I < 3; ++I) {
-        Source.Add("eth" + std::to_string(I), "Card " + std::to_string(I), 0);
+        Source.Add("eth" + std::to_string(I), "Card " + std::to_string(I), 1000000000);
     }
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     Dialog.ListView.UserSelect(Case.Selected);
@@ -115,7 +115,7 @@ TEST_P(AdaptersRefreshTest, RefreshKeepsThePositionWhileItExists) {
     // more of them.
     Source.Adapters.clear();
     for (int I = 0; I < Case.AdaptersAfter; ++I) {
-        Source.Add("new" + std::to_string(I), "New card " + std::to_string(I), 0);
+        Source.Add("new" + std::to_string(I), "New card " + std::to_string(I), 1000000000);
     }
     UserClick(Boxes, Dialog.btnRefresh);
 
@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Selections, AdaptersRefreshTest,
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(AdaptersDialogTest, OkFollowsTheSelection) {
-    Source.Add("eth0", "A", 0);
-    Source.Add("eth1", "B", 0);
+    Source.Add("eth0", "A", 1000000000);
+    Source.Add("eth1", "B", 100000000);
     TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
     Dialog.ListView.UserSelect(0);
     EXPECT_TRUE(Dialog.btnOk.Enabled());
@@ -193,7 +193,11 @@ TEST_F(AdaptersDialogTest, LinkSpeedsShowBesideTheNames) {
 
 // OK on a card without a known link speed would replace the bandwidth with
 // 0 bps: the dialog says so instead and stays open for another choice.
-TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedIsExplainedAndTheDialogStays) {
+// A card whose link speed is unknown (or 0) cannot be taken by OK: taken
+// as 0 bps it would wipe the bandwidth the user had. OK is disabled while
+// it is selected and the line under the list says why; a double click does
+// nothing, and the dialog stays for another choice.
+TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedDisablesOkWithTheReasonShown) {
     for (const std::optional<std::uint64_t> Speed :
          {std::optional<std::uint64_t>{0}, TRecordedAdapterSource::UnknownSpeed}) {
         Source.Adapters.clear();
@@ -203,12 +207,18 @@ TEST_F(AdaptersDialogTest, ACardWithoutKnownSpeedIsExplainedAndTheDialogStays) {
         TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
         Host.Expect<TAdaptersDialog>([&](TAdaptersDialog& D) {
             D.ListView.UserSelect(0);
+            EXPECT_FALSE(D.btnOk.Enabled());
+            EXPECT_EQ(D.lblRateTaken.Caption.rfind("The link speed of \"lo\" is not known: OK "
+                                                   "cannot take it.",
+                                                   0),
+                      0u)
+                << D.lblRateTaken.Caption;
             D.ListView.UserDblClick();
             EXPECT_EQ(D.ModalResult, TModalResult::None);
-            ASSERT_EQ(Boxes.Messages.size(), 1u);
-            EXPECT_EQ(Boxes.Messages[0].Text, "The link speed of the card \"lo\" is not known.");
-            EXPECT_EQ(Boxes.Messages[0].Icon, TMsgIcon::Error);
+            EXPECT_TRUE(Boxes.Messages.empty());
             D.ListView.UserSelect(1);
+            EXPECT_TRUE(D.btnOk.Enabled());
+            EXPECT_EQ(D.lblRateTaken.Caption.find("not known"), std::string::npos);
             UserClick(Boxes, D.btnOk);
         });
         ASSERT_TRUE(Dialog.Execute());
@@ -372,6 +382,52 @@ TEST_F(AdapterRatesTest, AnIdleCardsRateIsRefusedWithAMessage) {
     ASSERT_TRUE(Dialog.Execute());
     EXPECT_TRUE(Dialog.RateChosen());
     EXPECT_EQ(Dialog.RateBytesPerSecond(), 2048);
+}
+
+// Bursty traffic reads anything from nothing to the link's speed in one
+// second: "Use current rate" takes the average of the last five seconds,
+// and the line under the list shows the figure before it is taken.
+TEST_F(AdapterRatesTest, UseCurrentRateTakesTheAverageOfTheLastSeconds) {
+    Source.Add("eth0", "Card", 1000000000);
+    Source.Counters["eth0"] = {0, 0};
+    TAdaptersDialog Dialog(Host, Boxes, Source, Clock);
+    Dialog.ListView.UserSelect(0);
+    EXPECT_EQ(Dialog.lblRateTaken.Caption,
+              "\"Use current rate\" waits for a second reading of the card.");
+    const struct {
+        std::uint64_t MovedMB; // in the second before the reading
+        const char* Column;
+        const char* Taken;
+    } Seconds[] = {
+        {5, "5 MB/s", "5 MB/s, the larger of its rates over the last second."},
+        {0, "0 B/s", "2.5 MB/s, the larger of its rates over the last 2 seconds."},
+        {0, "0 B/s", "1.67 MB/s, the larger of its rates over the last 3 seconds."},
+        {5, "5 MB/s", "2.5 MB/s, the larger of its rates over the last 4 seconds."},
+        {0, "0 B/s", "2 MB/s, the larger of its rates over the last 5 seconds."},
+        // The first burst leaves the five seconds.
+        {0, "0 B/s", "1 MB/s, the larger of its rates over the last 5 seconds."},
+        // A timer's readings come a little early or late: still five.
+        {0, "0 B/s", "1 MB/s, the larger of its rates over the last 5 seconds."},
+        {0, "0 B/s", "1 MB/s, the larger of its rates over the last 5 seconds."},
+    };
+    const double Late[] = {1, 1, 1, 1, 1, 1, 0.98, 1.02};
+    std::uint64_t Received = 0;
+    for (std::size_t I = 0; I < std::size(Seconds); ++I) {
+        const auto& Second = Seconds[I];
+        SCOPED_TRACE(Second.Taken);
+        Received += Second.MovedMB * 1048576;
+        Source.Counters["eth0"] = {Received, 0};
+        Tick(Dialog, Late[I]);
+        EXPECT_EQ(Rates(Dialog, 0)[0], Second.Column);
+        EXPECT_EQ(Dialog.lblRateTaken.Caption,
+                  std::string("\"Use current rate\" takes ") + Second.Taken);
+    }
+    Received += 5 * 1048576;
+    Source.Counters["eth0"] = {Received, 0};
+    Tick(Dialog);
+    UserClick(Boxes, Dialog.btnUseRate);
+    EXPECT_EQ(Dialog.ModalResult, TModalResult::Ok);
+    EXPECT_NEAR(Dialog.RateBytesPerSecond(), 1048576, 1);
 }
 
 } // namespace

@@ -589,7 +589,10 @@ public:
     TChoices Stored;
 };
 
-TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
+// The open state, the way chosen and the numbers "Custom" had last are
+// remembered; a way made "Custom" by an edit is remembered as it was
+// chosen, and "Custom" chosen later brings the edited numbers back.
+TEST(DetailsChoices, OpenStateChosenWayAndCustomNumbersAreRemembered) {
     TStoredChoices Settings;
     test::TRecordingMessageBoxes Boxes;
     test::TFixedWidthMeasure Measure;
@@ -616,11 +619,35 @@ TEST(DetailsChoices, OpenStateAndChosenWayAreRememberedButNotTheNumbers) {
         EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.15", "86", "0.284", "18.1", "0.0"}));
         EXPECT_EQ(F.Details.edtFiles.Text(), "1");
         F.Details.cbTransferMethod.UserSelect(static_cast<int>(TTransferWay::Custom));
+        EXPECT_EQ(WayNumbers(F),
+                  (std::vector<std::string>{"0", "0.15", "86", "3.000", "18.1", "0.0"}));
     }
     EXPECT_EQ(Settings.Stored.TransferWay, TTransferWay::Custom);
-    TEstimatorForm F(Services);
-    EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "Custom");
-    EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
+    {
+        TEstimatorForm F(Services);
+        EXPECT_EQ(TMainWindow::Unit(F.Details.cbTransferMethod), "Custom");
+        EXPECT_EQ(WayNumbers(F),
+                  (std::vector<std::string>{"0", "0.15", "86", "3.000", "18.1", "0.0"}));
+        // Clear keeps the remembered way with its numbers.
+        UserClick(Boxes, F.btnClear);
+        EXPECT_EQ(WayNumbers(F),
+                  (std::vector<std::string>{"0", "0.15", "86", "3.000", "18.1", "0.0"}));
+    }
+    // Numbers that no field can hold, or a damaged text, give the start-up
+    // numbers of "Custom".
+    for (const char* Damaged : {"1 2 3", "1 2 3 4 5 -6 0", "1 2 3 4 5 nan 0", "1 2 3 4 5 6 0 7",
+                                "a b c d e f 0"}) {
+        SCOPED_TRACE(Damaged);
+        Settings.Stored.CustomWay = Damaged;
+        TEstimatorForm F(Services);
+        EXPECT_EQ(WayNumbers(F), (std::vector<std::string>{"0", "0.00", "0", "0.000", "0.0", "0.0"}));
+    }
+}
+
+TEST(DetailsChoices, CustomNumbersSurviveTheirText) {
+    const TCustomWay Way{{2, 0.125, 86, 0.2845, 18.1, 1.5}, 4096};
+    EXPECT_EQ(TCustomWay::FromText(Way.Text()), Way);
+    EXPECT_EQ(TCustomWay::FromText(""), std::nullopt);
 }
 
 } // namespace

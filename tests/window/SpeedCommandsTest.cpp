@@ -195,6 +195,7 @@ TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
     for (int Row : {0, 1}) {
         Host.Expect<TAdaptersDialog>([&, Row](TAdaptersDialog& D) {
             D.ListView.UserSelect(Row);
+            EXPECT_FALSE(D.btnOk.Enabled());
             D.ListView.UserDblClick();
             EXPECT_EQ(D.ModalResult, TModalResult::None);
             UserClick(Boxes, D.btnCancel);
@@ -202,9 +203,7 @@ TEST_F(SpeedCommandsTest, ACardWithoutKnownSpeedLeavesTheBandwidth) {
         Form.miAdapters.Click();
     }
     EXPECT_EQ(Snapshot(Form), Before);
-    ASSERT_EQ(Boxes.Messages.size(), 2u);
-    EXPECT_EQ(Boxes.Messages[0].Text, "The link speed of the card \"lo\" is not known.");
-    EXPECT_EQ(Boxes.Messages[1].Text, "The link speed of the card \"veth0\" is not known.");
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 // "Use current rate" puts the card's present pace into the transfer speed,
@@ -332,7 +331,8 @@ TEST_F(SpeedCommandsTest, AFailedOrCancelledMeasurementChangesNothing) {
 // --- Protocol overhead --------------------------------------------------------------
 
 // OK puts the link's share in whole percent into the efficiency, which
-// recalculates; Cancel changes nothing.
+// recalculates; Cancel changes nothing. The dialog opens with the link that
+// OK took last, which joins the stored choices.
 TEST_F(SpeedCommandsTest, TheProtocolOverheadSetsTheEfficiency) {
     TypeInputs();
     const std::string Before = Snapshot(Form);
@@ -353,7 +353,7 @@ TEST_F(SpeedCommandsTest, TheProtocolOverheadSetsTheEfficiency) {
         SCOPED_TRACE(Case.Shown);
         Host.Expect<TProtocolOverheadDialog>([&](TProtocolOverheadDialog& D) {
             D.cbIpVersion.UserSelect(Case.IpVersion);
-            if (!Case.Timestamps) {
+            if (D.chkTcpTimestamps.Checked() != Case.Timestamps) {
                 D.chkTcpTimestamps.UserClick();
             }
             EXPECT_EQ(D.lblEfficiency.Caption, Case.Shown);
@@ -366,6 +366,28 @@ TEST_F(SpeedCommandsTest, TheProtocolOverheadSetsTheEfficiency) {
     // 8 Mbps at 93 %: 1,048,576 x 0.93 bytes a second.
     EXPECT_EQ(Form.edtActualSpeed.Text(), "952.32 KB/s");
     EXPECT_TRUE(Boxes.Messages.empty());
+
+    // A jumbo frame over IPv6; Cancel afterwards keeps it as it was.
+    Host.Expect<TProtocolOverheadDialog>([&](TProtocolOverheadDialog& D) {
+        EXPECT_EQ(D.cbIpVersion.ItemIndex(), 1);
+        EXPECT_TRUE(D.chkTcpTimestamps.Checked());
+        D.edtMtu.UserEdit("9000");
+        D.cbTunnel.UserSelect(1);
+        UserClick(Boxes, D.btnOk);
+    });
+    Form.miProtocolOverhead.Click();
+    Host.Expect<TProtocolOverheadDialog>([&](TProtocolOverheadDialog& D) {
+        EXPECT_EQ(D.edtMtu.Text(), "9000");
+        EXPECT_EQ(D.cbTunnel.ItemIndex(), 1);
+        D.edtMtu.UserEdit("1280");
+        UserClick(Boxes, D.btnCancel);
+    });
+    Form.miProtocolOverhead.Click();
+    EXPECT_EQ(Form.Choices().LinkFraming, "9000 6 1 1");
+    for (const char* Damaged : {"", "9000", "9000 5 1 1", "70000 4 1 0", "1500 4 2 0", "1500 4 1 9",
+                                "1500 4 1 0 x"}) {
+        EXPECT_EQ(LinkFramingFromText(Damaged), std::nullopt) << Damaged;
+    }
 }
 
 // Within a run the dialog opens with the last address sent and the last

@@ -22,8 +22,9 @@ public:
         }
         return static_cast<int>(Text.size()) * CharWidth;
     }
-    int EstimatedTimeInnerWidth() override { return InnerWidth; }
-    int ContentLengthInnerWidth() override { return LengthInnerWidth; }
+    int FieldInnerWidth(const TControl& Field) override {
+        return Field.Name == "edtContentLength" ? LengthInnerWidth : InnerWidth;
+    }
 
     int CharWidth = 6;
     int InnerWidth = 310;

@@ -2,6 +2,7 @@
 // and driven from inside their own message loops.
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/TimeDlg.h"
+#include "platform/win32/Win32Services.h"
 #include "tests/gui/win32/Win32Driver.h"
 
 #include <algorithm>
@@ -267,27 +268,39 @@ TEST(Win32Dialogs, DialogsFitTheirTextsAtEveryScale) {
     }
 }
 
-// Every dialog of the program shows its form's controls, each bound to a
-// control of the dialog, and no bound control that its form does not list.
+namespace {
+
+// Window shows each of Form's controls as a control bound to it (a menu as
+// its button; a timer, a menu item and a panel have none of their own), and
+// no bound control that Form does not list.
+void ExpectExactlyItsControls(const TWin32Binder& Binder, HWND Window, const TForm& Form) {
+    const std::vector<TControl*>& Listed = Form.Controls();
+    for (const TControl* Control : Listed) {
+        if (!dynamic_cast<const TTimer*>(Control) && !dynamic_cast<const TMenuItem*>(Control) &&
+            !dynamic_cast<const TPanel*>(Control)) {
+            EXPECT_NE(Binder.Find(Control->Name), nullptr)
+                << Form.Caption << ": no " << Control->Name;
+        }
+    }
+    for (HWND Child = GetWindow(Window, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
+        if (TControl* Model = Binder.ModelOf(Child)) {
+            EXPECT_NE(std::find(Listed.begin(), Listed.end(), Model), Listed.end())
+                << Form.Caption << ": " << Model->Name << " is not listed";
+        }
+    }
+}
+
+} // namespace
+
+// The main window and every dialog of the program show their forms'
+// controls and nothing else.
 TEST(Win32Dialogs, EveryDialogShowsExactlyItsFormsControls) {
     TWin32Session S;
+    ExpectExactlyItsControls(S.Window().Binder(), S.Window().Handle(), S.Window().Form());
     std::set<std::string> Shown;
     const auto Check = [&](TWin32Dialog& Dialog, TWindowDriver& D) {
-        const std::vector<TControl*>& Listed = Dialog.Form().Controls();
         Shown.insert(typeid(Dialog.Form()).name());
-        for (const TControl* Control : Listed) {
-            if (!dynamic_cast<const TTimer*>(Control)) {
-                EXPECT_NE(Dialog.Binder().Find(Control->Name), nullptr)
-                    << Dialog.Form().Caption << ": no " << Control->Name;
-            }
-        }
-        for (HWND Child = GetWindow(Dialog.Handle(), GW_CHILD); Child;
-             Child = GetWindow(Child, GW_HWNDNEXT)) {
-            if (TControl* Model = Dialog.Binder().ModelOf(Child)) {
-                EXPECT_NE(std::find(Listed.begin(), Listed.end(), Model), Listed.end())
-                    << Dialog.Form().Caption << ": " << Model->Name << " is not listed";
-            }
-        }
+        ExpectExactlyItsControls(Dialog.Binder(), Dialog.Handle(), Dialog.Form());
         D.Click("btnCancel");
     };
     for (const char* Command : {"miDirectory", "miVolume", "miRemoteFile", "miTimetoSpeed",
@@ -303,4 +316,83 @@ TEST(Win32Dialogs, EveryDialogShowsExactlyItsFormsControls) {
     EXPECT_TRUE(S.DialogShown);
     EXPECT_EQ(Shown.size(), 9u);
     EXPECT_TRUE(S.Boxes.Messages.empty());
+}
+
+namespace {
+
+// What a timer saw of the box that stood open, before it pressed Escape.
+struct TSeenBox {
+    bool Found = false;
+    RECT Box{};
+    RECT Work{};
+    bool Scrolls = false;
+    int Ticks = 0;
+    bool ClosedByForce = false;
+} Seen;
+
+void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR Timer, DWORD) {
+    HWND Box = FindWindowW(L"#32770", nullptr);
+    if (++Seen.Ticks > 200 && Box) {
+        // Escape did not close it: close it so that the test ends.
+        Seen.ClosedByForce = true;
+        EndDialog(Box, IDCANCEL);
+        return;
+    }
+    if (!Box || Seen.Found) {
+        return;
+    }
+    Seen.Found = true;
+    GetWindowRect(Box, &Seen.Box);
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    GetMonitorInfoW(MonitorFromWindow(Box, MONITOR_DEFAULTTOPRIMARY), &Monitor);
+    Seen.Work = Monitor.rcWork;
+    HWND Text = FindWindowExW(Box, nullptr, L"EDIT", nullptr);
+    Seen.Scrolls = Text && (GetWindowLongPtrW(Text, GWL_STYLE) & WS_VSCROLL) != 0;
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+    (void)Timer;
+}
+
+// Shows one box over Owner and returns what the timer saw.
+template <class TShow> TSeenBox ShowOver(HWND Owner, TShow Show) {
+    Seen = {};
+    SetActiveWindow(Owner);
+    const UINT_PTR Timer = SetTimer(nullptr, 0, 25, LookAtTheBox);
+    Show();
+    KillTimer(nullptr, Timer);
+    return Seen;
+}
+
+} // namespace
+
+// Help's long text scrolls inside a box that fits the work area, a short
+// message stands in the middle of its window, and Escape closes either.
+TEST(Win32MessageBoxes, BoxesFitTheWorkAreaStandOverTheirWindowAndCloseWithEscape) {
+    HWND Owner = CreateWindowExW(0, L"STATIC", L"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30,
+                                 600, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(Owner);
+    TWin32MessageBoxes Boxes;
+    std::string Long;
+    for (int I = 0; I < 150; ++I) {
+        Long += "One paragraph of a long help text, long enough to wrap in its box.\n";
+    }
+    const TSeenBox Help = ShowOver(Owner, [&] { Boxes.ShowInformation("Help", Long, "&OK"); });
+    ASSERT_TRUE(Help.Found);
+    EXPECT_FALSE(Help.ClosedByForce) << "Escape left the box open";
+    EXPECT_TRUE(Help.Scrolls);
+    EXPECT_GE(Help.Box.top, Help.Work.top);
+    EXPECT_LE(Help.Box.bottom, Help.Work.bottom);
+    EXPECT_GE(Help.Box.left, Help.Work.left);
+    EXPECT_LE(Help.Box.right, Help.Work.right);
+
+    const TSeenBox Error =
+        ShowOver(Owner, [&] { Boxes.MessageBox("Cannot read the file.", "Zovorad", TMsgIcon::Error); });
+    ASSERT_TRUE(Error.Found);
+    EXPECT_FALSE(Error.ClosedByForce) << "Escape left the box open";
+    EXPECT_FALSE(Error.Scrolls);
+    RECT Around{};
+    GetWindowRect(Owner, &Around);
+    EXPECT_NEAR((Error.Box.left + Error.Box.right) / 2, (Around.left + Around.right) / 2, 2);
+    EXPECT_NEAR((Error.Box.top + Error.Box.bottom) / 2, (Around.top + Around.bottom) / 2, 2);
+    DestroyWindow(Owner);
 }

@@ -440,6 +440,33 @@ TEST(Win32MainWindow, TransferMenuShowsTheCommandOnlyWhenItIsUseful) {
                                         "Directory..."}));
 }
 
+// A button that opens a menu shows a mark beside its picture, as the
+// Linux program does; the others show their picture alone.
+TEST(Win32MainWindow, MenuButtonsShowADropdownMark) {
+    TWin32Session S;
+    const auto PictureWidth = [&](const char* Name) {
+        BUTTON_IMAGELIST Image{};
+        SendMessageW(S.Find(Name), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&Image));
+        int Width = 0;
+        int Height = 0;
+        if (!Image.himl || !ImageList_GetIconSize(Image.himl, &Width, &Height)) {
+            return std::pair{0, 0};
+        }
+        return std::pair{Width, Height};
+    };
+    for (const char* Name : {"btnDataSize", "btnTransferCalc", "btnPresets", "btnEfficiency"}) {
+        SCOPED_TRACE(Name);
+        const auto [Width, Height] = PictureWidth(Name);
+        if (Height == 0) {
+            continue; // a button without a picture ("...") has its caption
+        }
+        EXPECT_GT(Width, Height);
+    }
+    const auto [Width, Height] = PictureWidth("btnHelp");
+    ASSERT_GT(Height, 0);
+    EXPECT_EQ(Width, Height);
+}
+
 // A screen reader names each control by the label before it or its own
 // text; a picture button by the text that its picture stands for. (The
 // names that the models give explicitly are set through the system's

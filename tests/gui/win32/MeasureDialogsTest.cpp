@@ -264,8 +264,8 @@ TEST(Win32MeasureDialogs, FailedAndCancelledDownloadsChangeNothing) {
 // The network cards dialog lists every card with its link speed, reads
 // the counters again on its timer and shows the live rates; "Use current
 // rate" makes the selected card's rate the transfer speed, OK its link
-// speed the bandwidth, and a card without a known speed is refused with
-// a message, the dialog left open.
+// speed the bandwidth, and a card without a known speed cannot be taken:
+// OK stays disabled with the reason shown under the list.
 TEST(Win32MeasureDialogs, NetworkCardsWithLiveRates) {
     TTwoCards Cards;
     TWin32ZovoradOptions Options;
@@ -284,12 +284,13 @@ TEST(Win32MeasureDialogs, NetworkCardsWithLiveRates) {
         EXPECT_EQ(test::CellText(List, Lo, 2), "unknown");
         EXPECT_FALSE(D.Enabled("btnOk"));
 
+        // A card of unknown speed: OK stays disabled and the line under the
+        // list says why.
         D.SelectRow("ListView", "lo");
-        D.Click("btnOk");
-        ASSERT_EQ(S.Boxes.Messages.size(), 1u);
-        EXPECT_EQ(S.Boxes.Messages[0].Text, "The link speed of the card \"lo\" is not known.");
+        EXPECT_FALSE(D.Enabled("btnOk"));
+        EXPECT_TRUE(D.Text("lblRateTaken").starts_with("The link speed of \"lo\" is not known"))
+            << D.Text("lblRateTaken");
         EXPECT_TRUE(StillOpen(Dialog));
-        S.Boxes.Messages.clear();
 
         D.SelectRow("ListView", "eth0");
         // The counters are read once a second.

@@ -49,6 +49,8 @@ TEST(Win32Settings, OnlyChangesAreWritten) {
     TChoices Choices;
     Choices.Folder = "C:\\Daten\\Fotos ✓";
     Choices.MeasureSeconds = 30;
+    Choices.CustomWay = "2 0.125 86 0.5 1 0 4096";
+    Choices.LinkFraming = "9000 6 1 0";
     Store.Save(Choices);
     EXPECT_EQ(Store.Load(), Choices);
     const FILETIME Written = LastWrite(TWin32Session::SettingsKey());
