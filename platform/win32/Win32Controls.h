@@ -41,6 +41,8 @@ struct TWin32Scale : TPlacementScale {
 // The system's message font at Dpi (the caller deletes it), and the height
 // of a line of it in pixels.
 HFONT CreateMessageFont(int Dpi);
+// The bold font of Font (the caller deletes it).
+HFONT CreateBoldFont(HFONT Font);
 int LineHeight(HFONT Font);
 // The width in pixels of Text in Font; with Prefix, "&" marks a letter as
 // a label's caption does ("&&" is one "&").
@@ -132,6 +134,13 @@ public:
     // model. Groups are asked for; a system that refuses them (Wine) shows
     // the rows without their headers.
     HWND Bind(TListView& Model);
+    // What long work shows (platform/win32/Win32WorkControls.cpp): a
+    // static text, cut with an ellipsis (in its middle for a path, whose
+    // hint is its tooltip), a progress bar, marquee while the position is
+    // not known, and a chart drawn with the system's colours.
+    HWND Bind(TLiveText& Model);
+    HWND Bind(TProgressBar& Model);
+    HWND Bind(TChart& Model);
     // A timer of the parent window: OnTimer runs every Interval while the
     // model is enabled. The parent's window procedure hands WM_TIMER to
     // HandleTimer.
@@ -224,6 +233,7 @@ private:
     void* FAccessibility = nullptr; // the system's IAccPropServices, once asked for
     TWin32Scale FScale;
     HFONT FFont = nullptr;
+    HFONT FBoldFont = nullptr; // of the bold labels; the binder's
     int FNextId = 1000;
     // The height of the row controls: a list's when it cannot be as low
     // as a field.

@@ -1,7 +1,10 @@
 // Every dialog of the program shows its form's controls, each as a widget
 // named after it, and no named widget that its form does not list: a
 // control declared in a model is never left out of its window.
+#include "core/Errors.h"
 #include "platform/qt/Zovorad.h"
+#include "speedsources/MeasureDlg.h"
+#include "tests/forms/WorkFakes.h"
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -32,6 +35,22 @@ QSet<QString> NamedObjects(QObject& Dialog) {
     return Names;
 }
 
+// Dialog has a widget of every control of Form, and nothing unlisted.
+void CheckNames(QDialog& Dialog, const TForm& Form) {
+    QSet<QString> Listed;
+    for (const TControl* Control : Form.Controls()) {
+        Listed.insert(QString::fromStdString(Control->Name));
+    }
+    const QSet<QString> Named = NamedObjects(Dialog);
+    for (const QString& Name : Listed) {
+        QVERIFY2(Named.contains(Name), qPrintable(Dialog.windowTitle() + ": no " + Name));
+    }
+    for (const QString& Name : Named) {
+        QVERIFY2(Listed.contains(Name),
+                 qPrintable(Dialog.windowTitle() + ": " + Name + " is not listed"));
+    }
+}
+
 } // namespace
 
 class FormViewsTest : public QObject {
@@ -52,18 +71,7 @@ private slots:
         Program.Host().OnDialogBuilt = [&](TQtDialog& Dialog) {
             TForm& Form = Dialog.Form();
             Shown.insert(std::type_index(typeid(Form)));
-            QSet<QString> Listed;
-            for (const TControl* Control : Form.Controls()) {
-                Listed.insert(QString::fromStdString(Control->Name));
-            }
-            const QSet<QString> Named = NamedObjects(Dialog);
-            for (const QString& Name : Listed) {
-                QVERIFY2(Named.contains(Name), qPrintable(Dialog.windowTitle() + ": no " + Name));
-            }
-            for (const QString& Name : Named) {
-                QVERIFY2(Listed.contains(Name),
-                         qPrintable(Dialog.windowTitle() + ": " + Name + " is not listed"));
-            }
+            CheckNames(Dialog, Form);
             Form.ModalResult = TModalResult::Cancel;
         };
         // Every command that opens a dialog.
@@ -80,6 +88,26 @@ private slots:
         FindIn<QAbstractButton>(Program.Window(), QStringLiteral("btnMeasureRoundTrip"))->click();
         QCOMPARE(Shown.size(), std::size_t{9});
         QVERIFY(Boxes.Messages.empty());
+    }
+
+    // The windows of long work too: the progress window (with rows and
+    // Stop) and the measuring window.
+    void everyWorkWindowShowsExactlyItsFormsControls() {
+        TQtWorkerOptions Options;
+        Options.ShowDelay = std::chrono::milliseconds(0);
+        TQtWorker Worker(Options);
+        QStringList Shown;
+        Worker.OnWindowShown = [&](TQtDialog& Window) {
+            Shown << Window.objectName();
+            CheckNames(Window, Window.Form());
+            QTest::keyClick(&Window, Qt::Key_Escape);
+        };
+        const TWorkView Progress = test::RowsView();
+        TSteadyClock Clock;
+        TRateMeter Meter(Clock);
+        QVERIFY_THROWS_EXCEPTION(EAbort, Worker.Run(Progress, test::WaitUntilCancelled));
+        QVERIFY_THROWS_EXCEPTION(EAbort, Worker.Run(TMeasureView(Meter), test::WaitUntilCancelled));
+        QCOMPARE(Shown, (QStringList{"ProgressDialog", "MeasureWindow"}));
     }
 };
 

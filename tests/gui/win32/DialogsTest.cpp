@@ -1,10 +1,15 @@
 // The dialogs of the native program, opened from the main window's menus
 // and driven from inside their own message loops.
+#include "core/Errors.h"
+#include "platform/win32/Win32Worker.h"
+#include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/TimeDlg.h"
+#include "tests/forms/WorkFakes.h"
 #include "tests/gui/win32/Win32Driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <set>
 #include <typeinfo>
@@ -124,6 +129,31 @@ TEST(Win32Dialogs, ProtocolOverheadSetsTheEfficiency) {
     EXPECT_EQ(S.Text("edtNetworkEfficiency"), "93");
     EXPECT_TRUE(S.Enabled("btn95"));
     EXPECT_TRUE(S.Boxes.Messages.empty());
+}
+
+// A bold label (a result to read) shows in the bold font of the window's
+// font, wide enough for its text in it; the other labels do not.
+TEST(Win32Dialogs, BoldLabelsShowInBold) {
+    TWin32Session S;
+    S.OnNextDialog([](TWin32Dialog& Dialog, TWindowDriver& D) {
+        const auto FontOf = [](HWND Control) {
+            auto* Font = reinterpret_cast<HFONT>(SendMessageW(Control, WM_GETFONT, 0, 0));
+            LOGFONTW Face{};
+            GetObjectW(Font, sizeof(Face), &Face);
+            return std::pair{Font, Face};
+        };
+        const auto [Bold, BoldFace] = FontOf(D.Find("lblEfficiency"));
+        const auto [Plain, PlainFace] = FontOf(D.Find("lblFrame"));
+        EXPECT_GE(BoldFace.lfWeight, FW_BOLD);
+        EXPECT_LT(PlainFace.lfWeight, FW_BOLD);
+        EXPECT_EQ(std::wstring(BoldFace.lfFaceName), std::wstring(PlainFace.lfFaceName));
+        EXPECT_EQ(BoldFace.lfHeight, PlainFace.lfHeight);
+        const RECT Box = test::PlaceIn(Dialog.Handle(), D.Find("lblEfficiency"));
+        EXPECT_GE(Box.right - Box.left, TextWidth(Bold, L"94.15 %"));
+        D.Click("btnCancel");
+    });
+    S.ChooseCommand("miProtocolOverhead");
+    EXPECT_TRUE(S.DialogShown);
 }
 
 TEST(Win32Dialogs, ADialogWithoutAWindowYetSaysSo) {
@@ -269,25 +299,35 @@ TEST(Win32Dialogs, DialogsFitTheirTextsAtEveryScale) {
 
 // Every dialog of the program shows its form's controls, each bound to a
 // control of the dialog, and no bound control that its form does not list.
+namespace {
+
+// Window (a dialog or a work window) binds each control of its form and
+// nothing that its form does not list.
+template <class TWindow> void ExpectExactlyItsFormsControls(TWindow& Window) {
+    const std::vector<TControl*>& Listed = Window.Form().Controls();
+    for (const TControl* Control : Listed) {
+        if (!dynamic_cast<const TTimer*>(Control)) {
+            EXPECT_NE(Window.Binder().Find(Control->Name), nullptr)
+                << Window.Form().Caption << ": no " << Control->Name;
+        }
+    }
+    for (HWND Child = GetWindow(Window.Handle(), GW_CHILD); Child;
+         Child = GetWindow(Child, GW_HWNDNEXT)) {
+        if (TControl* Model = Window.Binder().ModelOf(Child)) {
+            EXPECT_NE(std::find(Listed.begin(), Listed.end(), Model), Listed.end())
+                << Window.Form().Caption << ": " << Model->Name << " is not listed";
+        }
+    }
+}
+
+} // namespace
+
 TEST(Win32Dialogs, EveryDialogShowsExactlyItsFormsControls) {
     TWin32Session S;
     std::set<std::string> Shown;
     const auto Check = [&](TWin32Dialog& Dialog, TWindowDriver& D) {
-        const std::vector<TControl*>& Listed = Dialog.Form().Controls();
         Shown.insert(typeid(Dialog.Form()).name());
-        for (const TControl* Control : Listed) {
-            if (!dynamic_cast<const TTimer*>(Control)) {
-                EXPECT_NE(Dialog.Binder().Find(Control->Name), nullptr)
-                    << Dialog.Form().Caption << ": no " << Control->Name;
-            }
-        }
-        for (HWND Child = GetWindow(Dialog.Handle(), GW_CHILD); Child;
-             Child = GetWindow(Child, GW_HWNDNEXT)) {
-            if (TControl* Model = Dialog.Binder().ModelOf(Child)) {
-                EXPECT_NE(std::find(Listed.begin(), Listed.end(), Model), Listed.end())
-                    << Dialog.Form().Caption << ": " << Model->Name << " is not listed";
-            }
-        }
+        ExpectExactlyItsFormsControls(Dialog);
         D.Click("btnCancel");
     };
     for (const char* Command : {"miDirectory", "miVolume", "miRemoteFile", "miTimetoSpeed",
@@ -303,4 +343,26 @@ TEST(Win32Dialogs, EveryDialogShowsExactlyItsFormsControls) {
     EXPECT_TRUE(S.DialogShown);
     EXPECT_EQ(Shown.size(), 9u);
     EXPECT_TRUE(S.Boxes.Messages.empty());
+}
+
+// The windows of long work too: the progress window (with rows and Stop)
+// and the measuring window.
+TEST(Win32Dialogs, EveryWorkWindowShowsExactlyItsFormsControls) {
+    test::TRecordingMessageBoxes Boxes;
+    TWin32WorkerOptions Options;
+    Options.ShowDelay = std::chrono::milliseconds(0);
+    TWin32Worker Worker(Boxes, Options);
+    std::vector<std::string> Shown;
+    Worker.OnWindowShown = [&](TWin32WorkWindow& Window) {
+        Shown.push_back(Window.Form().Name);
+        ExpectExactlyItsFormsControls(Window);
+        SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
+    };
+    const TWorkView Progress = test::RowsView();
+    TSteadyClock Clock;
+    TRateMeter Meter(Clock);
+    EXPECT_THROW(Worker.Run(Progress, test::WaitUntilCancelled), EAbort);
+    EXPECT_THROW(Worker.Run(TMeasureView(Meter), test::WaitUntilCancelled), EAbort);
+    EXPECT_EQ(Shown, (std::vector<std::string>{"ProgressDialog", "MeasureWindow"}));
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
