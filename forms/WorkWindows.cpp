@@ -10,7 +10,7 @@ namespace {
 constexpr int Margin = 8;
 constexpr int LineHeight = 13;
 constexpr int RowStep = 17;
-constexpr int CaptionWidth = 90;
+constexpr int CaptionWidth = 80;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 23;
 
