@@ -664,6 +664,61 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// What long work shows while it runs
+
+// A line of text that changes as the work goes on, shown as it is (no Alt
+// letter) in the width of its place: a longer text is cut at its end, or in
+// its middle when it is a path (whose whole text is then its hint).
+class TLiveText : public TControl {
+public:
+    bool Path = false;
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& Value) {
+        if (FText != Value) {
+            FText = Value;
+            Changed();
+        }
+    }
+
+private:
+    std::string FText;
+};
+
+// How far work has come: a busy bar until a position is known.
+class TProgressBar : public TControl {
+public:
+    // 0 to 100; -1: not known.
+    int Position() const { return FPosition; }
+    void SetPosition(int Value) {
+        Value = std::min(Value, 100);
+        if (FPosition != Value) {
+            FPosition = Value;
+            Changed();
+        }
+    }
+
+private:
+    int FPosition = -1;
+};
+
+// A line chart of samples, the oldest at the left, filling its width however
+// many there are; Scale is the text of its top line (the highest sample).
+class TChart : public TControl {
+public:
+    const std::vector<Extended>& Samples() const { return FSamples; }
+    const std::string& Scale() const { return FScale; }
+    void SetSamples(std::vector<Extended> Samples, std::string Scale) {
+        FSamples = std::move(Samples);
+        FScale = std::move(Scale);
+        Changed();
+    }
+
+private:
+    std::vector<Extended> FSamples;
+    std::string FScale;
+};
+
+// ---------------------------------------------------------------------------
 // Forms
 
 class TForm;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace zovorad {
+
+class TWorkContext;
+class TWorkWindow;
 
 // One detail row of the progress window: a caption and the text that the
 // work reports for it.
@@ -24,11 +28,17 @@ struct TWorkRow {
 };
 
 // What the progress window shows for one piece of work. A kind of work with
-// a window of its own (the measuring window of a download) derives from it,
-// and the front end shows that window for it instead.
+// a window of its own (the measuring window of a download) derives from it
+// and makes that window instead.
 class TWorkView {
 public:
     virtual ~TWorkView() = default;
+
+    // The model of the window that shows the work while it runs (see
+    // forms/WorkWindows.h), over a window titled OwnerTitle, refreshed
+    // every RefreshInterval milliseconds: the progress window.
+    virtual std::unique_ptr<TWorkWindow>
+    MakeWindow(TWorkContext& Context, const std::string& OwnerTitle, int RefreshInterval) const;
 
     std::string Title; // empty: the title of the window the work started from
     std::string Message;
@@ -82,7 +92,7 @@ private:
 
 // Runs every long piece of work of the dialogs: downloads, requests,
 // directory walks, round trips. A front end runs Work on a worker thread
-// while a window shows View with Cancel (and Stop where View allows it),
+// while the window that View makes shows it with Cancel (and Stop where View allows it),
 // which set the flags of the context handed to Work. Run returns once Work
 // has ended and passes on what Work threw; when the user cancelled and Work
 // returned normally all the same, Run throws EAbort.

@@ -3,6 +3,7 @@
 #include "core/ByteSizeTexts.h"
 #include "core/NumberTexts.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,45 @@ TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot, TMultiples Multipl
                               ? MakeTransferSpeed(Snapshot.AverageRate, Multiples).Description
                               : std::string("-");
     return Figures;
+}
+
+std::unique_ptr<TWorkWindow> TMeasureView::MakeWindow(TWorkContext& Context,
+                                                      const std::string& /*OwnerTitle*/,
+                                                      int RefreshInterval) const {
+    return std::make_unique<TMeasureWindow>(Meter, Context, RefreshInterval);
+}
+
+TMeasureWindow::TMeasureWindow(TRateMeter& Meter, TWorkContext& Context, int RefreshInterval)
+    : TWorkWindow(Context, true, RefreshInterval), FMeter(Meter) {
+    Name = "MeasureWindow";
+    Caption = "Measuring download speed";
+    ClientWidth = 318;
+    AddRows({{.Name = "lblReceived", .Caption = "Received:", .IsPath = false},
+             {.Name = "lblElapsed", .Caption = "Elapsed:", .IsPath = false},
+             {.Name = "lblCurrentRate", .Caption = "Current rate:", .IsPath = false},
+             {.Name = "lblAverageRate", .Caption = "Average rate:", .IsPath = false}},
+            8);
+    SetupControl(chtRate, "RateChart", 8, 76, 302, 100);
+    PlaceButtons(184);
+    btnStop.Default = true;
+    btnStop.SetHint("End the measurement now and keep its rate");
+}
+
+std::string TMeasureWindow::ChartScale(const std::vector<Extended>& Samples, TMultiples Multiples) {
+    const Extended Top = Samples.empty() ? 0 : *std::max_element(Samples.begin(), Samples.end());
+    return Top > 0 ? MakeTransferSpeed(Top, Multiples).Description : std::string("0 B/s");
+}
+
+void TMeasureWindow::Refresh() {
+    TRateSnapshot Snapshot = FMeter.Snapshot();
+    const TMeasureFigures Figures = MeasureFigures(Snapshot, FMeter.Multiples());
+    const std::string* Texts[] = {&Figures.Received, &Figures.Elapsed, &Figures.CurrentRate,
+                                  &Figures.AverageRate};
+    for (std::size_t I = 0; I < std::size(Texts); ++I) {
+        SetRow(I, *Texts[I]);
+    }
+    std::string Scale = ChartScale(Snapshot.Samples, FMeter.Multiples());
+    chtRate.SetSamples(std::move(Snapshot.Samples), std::move(Scale));
 }
 
 TMeasureDialog::TMeasureDialog(IModalHost& Host, IMessageBoxes& Boxes,

@@ -7,6 +7,7 @@
 #include "core/HttpClient.h"
 #include "forms/Controls.h"
 #include "forms/WorkRunner.h"
+#include "forms/WorkWindows.h"
 #include "speedsources/Throughput.h"
 
 #include <optional>
@@ -20,6 +21,8 @@ class TMeasureView : public TWorkView {
 public:
     explicit TMeasureView(TRateMeter& AMeter) : Meter(AMeter) { CanStop = true; }
     TRateMeter& Meter;
+    std::unique_ptr<TWorkWindow> MakeWindow(TWorkContext& Context, const std::string& OwnerTitle,
+                                            int RefreshInterval) const override;
 };
 
 // The live figures of a measurement as the measuring window shows them.
@@ -32,6 +35,24 @@ struct TMeasureFigures {
 };
 TMeasureFigures MeasureFigures(const TRateSnapshot& Snapshot,
                                TMultiples Multiples = TMultiples::Binary);
+
+// The measuring window: the meter's figures (bytes received, elapsed time,
+// current and average rate) and a chart of the rate per quarter second,
+// with Stop (the default button: keep what was measured) and Cancel (keep
+// nothing).
+class TMeasureWindow : public TWorkWindow {
+public:
+    TMeasureWindow(TRateMeter& Meter, TWorkContext& Context, int RefreshInterval);
+
+    TListed<TChart> chtRate{FControls};
+
+    void Refresh() override;
+    // The chart's scale: the highest rate so far.
+    static std::string ChartScale(const std::vector<Extended>& Samples, TMultiples Multiples);
+
+private:
+    TRateMeter& FMeter;
+};
 
 class TMeasureDialog : public TForm {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtListModel.h"
 #include "platform/qt/QtViewKit.h"
+#include "platform/qt/QtWorkControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -247,6 +248,9 @@ QWidget* TQtFormView::WidgetOf(const TControl& Control) const {
 }
 
 QWidget* TQtFormView::Make(TControl& Control, QWidget* Parent) {
+    if (QWidget* Widget = MakeWorkControl(Control, Parent, FBinder)) {
+        return Widget;
+    }
     if (auto* Box = dynamic_cast<TGroupBox*>(&Control)) {
         auto* Widget = new QGroupBox(Parent);
         FBinder.BindCommon(*Box, Widget);

@@ -34,6 +34,18 @@ void TQtDialog::CloseIfDone() {
     }
 }
 
+void TQtDialog::Build(const std::function<void(TQtFormView& Widgets)>& Tailor) {
+    SetFixedDialogBorder(*this);
+    TQtFormView Widgets(*this, FBinder, FForm.Controls());
+    if (Tailor) {
+        Tailor(Widgets);
+    }
+    const TPlacement Placement = Widgets.Place(FForm.ClientWidth, FForm.ClientHeight);
+    setFixedSize(Placement.ClientWidth, Placement.ClientHeight);
+    FScale = Placement.Scale;
+    Widgets.SetFocusOrder();
+}
+
 void TQtDialog::keyPressEvent(QKeyEvent* Event) {
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
         if (TButton* Cancel = FBinder.CancelButton()) {
@@ -68,15 +80,12 @@ TModalResult TQtModalHost::ShowModal(TForm& Form) {
     if (View != FViews.end()) {
         View->second(Form, Dialog);
     } else {
-        SetFixedDialogBorder(Dialog);
-        TQtFormView Widgets(Dialog, Dialog.Binder(), Form.Controls());
-        if (auto Tailor = FTailors.find(std::type_index(typeid(Form))); Tailor != FTailors.end()) {
-            Tailor->second(Form, Widgets);
-        }
-        const TPlacement Placement = Widgets.Place(Form.ClientWidth, Form.ClientHeight);
-        Dialog.setFixedSize(Placement.ClientWidth, Placement.ClientHeight);
-        Dialog.SetScale(Placement.Scale);
-        Widgets.SetFocusOrder();
+        const auto Tailor = FTailors.find(std::type_index(typeid(Form)));
+        Dialog.Build([&](TQtFormView& Widgets) {
+            if (Tailor != FTailors.end()) {
+                Tailor->second(Form, Widgets);
+            }
+        });
     }
     if (OnDialogBuilt) {
         OnDialogBuilt(Dialog);

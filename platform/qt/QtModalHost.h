@@ -43,6 +43,9 @@ public:
 
     // Closes the dialog when the form has a modal result.
     void CloseIfDone();
+    // Makes the widgets of the form's controls, lets Tailor adjust them,
+    // places them and sizes the dialog to them.
+    void Build(const std::function<void(TQtFormView& Widgets)>& Tailor = {});
 
     // The scale that its controls were placed at.
     const TPlacementScale& Scale() const { return FScale; }

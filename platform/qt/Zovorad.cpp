@@ -39,7 +39,6 @@ TZovorad::TZovorad(const TZovoradOptions& Options)
                                Options.Calendar ? Options.Calendar : &FOwnCalendar}),
       FWindow(FForm, FBoxes) {
     RegisterSpeedDialogViews(FHost);
-    RegisterMeasureWindow(FWorker);
     // The estimated time and the byte count are measured in the window's
     // own fields, and the window is the parent of every dialog.
     FTextMeasure.SetWindow(&FWindow);

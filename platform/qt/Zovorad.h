@@ -7,7 +7,6 @@
 
 #include "platform/SystemServices.h"
 #include "platform/qt/MainWindow.h"
-#include "platform/qt/MeasureWindow.h"
 #include "platform/qt/QtCalendar.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtModalHost.h"

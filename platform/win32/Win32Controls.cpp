@@ -60,6 +60,13 @@ private:
 
 } // namespace
 
+HFONT CreateBoldFont(HFONT Font) {
+    LOGFONTW Face{};
+    GetObjectW(Font, sizeof(Face), &Face);
+    Face.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&Face);
+}
+
 int LineHeight(HFONT Font) {
     TMeasureDc Dc(Font);
     TEXTMETRICW Metrics{};
@@ -103,6 +110,12 @@ int TWin32PlaceMeasure::CaptionWidth(const TControl& Control) const {
         return TextWidth(FFont, Wide(Check->Caption), true) + Box;
     }
     const auto* Label = dynamic_cast<const TLabel*>(&Control);
+    if (Label && Label->Bold) {
+        HFONT Bold = CreateBoldFont(FFont);
+        const int Width = TextWidth(Bold, Wide(Label->Caption), true);
+        DeleteObject(Bold);
+        return Width;
+    }
     return Label ? TextWidth(FFont, Wide(Label->Caption), true) : 0;
 }
 
@@ -220,6 +233,9 @@ TWin32Binder::~TWin32Binder() {
     }
     if (FOwnFont) {
         DeleteObject(FOwnFont);
+    }
+    if (FBoldFont) {
+        DeleteObject(FBoldFont);
     }
 }
 
@@ -1091,7 +1107,7 @@ HWND TWin32Binder::BindAny(TControl& Model) {
         return nullptr; // bound with their menu buttons
     }
     HWND Control = BindKind<TLabel, TNumericField, TComboBox, TButton, TResultField, TCheckBox,
-                            TEdit, TListView>(*this, Model);
+                            TEdit, TListView, TLiveText, TProgressBar, TChart>(*this, Model);
     return Control ? Control : BindLine(Model);
 }
 
@@ -1126,9 +1142,16 @@ void TWin32Binder::Place(const TWin32Scale& Scale, HFONT Font) {
             }
         }
     }
+    if (FBoldFont) {
+        DeleteObject(FBoldFont);
+    }
+    FBoldFont = CreateBoldFont(Font);
     for (auto& Bound : FBound) {
         if (Bound->Kind == TKind::Combo) {
             PlaceOne(*Bound, Placement);
+        }
+        if (const auto* Label = dynamic_cast<const TLabel*>(Bound->Model); Label && Label->Bold) {
+            SendMessageW(Bound->Control, WM_SETFONT, reinterpret_cast<WPARAM>(FBoldFont), TRUE);
         }
         const bool Field = Bound->Kind == TKind::Numeric || Bound->Kind == TKind::Edit ||
                            Bound->Kind == TKind::Result;

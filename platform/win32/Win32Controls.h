@@ -44,6 +44,8 @@ HFONT CreateMessageFont(int Dpi);
 // Picture (a 32-bit bitmap Size pixels square, which it takes) with the mark
 // of a button that opens a menu beside it, at Dpi.
 HBITMAP WithDropdownMark(HBITMAP Picture, int Size, int Dpi);
+// The bold font of Font (the caller deletes it).
+HFONT CreateBoldFont(HFONT Font);
 int LineHeight(HFONT Font);
 // The width in pixels of Text in Font; with Prefix, "&" marks a letter as
 // a label's caption does ("&&" is one "&").
@@ -143,6 +145,13 @@ public:
     // model. Groups are asked for; a system that refuses them (Wine) shows
     // the rows without their headers.
     HWND Bind(TListView& Model);
+    // What long work shows (platform/win32/Win32WorkControls.cpp): a
+    // static text, cut with an ellipsis (in its middle for a path, whose
+    // hint is its tooltip), a progress bar, marquee while the position is
+    // not known, and a chart drawn with the system's colours.
+    HWND Bind(TLiveText& Model);
+    HWND Bind(TProgressBar& Model);
+    HWND Bind(TChart& Model);
     // A timer of the parent window: OnTimer runs every Interval while the
     // model is enabled. The parent's window procedure hands WM_TIMER to
     // HandleTimer.
@@ -244,6 +253,7 @@ private:
     TWin32Scale FScale;
     HFONT FFont = nullptr;
     HFONT FOwnFont = nullptr; // the one that Layout made
+    HFONT FBoldFont = nullptr; // of the bold labels; the binder's
     int FNextId = 1000;
     // The height of the row controls: a list's when it cannot be as low
     // as a field.

@@ -11,16 +11,6 @@ constexpr UINT ShownMessage = WM_APP + 1;
 
 constexpr DWORD DialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
-// What the dialog procedure needs while the dialog is made.
-struct TStart {
-    TWin32ModalHost* Host;
-    TForm* Form;
-    std::vector<TControl*> Controls;
-    IMessageBoxes* Boxes;
-    std::function<void(TWin32Dialog&)> OnShown;
-    TWin32ModalHost::TPrepare Prepare;
-};
-
 } // namespace
 
 std::vector<WORD> EmptyDialogTemplate() {
@@ -65,15 +55,26 @@ void TWin32Dialog::CloseIfDone() {
     }
 }
 
+void TWin32Dialog::Close() {
+    if (FOnClose) {
+        FBinder.Dispatch(FOnClose);
+    } else {
+        FForm.ModalResult = TModalResult::Cancel;
+        CloseIfDone();
+    }
+}
+
 TModalResult TWin32ModalHost::ShowModal(TForm& Form) {
     if (Form.Controls().empty()) {
         throw std::runtime_error("The window \"" + Form.Caption +
                                  "\" is not part of this version of Zovorad for Windows yet.");
     }
     Form.ModalResult = TModalResult::None;
-    TStart Start{this, &Form, Form.Controls(), &FBoxes, OnDialogShown, {}};
+    TWin32DialogStart Start{&Form, &FBoxes, {}, OnDialogShown, {}};
     if (auto Prepare = FPrepares.find(std::type_index(typeid(Form))); Prepare != FPrepares.end()) {
-        Start.Prepare = Prepare->second;
+        Start.Prepare = [&Form, Prepare = Prepare->second](TWin32Dialog& Dialog) {
+            Prepare(Form, Dialog.Binder());
+        };
     }
     HWND Owner = GetActiveWindow();
     if (!Owner) {
@@ -82,22 +83,23 @@ TModalResult TWin32ModalHost::ShowModal(TForm& Form) {
     std::vector<WORD> Template = EmptyDialogTemplate();
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                             reinterpret_cast<const DLGTEMPLATE*>(Template.data()), Owner,
-                            DialogProc, reinterpret_cast<LPARAM>(&Start));
+                            TWin32Dialog::Proc, reinterpret_cast<LPARAM>(&Start));
     return Form.ModalResult == TModalResult::None ? TModalResult::Cancel : Form.ModalResult;
 }
 
-INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM WParam,
-                                             LPARAM LParam) {
+INT_PTR CALLBACK TWin32Dialog::Proc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     auto* Dialog = reinterpret_cast<TWin32Dialog*>(GetWindowLongPtrW(Window, DWLP_USER));
     switch (Message) {
     case WM_INITDIALOG: {
-        auto& Start = *reinterpret_cast<TStart*>(LParam);
+        auto& Start = *reinterpret_cast<TWin32DialogStart*>(LParam);
         Dialog = new TWin32Dialog(*Start.Form, Window, *Start.Boxes);
         SetWindowLongPtrW(Window, DWLP_USER, reinterpret_cast<LONG_PTR>(Dialog));
+        Start.Made = Dialog;
+        Dialog->FOnClose = Start.OnClose;
         if (Start.Prepare) {
-            Start.Prepare(*Start.Form, Dialog->Binder());
+            Start.Prepare(*Dialog);
         }
-        Dialog->Build(Start.Controls);
+        Dialog->Build(Start.Form->Controls());
         if (Start.OnShown) {
             // Kept with the dialog until its loop runs.
             auto* Shown = new std::function<void(TWin32Dialog&)>(Start.OnShown);
@@ -126,12 +128,10 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
             return TRUE;
         }
         if (LOWORD(WParam) == IDCANCEL) {
-            // Escape without a cancel button.
-            Dialog->Form().ModalResult = TModalResult::Cancel;
-            Dialog->CloseIfDone();
-            return TRUE;
+            Dialog->Close(); // Escape without a cancel button
         }
-        break;
+        // Enter without a default button ends nothing.
+        return TRUE;
     case WM_NOTIFY:
         if (Dialog) {
             LRESULT Result = 0;
@@ -154,8 +154,7 @@ INT_PTR CALLBACK TWin32ModalHost::DialogProc(HWND Window, UINT Message, WPARAM W
         break;
     case WM_CLOSE:
         if (Dialog) {
-            Dialog->Form().ModalResult = TModalResult::Cancel;
-            Dialog->CloseIfDone();
+            Dialog->Close();
         }
         return TRUE;
     case WM_DPICHANGED:

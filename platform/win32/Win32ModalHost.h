@@ -25,7 +25,24 @@
 
 namespace zovorad {
 
-// One open dialog.
+class TWin32Dialog;
+
+// What a dialog is made of, handed to TWin32Dialog::Proc when it is
+// created (the LPARAM of WM_INITDIALOG).
+struct TWin32DialogStart {
+    TForm* Form = nullptr;
+    IMessageBoxes* Boxes = nullptr;
+    // Runs before the controls are bound.
+    std::function<void(TWin32Dialog& Dialog)> Prepare;
+    // Runs from the dialog's message loop once it is shown.
+    std::function<void(TWin32Dialog& Dialog)> OnShown;
+    // What Escape without a cancel button and the close box do; empty:
+    // the dialog closes with Cancel.
+    std::function<void()> OnClose;
+    TWin32Dialog* Made = nullptr; // the dialog, once made
+};
+
+// One open dialog, modal or not; it goes with its window.
 class TWin32Dialog {
 public:
     TWin32Dialog(TForm& Form, HWND Window, IMessageBoxes& Boxes);
@@ -44,7 +61,15 @@ public:
     // Closes the dialog when the form has a modal result.
     void CloseIfDone();
 
+    // The window procedure of every dialog of the program: its messages go
+    // to its controls' binder.
+    static INT_PTR CALLBACK Proc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+
 private:
+    // Escape without a cancel button, and the close box.
+    void Close();
+
+    std::function<void()> FOnClose;
     TForm& FForm;
     HWND FWindow;
     TWin32Binder FBinder;
@@ -79,8 +104,6 @@ public:
     std::function<void(TWin32Dialog& Dialog)> OnDialogShown;
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
-
     IMessageBoxes& FBoxes;
     HWND FOwner;
     std::map<std::type_index, TPrepare> FPrepares;

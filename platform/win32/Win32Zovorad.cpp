@@ -1,7 +1,6 @@
 #include "platform/win32/Win32Zovorad.h"
 
 #include "platform/win32/Win32DialogViews.h"
-#include "platform/win32/Win32MeasureWindow.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -44,7 +43,6 @@ TWin32Zovorad::TWin32Zovorad(const TWin32ZovoradOptions& Options)
     FForm.Calculate();
     PrepareVolumePictures(FHost);
     FHost.SetOwner(FWindow.Handle());
-    RegisterMeasureWindow(FWorker, FBoxes);
     FWorker.SetOwner(FWindow.Handle());
 }
 

@@ -4,8 +4,10 @@
 #include "core/Errors.h"
 #include "forms/WorkRunner.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zovorad::test {
@@ -60,5 +62,24 @@ private:
         TFakeWorkRunner& FRunner;
     };
 };
+
+// Work whose window has every part: a message, rows (a path among them)
+// and, where CanStop, Stop.
+inline TWorkView RowsView(bool CanStop = true) {
+    TWorkView View;
+    View.Message = "Reading...";
+    View.Rows = {{.Name = "lblFolder", .Caption = "Folder:", .IsPath = true},
+                 {.Name = "lblFiles", .Caption = "Files:", .IsPath = false}};
+    View.CanStop = CanStop;
+    return View;
+}
+
+// Work that goes on until it is cancelled, 20 seconds at the most.
+inline void WaitUntilCancelled(TWorkContext& Context) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Context.Cancelled() && std::chrono::steady_clock::now() < Deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 } // namespace zovorad::test

@@ -1,8 +1,11 @@
 // The main window and every dialog of the program show their forms'
 // controls, each as a widget named after it, and no named widget that the
 // form does not list: a control declared in a model is never left out of
-// its window.
+// its window. So do the progress and measuring windows.
+#include "core/Errors.h"
 #include "platform/qt/Zovorad.h"
+#include "speedsources/MeasureDlg.h"
+#include "tests/forms/WorkFakes.h"
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -91,6 +94,26 @@ private slots:
         FindIn<QAbstractButton>(Program.Window(), QStringLiteral("btnMeasureRoundTrip"))->click();
         QCOMPARE(Shown.size(), std::size_t{9});
         QVERIFY(Boxes.Messages.empty());
+    }
+
+    // The windows of long work too: the progress window (with rows and
+    // Stop) and the measuring window.
+    void everyWorkWindowShowsExactlyItsFormsControls() {
+        TQtWorkerOptions Options;
+        Options.ShowDelay = std::chrono::milliseconds(0);
+        TQtWorker Worker(Options);
+        QStringList Shown;
+        Worker.OnWindowShown = [&](TQtDialog& Window) {
+            Shown << Window.objectName();
+            ShowsExactlyItsControls(Window, Window.Form());
+            QTest::keyClick(&Window, Qt::Key_Escape);
+        };
+        const TWorkView Progress = test::RowsView();
+        TSteadyClock Clock;
+        TRateMeter Meter(Clock);
+        QVERIFY_THROWS_EXCEPTION(EAbort, Worker.Run(Progress, test::WaitUntilCancelled));
+        QVERIFY_THROWS_EXCEPTION(EAbort, Worker.Run(TMeasureView(Meter), test::WaitUntilCancelled));
+        QCOMPARE(Shown, (QStringList{"ProgressDialog", "MeasureWindow"}));
     }
 };
 

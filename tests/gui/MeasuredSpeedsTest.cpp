@@ -1,7 +1,7 @@
 // The measured speeds on screen, through the real menus: a download from a
 // rate server of the test's own on 127.0.0.1, timed in the measuring window,
 // and the live rates of this machine's loopback card.
-#include "platform/qt/MeasureWindow.h"
+#include "platform/qt/QtWorkControls.h"
 #include "platform/qt/Zovorad.h"
 #include "tests/gui/DialogScripts.h"
 #include "tests/gui/GuiTestSupport.h"

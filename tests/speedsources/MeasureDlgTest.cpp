@@ -337,5 +337,73 @@ TEST_F(MeasureDialogTest, OtherSchemesAreRefusedWithoutADownload) {
     EXPECT_EQ(Runner.Runs, 0);
 }
 
+// The measuring window that a measurement makes: its rows show the meter's
+// figures at each refresh and its chart the rate per quarter second, in the
+// meter's multiples, under the highest rate so far.
+TEST(MeasureWindow, RefreshShowsTheMetersFigures) {
+    for (TMultiples Multiples : {TMultiples::Binary, TMultiples::Decimal}) {
+        SCOPED_TRACE(Multiples == TMultiples::Binary ? "binary" : "decimal");
+        TManualClock Clock;
+        TRateMeter Meter(Clock, Multiples);
+        TWorkContext Context;
+        const std::unique_ptr<TWorkWindow> Made = TMeasureView(Meter).MakeWindow(Context, "", 250);
+        auto& Window = dynamic_cast<TMeasureWindow&>(*Made);
+        EXPECT_EQ(Window.Name, "MeasureWindow");
+        EXPECT_EQ(Window.Caption, "Measuring download speed");
+        EXPECT_EQ(Window.chtRate.Name, "RateChart");
+        EXPECT_TRUE(Window.btnStop.Default);
+        EXPECT_EQ(Window.btnStop.Hint(), "End the measurement now and keep its rate");
+        EXPECT_TRUE(Window.btnCancel.Cancel);
+        EXPECT_EQ(Window.tmRefresh.Interval, 250);
+
+        Meter.Start();
+        for (int I = 0; I < 12; ++I) {
+            Clock.Advance(0.25);
+            Meter.Add(100000 * (I % 3 + 1));
+        }
+        Window.tmRefresh.OnTimer();
+        const TRateSnapshot Snapshot = Meter.Snapshot();
+        const TMeasureFigures Figures = MeasureFigures(Snapshot, Multiples);
+        const std::pair<const char*, std::string> Rows[] = {
+            {"lblReceived", Figures.Received},
+            {"lblElapsed", Figures.Elapsed},
+            {"lblCurrentRate", Figures.CurrentRate},
+            {"lblAverageRate", Figures.AverageRate}};
+        ASSERT_EQ(Window.RowCount(), std::size(Rows));
+        for (std::size_t I = 0; I < std::size(Rows); ++I) {
+            EXPECT_EQ(Window.Row(I).Name, Rows[I].first);
+            EXPECT_EQ(Window.Row(I).Text(), Rows[I].second);
+        }
+        EXPECT_EQ(Window.chtRate.Samples(), Snapshot.Samples);
+        EXPECT_EQ(Window.chtRate.Scale(), TMeasureWindow::ChartScale(Snapshot.Samples, Multiples));
+    }
+}
+
+TEST(MeasureWindow, ChartScaleIsTheHighestRate) {
+    EXPECT_EQ(TMeasureWindow::ChartScale({}, TMultiples::Binary), "0 B/s");
+    EXPECT_EQ(TMeasureWindow::ChartScale({0, 0}, TMultiples::Binary), "0 B/s");
+    EXPECT_EQ(TMeasureWindow::ChartScale({1000, 3 * 1048576.0, 5}, TMultiples::Binary),
+              MakeTransferSpeed(3 * 1048576.0, TMultiples::Binary).Description);
+    EXPECT_EQ(TMeasureWindow::ChartScale({2e6, 1e6}, TMultiples::Decimal),
+              MakeTransferSpeed(2e6, TMultiples::Decimal).Description);
+}
+
+// Stop keeps what was measured, Cancel nothing; each tells the work once
+// and the window says nothing of it but its buttons.
+TEST(MeasureWindow, StopAndCancelTellTheWork) {
+    TManualClock Clock;
+    TRateMeter Meter(Clock);
+    TWorkContext Context;
+    TMeasureWindow Window(Meter, Context, 250);
+    Window.btnStop.Click();
+    EXPECT_TRUE(Context.Stopped());
+    EXPECT_FALSE(Window.btnStop.Enabled());
+    EXPECT_TRUE(Window.btnCancel.Enabled());
+    Window.Cancel(); // Esc, the close box
+    EXPECT_TRUE(Context.Cancelled());
+    EXPECT_FALSE(Window.btnCancel.Enabled());
+    EXPECT_EQ(Window.ModalResult, TModalResult::None);
+}
+
 } // namespace
 } // namespace zovorad::test

@@ -1,11 +1,16 @@
 // The dialogs of the native program, opened from the main window's menus
 // and driven from inside their own message loops.
+#include "core/Errors.h"
+#include "platform/win32/Win32Worker.h"
+#include "speedsources/MeasureDlg.h"
 #include "speedsources/PresetsDlg.h"
 #include "speedsources/TimeDlg.h"
 #include "platform/win32/Win32Services.h"
+#include "tests/forms/WorkFakes.h"
 #include "tests/gui/win32/Win32Driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <set>
 #include <typeinfo>
@@ -125,6 +130,31 @@ TEST(Win32Dialogs, ProtocolOverheadSetsTheEfficiency) {
     EXPECT_EQ(S.Text("edtNetworkEfficiency"), "93");
     EXPECT_TRUE(S.Enabled("btn95"));
     EXPECT_TRUE(S.Boxes.Messages.empty());
+}
+
+// A bold label (a result to read) shows in the bold font of the window's
+// font, wide enough for its text in it; the other labels do not.
+TEST(Win32Dialogs, BoldLabelsShowInBold) {
+    TWin32Session S;
+    S.OnNextDialog([](TWin32Dialog& Dialog, TWindowDriver& D) {
+        const auto FontOf = [](HWND Control) {
+            auto* Font = reinterpret_cast<HFONT>(SendMessageW(Control, WM_GETFONT, 0, 0));
+            LOGFONTW Face{};
+            GetObjectW(Font, sizeof(Face), &Face);
+            return std::pair{Font, Face};
+        };
+        const auto [Bold, BoldFace] = FontOf(D.Find("lblEfficiency"));
+        const auto [Plain, PlainFace] = FontOf(D.Find("lblFrame"));
+        EXPECT_GE(BoldFace.lfWeight, FW_BOLD);
+        EXPECT_LT(PlainFace.lfWeight, FW_BOLD);
+        EXPECT_EQ(std::wstring(BoldFace.lfFaceName), std::wstring(PlainFace.lfFaceName));
+        EXPECT_EQ(BoldFace.lfHeight, PlainFace.lfHeight);
+        const RECT Box = test::PlaceIn(Dialog.Handle(), D.Find("lblEfficiency"));
+        EXPECT_GE(Box.right - Box.left, TextWidth(Bold, L"94.15 %"));
+        D.Click("btnCancel");
+    });
+    S.ChooseCommand("miProtocolOverhead");
+    EXPECT_TRUE(S.DialogShown);
 }
 
 TEST(Win32Dialogs, ADialogWithoutAWindowYetSaysSo) {
@@ -395,4 +425,24 @@ TEST(Win32MessageBoxes, BoxesFitTheWorkAreaStandOverTheirWindowAndCloseWithEscap
     EXPECT_NEAR((Error.Box.left + Error.Box.right) / 2, (Around.left + Around.right) / 2, 2);
     EXPECT_NEAR((Error.Box.top + Error.Box.bottom) / 2, (Around.top + Around.bottom) / 2, 2);
     DestroyWindow(Owner);
+// The windows of long work too: the progress window (with rows and Stop)
+// and the measuring window.
+TEST(Win32Dialogs, EveryWorkWindowShowsExactlyItsFormsControls) {
+    test::TRecordingMessageBoxes Boxes;
+    TWin32WorkerOptions Options;
+    Options.ShowDelay = std::chrono::milliseconds(0);
+    TWin32Worker Worker(Boxes, Options);
+    std::vector<std::string> Shown;
+    Worker.OnWindowShown = [&](TWin32WorkWindow& Window) {
+        Shown.push_back(Window.Form().Name);
+        ExpectExactlyItsControls(Window.Binder(), Window.Handle(), Window.Form());
+        SendMessageW(Window.Handle(), WM_CLOSE, 0, 0);
+    };
+    const TWorkView Progress = test::RowsView();
+    TSteadyClock Clock;
+    TRateMeter Meter(Clock);
+    EXPECT_THROW(Worker.Run(Progress, test::WaitUntilCancelled), EAbort);
+    EXPECT_THROW(Worker.Run(TMeasureView(Meter), test::WaitUntilCancelled), EAbort);
+    EXPECT_EQ(Shown, (std::vector<std::string>{"ProgressDialog", "MeasureWindow"}));
+    EXPECT_TRUE(Boxes.Messages.empty());
 }

@@ -3,7 +3,7 @@
 // trip against listeners of the test's own on 127.0.0.1, a download from an
 // HTTP server of the test's own on 127.0.0.1, and the network cards of a
 // substitute source with their live rates.
-#include "platform/win32/Win32MeasureWindow.h"
+#include "platform/win32/Win32Worker.h"
 #include "speedsources/NetworkCards.h"
 #include "tests/gui/win32/WorkDriver.h"
 #include "tests/platform/HttpTestServer.h"
@@ -192,9 +192,10 @@ TEST(Win32MeasureDialogs, MeasuredDownloadSetsTheSpeed) {
         S.Program->Worker().OnWindowShown = [&](TWin32WorkWindow& W) {
             Measuring = true;
             EXPECT_EQ(Narrow(WindowText(W.Handle())), "Measuring download speed");
-            auto& Window = dynamic_cast<TWin32MeasureWindow&>(W);
-            EXPECT_TRUE(PumpUntil([&] { return Window.Chart().Samples.size() >= 2; }));
-            Samples = Window.Chart().Samples.size();
+            const TChart& Chart = dynamic_cast<TMeasureWindow&>(W.Form()).chtRate;
+            EXPECT_NE(W.Find("RateChart"), nullptr);
+            EXPECT_TRUE(PumpUntil([&] { return Chart.Samples().size() >= 2; }));
+            Samples = Chart.Samples().size();
             Received = TextIn(W, "lblReceived");
             EXPECT_NE(TextIn(W, "lblElapsed").find(" s"), std::string::npos);
             EXPECT_TRUE(TWindowDriver(&W.Binder()).Enabled("btnStop"));
