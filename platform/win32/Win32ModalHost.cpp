@@ -105,10 +105,15 @@ INT_PTR CALLBACK TWin32Dialog::Proc(HWND Window, UINT Message, WPARAM WParam, LP
             auto* Shown = new std::function<void(TWin32Dialog&)>(Start.OnShown);
             PostMessageW(Window, ShownMessage, 0, reinterpret_cast<LPARAM>(Shown));
         }
-        // The first control of the focus order has the focus.
+        // The first control of the focus order has the focus; a field
+        // with its text selected, as when it is tabbed to, so that typing
+        // replaces what it holds.
         HWND First = GetNextDlgTabItem(Window, nullptr, FALSE);
         if (First) {
             SetFocus(First);
+            if (SendMessageW(First, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+                SendMessageW(First, EM_SETSEL, 0, -1);
+            }
         }
         return FALSE;
     }

@@ -132,6 +132,30 @@ TEST(Win32Dialogs, ProtocolOverheadSetsTheEfficiency) {
     EXPECT_TRUE(S.Boxes.Messages.empty());
 }
 
+// The field that has the focus when a dialog opens has its text selected,
+// so that typing replaces it: 9000 typed at once is an MTU of 9000.
+TEST(Win32Dialogs, TheFirstFieldOpensSelected) {
+    TWin32Session S;
+    S.OnNextDialog([](TWin32Dialog&, TWindowDriver& D) {
+        HWND Mtu = D.Find("edtMtu");
+        ASSERT_EQ(GetFocus(), Mtu);
+        DWORD Start = 0;
+        DWORD End = 0;
+        SendMessageW(Mtu, EM_GETSEL, reinterpret_cast<WPARAM>(&Start),
+                     reinterpret_cast<LPARAM>(&End));
+        EXPECT_EQ(Start, 0u);
+        EXPECT_EQ(End, static_cast<DWORD>(GetWindowTextLengthW(Mtu)));
+        for (const wchar_t C : std::wstring(L"9000")) {
+            SendMessageW(Mtu, WM_CHAR, C, 1);
+        }
+        EXPECT_EQ(D.Text("edtMtu"), "9000");
+        EXPECT_EQ(D.Text("lblEfficiency"), "99.00 %");
+        D.Click("btnCancel");
+    });
+    S.ChooseCommand("miProtocolOverhead");
+    EXPECT_TRUE(S.DialogShown);
+}
+
 // A bold label (a result to read) shows in the bold font of the window's
 // font, wide enough for its text in it; the other labels do not.
 TEST(Win32Dialogs, BoldLabelsShowInBold) {
