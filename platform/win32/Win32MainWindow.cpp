@@ -258,6 +258,20 @@ LRESULT TWin32MainWindow::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_NEXTDLGCTL: {
+        // The dialog manager moves the focus so (a label's Alt letter, the
+        // Tab key), as the dialog procedure would: to the control given, or
+        // to the next or previous one of the focus order.
+        HWND Next = LParam ? reinterpret_cast<HWND>(WParam)
+                           : GetNextDlgTabItem(FWindow, GetFocus(), WParam != 0);
+        if (Next) {
+            SetFocus(Next);
+            if (SendMessageW(Next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+                SendMessageW(Next, EM_SETSEL, 0, -1);
+            }
+        }
+        return 0;
+    }
     case WM_CLOSE:
         DestroyWindow(FWindow);
         return 0;

@@ -449,6 +449,8 @@ TEST(Win32MessageBoxes, BoxesFitTheWorkAreaStandOverTheirWindowAndCloseWithEscap
     EXPECT_NEAR((Error.Box.left + Error.Box.right) / 2, (Around.left + Around.right) / 2, 2);
     EXPECT_NEAR((Error.Box.top + Error.Box.bottom) / 2, (Around.top + Around.bottom) / 2, 2);
     DestroyWindow(Owner);
+}
+
 // The windows of long work too: the progress window (with rows and Stop)
 // and the measuring window.
 TEST(Win32Dialogs, EveryWorkWindowShowsExactlyItsFormsControls) {

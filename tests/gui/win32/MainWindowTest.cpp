@@ -500,6 +500,24 @@ TEST(Win32MainWindow, TabFollowsTheRowsAndPassesTheClosedDetails) {
     EXPECT_EQ(GetNextDlgTabItem(S.Main(), S.Find("lblBandwidth"), FALSE), S.Find("edtBandwidth"));
 }
 
+// Alt and a label's letter move the focus to the label's field, as in a
+// dialog, and type nothing into the field that had it.
+TEST(Win32MainWindow, AltAndALabelsLetterReachItsField) {
+    TWin32Session S;
+    S.Type("edtDataSize", "700", false);
+    ASSERT_EQ(GetFocus(), S.Find("edtDataSize"));
+    for (const auto& [Letter, Field] : {std::pair{L'b', "edtBandwidth"},
+                                        std::pair{L't', "edtTransferSpeed"},
+                                        std::pair{L'n', "edtNetworkEfficiency"},
+                                        std::pair{L'd', "edtDataSize"}}) {
+        SCOPED_TRACE(Field);
+        MSG Alt{GetFocus(), WM_SYSCHAR, Letter, 1 << 29, 0, {}};
+        EXPECT_TRUE(S.Window().PreTranslate(Alt));
+        EXPECT_EQ(GetFocus(), S.Find(Field));
+    }
+    EXPECT_EQ(S.Text("edtDataSize"), "700");
+}
+
 TEST(Win32MainWindow, HelpKeyAndCopySummary) {
     TWin32Session S;
     S.Type("edtDataSize", "700");
