@@ -515,7 +515,9 @@ TEST(Win32MainWindow, AltAndALabelsLetterReachItsField) {
         EXPECT_TRUE(S.Window().PreTranslate(Alt));
         EXPECT_EQ(GetFocus(), S.Find(Field));
     }
-    EXPECT_EQ(S.Text("edtDataSize"), "700");
+    // Left, the field shows its number in its format; no letter went in.
+    EXPECT_EQ(S.Text("edtDataSize"), "700.00");
+    EXPECT_EQ(S.Text("edtBandwidth"), "0.000");
 }
 
 TEST(Win32MainWindow, HelpKeyAndCopySummary) {
