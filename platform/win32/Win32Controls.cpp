@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Controls.h"
 
 #include "forms/ScopedFlag.h"
+#include "platform/win32/Win32Pictures.h"
 #include "platform/windows/WideText.h"
 
 #include <commctrl.h>
@@ -1310,52 +1311,6 @@ void TWin32Binder::PlaceOne(TBound& Bound, const TPlacement& Placement) {
         break;
     }
     SetWindowPos(Bound.Control, nullptr, Left, Top, Width, Height, Flags);
-}
-
-HBITMAP WithDropdownMark(HBITMAP Picture, int Size, int Dpi) {
-    // A downward triangle, 5 pixels wide at 96 dpi, at the bottom right of
-    // a bitmap as tall as the picture and that much wider.
-    const int Mark = std::max(5, MulDiv(5, Dpi, USER_DEFAULT_SCREEN_DPI)) | 1;
-    const int Gap = MulDiv(2, Dpi, USER_DEFAULT_SCREEN_DPI);
-    const int Width = Size + Gap + Mark;
-    BITMAPINFO Info{};
-    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
-    Info.bmiHeader.biWidth = Width;
-    Info.bmiHeader.biHeight = -Size; // top row first
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 32;
-    Info.bmiHeader.biCompression = BI_RGB;
-    void* Bits = nullptr;
-    HBITMAP Marked = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    if (!Marked) {
-        return Picture;
-    }
-    auto* Pixels = static_cast<std::uint32_t*>(Bits);
-    std::fill_n(Pixels, static_cast<std::size_t>(Width) * Size, 0u);
-    // The picture's own pixels, alpha and all.
-    BITMAPINFO PictureInfo = Info;
-    PictureInfo.bmiHeader.biWidth = Size;
-    std::vector<std::uint32_t> Row(static_cast<std::size_t>(Size) * Size);
-    HDC Screen = GetDC(nullptr);
-    GetDIBits(Screen, Picture, 0, static_cast<UINT>(Size), Row.data(), &PictureInfo,
-              DIB_RGB_COLORS);
-    ReleaseDC(nullptr, Screen);
-    for (int Y = 0; Y < Size; ++Y) {
-        std::copy_n(Row.begin() + static_cast<std::ptrdiff_t>(Y) * Size, Size,
-                    Pixels + static_cast<std::ptrdiff_t>(Y) * Width);
-    }
-    const COLORREF Text = GetSysColor(COLOR_BTNTEXT);
-    const std::uint32_t Colour = 0xFF000000u | (GetRValue(Text) << 16) | (GetGValue(Text) << 8) |
-                                 GetBValue(Text);
-    const int Rows = Mark / 2 + 1;
-    for (int R = 0; R < Rows; ++R) {
-        const int Y = Size - Rows + R - MulDiv(1, Dpi, USER_DEFAULT_SCREEN_DPI);
-        for (int X = Size + Gap + R; X < Width - R; ++X) {
-            Pixels[static_cast<std::ptrdiff_t>(Y) * Width + X] = Colour;
-        }
-    }
-    DeleteObject(Picture);
-    return Marked;
 }
 
 // ---------------------------------------------------------------------------

@@ -41,9 +41,6 @@ struct TWin32Scale : TPlacementScale {
 // The system's message font at Dpi (the caller deletes it), and the height
 // of a line of it in pixels.
 HFONT CreateMessageFont(int Dpi);
-// Picture (a 32-bit bitmap Size pixels square, which it takes) with the mark
-// of a button that opens a menu beside it, at Dpi.
-HBITMAP WithDropdownMark(HBITMAP Picture, int Size, int Dpi);
 // The bold font of Font (the caller deletes it).
 HFONT CreateBoldFont(HFONT Font);
 int LineHeight(HFONT Font);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 // GDI+ wants min and max of its own, and the types of objidl.h.
 #include <objidl.h>
@@ -137,19 +138,33 @@ void Draw(Graphics& G, int Index, float S) {
 
 } // namespace
 
+namespace {
+
+// A 32-bit bitmap of Width by Height, top row first.
+BITMAPINFO PixelsInfo(int Width, int Height) {
+    BITMAPINFO Info{};
+    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
+    Info.bmiHeader.biWidth = Width;
+    Info.bmiHeader.biHeight = -Height;
+    Info.bmiHeader.biPlanes = 1;
+    Info.bmiHeader.biBitCount = 32;
+    Info.bmiHeader.biCompression = BI_RGB;
+    return Info;
+}
+
+HBITMAP CreatePixels(int Width, int Height, void*& Bits) {
+    const BITMAPINFO Info = PixelsInfo(Width, Height);
+    return CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+}
+
+} // namespace
+
 HBITMAP DrawButtonPicture(int Index, int Size) {
     if (Index < 0 || Index >= ButtonPictureCount || Size <= 0) {
         return nullptr;
     }
-    BITMAPINFO Info{};
-    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
-    Info.bmiHeader.biWidth = Size;
-    Info.bmiHeader.biHeight = -Size; // top down
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 32;
-    Info.bmiHeader.biCompression = BI_RGB;
     void* Bits = nullptr;
-    HBITMAP Result = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    HBITMAP Result = CreatePixels(Size, Size, Bits);
     if (!Result) {
         return nullptr;
     }
@@ -165,6 +180,44 @@ HBITMAP DrawButtonPicture(int Index, int Size) {
     Draw(G, Index, static_cast<float>(Size));
     G.Flush(FlushIntentionSync);
     return Result;
+}
+
+HBITMAP WithDropdownMark(HBITMAP Picture, int Size, int Dpi) {
+    // A downward triangle, 5 pixels wide at 96 dpi, at the bottom right of
+    // a bitmap as tall as the picture and that much wider.
+    const int Mark = std::max(5, MulDiv(5, Dpi, USER_DEFAULT_SCREEN_DPI)) | 1;
+    const int Gap = MulDiv(2, Dpi, USER_DEFAULT_SCREEN_DPI);
+    const int Width = Size + Gap + Mark;
+    void* Bits = nullptr;
+    HBITMAP Marked = CreatePixels(Width, Size, Bits);
+    if (!Marked) {
+        return Picture;
+    }
+    auto* Pixels = static_cast<std::uint32_t*>(Bits);
+    std::fill_n(Pixels, static_cast<std::size_t>(Width) * Size, 0u);
+    // The picture's own pixels, alpha and all.
+    BITMAPINFO PictureInfo = PixelsInfo(Size, Size);
+    std::vector<std::uint32_t> Row(static_cast<std::size_t>(Size) * Size);
+    HDC Screen = GetDC(nullptr);
+    GetDIBits(Screen, Picture, 0, static_cast<UINT>(Size), Row.data(), &PictureInfo,
+              DIB_RGB_COLORS);
+    ReleaseDC(nullptr, Screen);
+    for (int Y = 0; Y < Size; ++Y) {
+        std::copy_n(Row.begin() + static_cast<std::ptrdiff_t>(Y) * Size, Size,
+                    Pixels + static_cast<std::ptrdiff_t>(Y) * Width);
+    }
+    const COLORREF Text = GetSysColor(COLOR_BTNTEXT);
+    const std::uint32_t Colour = 0xFF000000u | (GetRValue(Text) << 16) | (GetGValue(Text) << 8) |
+                                 GetBValue(Text);
+    const int Rows = Mark / 2 + 1;
+    for (int R = 0; R < Rows; ++R) {
+        const int Y = Size - Rows + R - MulDiv(1, Dpi, USER_DEFAULT_SCREEN_DPI);
+        for (int X = Size + Gap + R; X < Width - R; ++X) {
+            Pixels[static_cast<std::ptrdiff_t>(Y) * Width + X] = Colour;
+        }
+    }
+    DeleteObject(Picture);
+    return Marked;
 }
 
 } // namespace zovorad

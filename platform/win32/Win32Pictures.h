@@ -26,4 +26,8 @@ private:
 // GDI+ or for an unknown index. The caller deletes it.
 HBITMAP DrawButtonPicture(int Index, int Size);
 
+// Picture (a 32-bit bitmap Size pixels square, which it takes) with the mark
+// of a button that opens a menu beside it, at Dpi.
+HBITMAP WithDropdownMark(HBITMAP Picture, int Size, int Dpi);
+
 } // namespace zovorad
