@@ -68,6 +68,13 @@ HFONT CreateBoldFont(HFONT Font) {
     return CreateFontIndirectW(&Face);
 }
 
+void FocusWithTextSelected(HWND Control) {
+    SetFocus(Control);
+    if (SendMessageW(Control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+        SendMessageW(Control, EM_SETSEL, 0, -1);
+    }
+}
+
 int LineHeight(HFONT Font) {
     TMeasureDc Dc(Font);
     TEXTMETRICW Metrics{};

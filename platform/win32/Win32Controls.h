@@ -44,6 +44,9 @@ HFONT CreateMessageFont(int Dpi);
 // The bold font of Font (the caller deletes it).
 HFONT CreateBoldFont(HFONT Font);
 int LineHeight(HFONT Font);
+// Gives Control the focus, its text selected when it is a field, as the
+// dialog manager does when a field is tabbed to.
+void FocusWithTextSelected(HWND Control);
 // The width in pixels of Text in Font; with Prefix, "&" marks a letter as
 // a label's caption does ("&&" is one "&").
 int TextWidth(HFONT Font, const std::wstring& Text, bool Prefix = false);
@@ -175,7 +178,6 @@ public:
     // How much taller than its place the window has to be: labels that
     // wrapped onto more lines than their places hold push what is below
     // them down.
-    int ExtraHeight() const { return FExtraHeight; }
     // The client size of a window of Form as placed, its extra height too.
     SIZE ClientSize(const TForm& Form) const {
         return {FScale.Across(Form.ClientWidth), FScale.Down(Form.ClientHeight) + FExtraHeight};

@@ -265,10 +265,7 @@ LRESULT TWin32MainWindow::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         HWND Next = LParam ? reinterpret_cast<HWND>(WParam)
                            : GetNextDlgTabItem(FWindow, GetFocus(), WParam != 0);
         if (Next) {
-            SetFocus(Next);
-            if (SendMessageW(Next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
-                SendMessageW(Next, EM_SETSEL, 0, -1);
-            }
+            FocusWithTextSelected(Next);
         }
         return 0;
     }

@@ -110,10 +110,7 @@ INT_PTR CALLBACK TWin32Dialog::Proc(HWND Window, UINT Message, WPARAM WParam, LP
         // replaces what it holds.
         HWND First = GetNextDlgTabItem(Window, nullptr, FALSE);
         if (First) {
-            SetFocus(First);
-            if (SendMessageW(First, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
-                SendMessageW(First, EM_SETSEL, 0, -1);
-            }
+            FocusWithTextSelected(First);
         }
         return FALSE;
     }
